@@ -10,3 +10,8 @@ enum : unsigned {
   UM_GETMENUNAME = 0x504,       // returns the window's menu resource name or null
   UM_MENUCHANGED = 0x505,       // main window: rebuild the system menu
 };
+
+// Smart-menu windows: destroy this window's toolbar.
+enum : unsigned {
+  CM_CLOSETOOLBAR = 255,
+};

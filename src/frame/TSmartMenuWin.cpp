@@ -1,0 +1,306 @@
+#include "TSmartMenuWin.h"
+
+#include <shellapi.h>
+
+#include "Messages.h"
+#include "OwnWindows.h"
+#include "Settings.h"
+#include "TOmbrex.h"
+#include "TOXMainWin.h"
+#include "Toolbar.h"
+
+TSmartMenuWin* ToolbarOwner = nullptr;
+
+DEFINE_RESPONSE_TABLE(TSmartMenuWin, TFrameWindow)
+  EV_MESSAGE(WM_MOUSEMOVE, EvMouseMove),
+  EV_MESSAGE(WM_NCMOUSEMOVE, EvNcMouseMove),
+  EV_MESSAGE(WM_TIMER, EvTimer),
+  EV_MESSAGE(WM_SYSCOMMAND, EvSysCommand),
+  EV_MESSAGE(WM_RBUTTONDOWN, EvRButtonDown),
+  EV_MESSAGE(WM_NCRBUTTONDOWN, EvNcRButtonDown),
+  EV_MESSAGE(WM_DROPFILES, EvDropFiles),
+  EV_MESSAGE(WM_ACTIVATE, EvActivate),
+  EV_MESSAGE(WM_SIZE, EvSize),
+  EV_MESSAGE(WM_MOVE, EvMove),
+  EV_MESSAGE(UM_ACTIVATED, EvActivated),
+  EV_MESSAGE(UM_GETMENUNAME, EvGetMenuName),
+  EV_COMMAND(CM_CLOSETOOLBAR, CmCloseToolbar),
+END_RESPONSE_TABLE;
+
+TSmartMenuWin::TSmartMenuWin(TWindow* parent, const char* title) : TFrameWindow(parent, title) {}
+
+TSmartMenuWin::~TSmartMenuWin() {
+  if (ToolbarOwner == this) ToolbarOwner = nullptr;
+}
+
+namespace {
+bool HasClass(HWND h, const char* name) {
+  char cls[256];
+  return GetClassNameA(h, cls, sizeof cls) && lstrcmpA(cls, name) == 0;
+}
+
+HWND OwnerOf(HWND h) { return GetWindow(h, GW_OWNER); }
+
+// The top-level windows of this process with the same owner as h, in Z order.
+template <typename F>
+HWND FindSibling(HWND h, F&& accept) {
+  HWND owner = OwnerOf(h);
+  DWORD pid = GetCurrentProcessId();
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    DWORD p = 0;
+    GetWindowThreadProcessId(w, &p);
+    if (p == pid && w != h && OwnerOf(w) == owner && accept(w)) return w;
+  }
+  return nullptr;
+}
+
+void PostToMain(UINT msg, WPARAM wp) {
+  if (MainWindow) PostMessageA(MainWindow->GetHandle(), msg, wp, 0);
+}
+
+int MenuBarHeight() { return GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYBORDER); }
+}  // namespace
+
+TPictureWin* TSmartMenuWin::PictureWindowFor() {
+  if (!HWindow) return nullptr;
+  HWND w = FindSibling(HWindow, [](HWND s) { return HasClass(s, "TovixSMWPic"); });
+  return reinterpret_cast<TPictureWin*>(w ? SendMessageA(w, UM_GETOBJECT, 0, 0) : 0);
+}
+
+void TSmartMenuWin::SetupWindow() {
+  TFrameWindow::SetupWindow();
+  DragAcceptFiles(HWindow, TRUE);
+}
+
+void TSmartMenuWin::CleanupWindow() {
+  if (ToolbarOwner == this) ToolbarOwner = nullptr;
+  DetachToolbar();
+  if (MenuTimer) {
+    KillTimer(HWindow, MenuTimer);
+    MenuTimer = 0;
+  }
+  DragAcceptFiles(HWindow, FALSE);
+  TFrameWindow::CleanupWindow();
+  if (!BringNextSmartWindowForward(HWindow) && MainWindow)
+    SendMessageA(MainWindow->GetHandle(), UM_ACTIVATED, 1, 0);
+  PostToMain(UM_MENUCHANGED, 0);
+}
+
+namespace {
+HWND FindSmartWindow(HWND except, bool orMinimised) {
+  HWND firstIconic = nullptr;
+  for (HWND w = FindOwnWindow("TovixSMW"); w; w = FindNextOwnWindow(w, "TovixSMW")) {
+    if (w == except) continue;
+    if (!IsIconic(w)) return w;
+    if (!firstIconic) firstIconic = w;
+  }
+  return orMinimised ? firstIconic : nullptr;
+}
+
+bool BringForward(HWND w) {
+  if (!w) return false;
+  SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  return true;
+}
+}  // namespace
+
+bool BringNextSmartWindowForward(HWND except) { return BringForward(FindSmartWindow(except, true)); }
+
+long TSmartMenuWin::OnActivated(int wParam) {
+  if (wParam == 0) {
+    TPictureWin* w = PictureWindowFor();
+    if (w && reinterpret_cast<TWindow*>(w) != this)
+      PostMessageA(reinterpret_cast<TWindow*>(w)->GetHandle(), UM_ACTIVATED, 0, 0);
+    return 0;
+  }
+  if (!IsWindowVisible(HWindow)) {
+    HWND visible = FindSibling(HWindow, [](HWND s) { return IsWindowVisible(s) != 0; });
+    if (visible) {
+      PostMessageA(visible, UM_ACTIVATED, wParam, 0);
+      return 0;
+    }
+    ShowWindow(HWindow, SW_SHOWNOACTIVATE);
+    FindSibling(HWindow, [](HWND s) {
+      ShowWindow(s, SW_SHOWNOACTIVATE);
+      return false;
+    });
+  }
+  if (!OwnToolbar && Settings.ToolBarMode != 0 && (WindowFlags & WantsToolbar)) AttachToolbar();
+  PostToMain(UM_MENUCHANGED, 0);
+  if (ToolbarOwner == this) return 0;
+  if (ToolbarOwner) {
+    HWND ownerHwnd = ToolbarOwner->GetHandle();
+    HWND a = ownerHwnd ? OwnerOf(ownerHwnd) : nullptr;
+    bool sameFamily = a && a == OwnerOf(HWindow) && (!MainWindow || a != MainWindow->GetHandle());
+    if (!sameFamily && ownerHwnd) PostMessageA(ownerHwnd, UM_ACTIVATED, 0, 0);
+  }
+  ToolbarOwner = this;
+  return 0;
+}
+
+void TSmartMenuWin::AttachToolbar() {
+  if (OwnToolbar) return;
+  if (HWND old = FindOwnWindow("OXToolbar")) SendMessageA(old, WM_COMMAND, CM_CLOSETOOLBAR, 0);
+  bool againstWorkArea = IsIconic(HWindow) || Settings.ToolBarMode == 1;
+  OwnToolbar = CreateToolbar(this, againstWorkArea, Settings.ToolBarType != 0);
+}
+
+void TSmartMenuWin::DetachToolbar() {
+  if (!OwnToolbar) return;
+  DestroyToolbar(OwnToolbar);
+  OwnToolbar = nullptr;
+}
+
+void TSmartMenuWin::DropMenu(const char* name) {
+  WindowFlags |= MenuDropped;
+  AssignMenu(name);
+  if (MenuTimer) KillTimer(HWindow, MenuTimer);
+  MenuTimer = SetTimer(HWindow, kMenuTimerId, kMenuTimerMs, nullptr);
+}
+
+void TSmartMenuWin::RemoveDroppedMenu() {
+  WindowFlags &= ~MenuDropped;
+  AssignMenu("");
+}
+
+LRESULT TSmartMenuWin::EvMouseMove(WPARAM, LPARAM lp) {
+  if (WindowFlags & MenuDropped) {
+    RemoveDroppedMenu();
+    return 0;
+  }
+  if (Settings.DisplayMenuBar != 3 || (WindowFlags & MenuShown) || IsIconic(HWindow)) return DefaultProcessing();
+  int y = (short)HIWORD(lp);
+  if (y < MenuBarHeight()) {
+    if (const char* name = MenuResourceName()) DropMenu(name);
+  }
+  return 0;
+}
+
+LRESULT TSmartMenuWin::EvNcMouseMove(WPARAM wp, LPARAM) {
+  if ((WindowFlags & MenuDropped) && wp != HTMENU) {
+    RemoveDroppedMenu();
+    return 0;
+  }
+  return DefaultProcessing();
+}
+
+LRESULT TSmartMenuWin::EvTimer(WPARAM, LPARAM) {
+  if (WindowFlags & MenuDropped) {
+    POINT pt;
+    GetCursorPos(&pt);
+    RECT r;
+    GetWindowRect(HWindow, &r);
+    bool outside = pt.x < r.left || pt.x > r.right || pt.y < r.top || pt.y > r.bottom;
+    if (outside && !GetCapture()) {
+      PostMessageA(HWindow, WM_NCMOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+      KillTimer(HWindow, MenuTimer);
+      MenuTimer = 0;
+    }
+  }
+  if (MenuTimer && !(WindowFlags & MenuDropped)) {
+    KillTimer(HWindow, MenuTimer);
+    MenuTimer = 0;
+  }
+  return 0;
+}
+
+LRESULT TSmartMenuWin::EvSysCommand(WPARAM wp, LPARAM) {
+  if (wp == SC_KEYMENU && !(WindowFlags & (MenuShown | MenuDropped)) && !IsIconic(HWindow)) {
+    if (const char* name = MenuResourceName()) DropMenu(name);
+  }
+  return DefaultProcessing();
+}
+
+LRESULT TSmartMenuWin::EvRButtonDown(WPARAM, LPARAM lp) {
+  POINT pt{(short)LOWORD(lp), (short)HIWORD(lp)};
+  ClientToScreen(HWindow, &pt);
+  ShowResourcePopup(HWindow, MenuResourceName(), pt);
+  return 0;
+}
+
+LRESULT TSmartMenuWin::EvNcRButtonDown(WPARAM, LPARAM) {
+  if (!IsIconic(HWindow)) return DefaultProcessing();
+  POINT pt;
+  GetCursorPos(&pt);
+  ShowResourcePopup(HWindow, MenuResourceName(), pt);
+  return 0;
+}
+
+LRESULT TSmartMenuWin::EvDropFiles(WPARAM wp, LPARAM) {
+  if (MainWindow) return SendMessageA(MainWindow->GetHandle(), WM_DROPFILES, wp, 0);
+  DragFinish(reinterpret_cast<HDROP>(wp));
+  return 0;
+}
+
+LRESULT TSmartMenuWin::EvActivate(WPARAM wp, LPARAM) {
+  LRESULT r = DefaultProcessing();
+  if (LOWORD(wp) != WA_INACTIVE) PostMessageA(HWindow, UM_ACTIVATED, 1, 0);
+  return r;
+}
+
+LRESULT TSmartMenuWin::EvSize(WPARAM wp, LPARAM) {
+  if (Settings.DisplayMenuBar == 1 && MenuResourceName()) {
+    if (wp == SIZE_MAXIMIZED && !(WindowFlags & MenuShown)) {
+      WindowFlags |= MenuShown;
+      AssignMenu(MenuResourceName());
+    } else if (wp == SIZE_RESTORED && (WindowFlags & MenuShown)) {
+      WindowFlags &= ~MenuShown;
+      AssignMenu("");
+    }
+  }
+  LRESULT r = DefaultProcessing();
+  if (wp == SIZE_MINIMIZED) {
+    if (BringForward(FindSmartWindow(HWindow, false))) return r;
+    if (Settings.ToolBarMode != 0 && ToolbarOwner == this) {
+      DetachToolbar();
+      AttachToolbar();
+    }
+    return r;
+  }
+  if (Settings.ToolBarMode != 0 && ToolbarOwner == this && OwnToolbar)
+    PlaceToolbar(OwnToolbar, IsIconic(HWindow) || Settings.ToolBarMode == 1);
+  return r;
+}
+
+LRESULT TSmartMenuWin::EvMove(WPARAM, LPARAM) {
+  LRESULT r = DefaultProcessing();
+  if (OwnToolbar) PlaceToolbar(OwnToolbar, IsIconic(HWindow) || Settings.ToolBarMode == 1);
+  return r;
+}
+
+LRESULT TSmartMenuWin::EvActivated(WPARAM wp, LPARAM) { return OnActivated((int)wp); }
+
+LRESULT TSmartMenuWin::EvGetMenuName(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(QueryMenuName()); }
+
+void TSmartMenuWin::CmCloseToolbar() { DetachToolbar(); }
+
+HMENU CopyPopup(HMENU source) {
+  HMENU copy = CreatePopupMenu();
+  int n = GetMenuItemCount(source);
+  for (int i = 0; i < n; ++i) {
+    char text[64] = "";
+    GetMenuStringA(source, i, text, sizeof text, MF_BYPOSITION);
+    if (HMENU sub = GetSubMenu(source, i)) {
+      AppendMenuA(copy, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(CopyPopup(sub)), text);
+      continue;
+    }
+    UINT id = GetMenuItemID(source, i);
+    if (id == 0) {
+      AppendMenuA(copy, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    UINT state = GetMenuState(source, i, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBARBREAK | MF_MENUBREAK);
+    AppendMenuA(copy, MF_STRING | state, id, text);
+  }
+  return copy;
+}
+
+void ShowResourcePopup(HWND owner, const char* name, POINT pt) {
+  if (!name) return;
+  HMENU res = LoadMenuA(GetModuleHandleA(nullptr), name);
+  if (!res) return;
+  HMENU popup = CopyPopup(res);
+  TrackPopupMenu(popup, TPM_CENTERALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, 0, owner, nullptr);
+  DestroyMenu(popup);
+  DestroyMenu(res);
+}

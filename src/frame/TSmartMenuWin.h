@@ -1,0 +1,82 @@
+// The frame-window base of the program's top-level windows: menu modes and the smart menu, the
+// whole menu as a popup on the right button, dropped files, the toolbar hand-over on activation
+// and bringing the next window forward when one goes away.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "TFrameWindow.h"
+
+class TPictureWin;
+class Toolbar;
+
+// Flags of TSmartMenuWin::WindowFlags used by this base.
+enum : uint16_t {
+  MenuShown = 0x0100,     // menu attached permanently (mode 2, or mode 1 while maximised)
+  MenuDropped = 0x0400,   // menu attached for a while (smart menu, keyboard)
+  WantsToolbar = 0x0800,  // takes the toolbar when activated
+};
+
+// Id and period of the smart-menu timer.
+constexpr UINT kMenuTimerId = 1024;
+constexpr UINT kMenuTimerMs = 500;
+
+class TSmartMenuWin : public TFrameWindow {
+ public:
+  TSmartMenuWin(TWindow* parent, const char* title);
+  ~TSmartMenuWin() override;
+
+  virtual TPictureWin* PictureWindowFor();
+  virtual long OnActivated(int wParam);
+  virtual const char* QueryMenuName() { return MenuResourceName(); }
+  virtual void AttachToolbar();
+  virtual void DetachToolbar();
+  virtual const char* MenuResourceName() { return nullptr; }
+
+  uint16_t WindowFlags = 0;
+
+ protected:
+  const char* GetClassName() const override { return "TovixSMW"; }
+  void SetupWindow() override;
+  void CleanupWindow() override;
+
+  // Attaches the named menu for a while and (re)starts the timer that removes it.
+  void DropMenu(const char* name);
+  void RemoveDroppedMenu();
+
+  LRESULT EvMouseMove(WPARAM, LPARAM);
+  LRESULT EvNcMouseMove(WPARAM, LPARAM);
+  LRESULT EvTimer(WPARAM, LPARAM);
+  LRESULT EvSysCommand(WPARAM, LPARAM);
+  LRESULT EvRButtonDown(WPARAM, LPARAM);
+  LRESULT EvNcRButtonDown(WPARAM, LPARAM);
+  LRESULT EvDropFiles(WPARAM, LPARAM);
+  LRESULT EvActivate(WPARAM, LPARAM);
+  LRESULT EvSize(WPARAM, LPARAM);
+  LRESULT EvMove(WPARAM, LPARAM);
+  LRESULT EvActivated(WPARAM, LPARAM);
+  LRESULT EvGetMenuName(WPARAM, LPARAM);
+  void CmCloseToolbar();
+
+  UINT_PTR MenuTimer = 0;
+  Toolbar* OwnToolbar = nullptr;
+
+  DECLARE_RESPONSE_TABLE(TSmartMenuWin);
+};
+
+// The window that owns the toolbar and the activation; null at start.
+extern TSmartMenuWin* ToolbarOwner;
+
+// Shows every top-level popup of the named menu resource as one popup menu centred on the
+// screen point, owned by owner, tracking the right button. Nothing when the name is null or the
+// resource is missing.
+void ShowResourcePopup(HWND owner, const char* name, POINT screenPoint);
+
+// A deep copy of a popup menu: separators, nested popups, texts (63 characters) and states.
+HMENU CopyPopup(HMENU source);
+
+// Brings forward the next window whose class begins with "TovixSMW" other than except: the first
+// not minimised, else the first minimised one. False when there is none.
+bool BringNextSmartWindowForward(HWND except);
