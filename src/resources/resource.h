@@ -1,0 +1,153 @@
+/* Every resource id of Tovix.
+ *
+ * Plain #defines only: this header is read by the resource compiler, by the Windows code and
+ * by portable code (no <windows.h>).  Resources loaded by name ("MENU_1", "bmTitle",
+ * "HandCursor", ...) are named in the .rc files and have no macro here, so that no macro can
+ * rewrite a resource name in the .rc sources.
+ *
+ * Texts come in pairs: English at an even id, Japanese at id + 1 (see strings.rc).  The IDS_
+ * names below are the even ids; the loader of texts picks the Japanese partner.
+ */
+#ifndef TOVIX_RESOURCE_H
+#define TOVIX_RESOURCE_H
+
+/* ---- Icons ------------------------------------------------------------------------------ */
+#define IDI_TOVIX               1     /* program icon: main, notice, queue, archive windows   */
+#define IDI_BROWSER             2     /* text browser windows                                 */
+
+/* ---- String table (1024 .. 2080) -------------------------------------------------------- */
+#define IDS_APPNAME             1024  /* "Tovix"                                              */
+#define IDS_INIFILE             1026  /* "Tovix.ini"                                          */
+#define IDS_CANTOPEN            1030  /* "Can't open '%s'."                                   */
+#define IDS_CANTWRITE           1032  /* "Cannot write '%s'."                                 */
+#define IDS_NOWLOADING          1034  /* progress text of every reader                        */
+#define IDS_CAUTION             1046  /* caption of every caution box                         */
+#define IDS_NEEDCOLORS          1048  /* display check                                        */
+#define IDS_FILENAMESAMPLE      1050  /* "MMMMMMMM.MMM": width of a file-name column          */
+#define IDS_EXTRACTING          1052  /* progress text of archive extraction                  */
+#define IDS_HELPFILE            1054  /* "Tovix.hlp"                                          */
+#define IDS_PAGE_MENU           1056  /* setting dialog pages ...                             */
+#define IDS_PAGE_TOOLBAR        1058
+#define IDS_PAGE_DRAGDROP       1060
+#define IDS_PAGE_BROWSER        1062
+#define IDS_PAGE_WINDOW         1064
+#define IDS_PAGE_CATALOG        1066
+#define IDS_ABOUTDISPLAY        1160  /* "Display:%dx%dx%dbit caps:%04xh"                     */
+#define IDS_DEFDOCEXT           1162  /* default of Document/Extension                        */
+#define IDS_DEFEDITOR           1164  /* default of Document/Editor                           */
+#define IDS_UIFONTFACE          1166  /* face of the interface font                           */
+#define IDS_UIFONTSIZE          1168  /* point size of the interface font                     */
+#define IDS_FILTER_ALL          1280  /* open dialog filters ...                              */
+#define IDS_FILTER_GRAPHIC      1282
+#define IDS_OPENTITLE           1284  /* "File open"                                          */
+#define IDS_SAVEASTITLE         1286  /* "Save as.."                                          */
+#define IDS_DLGERROR            1288  /* "Error occurred #%ld": common dialog failure         */
+#define IDS_NONAME              1290  /* "noname%02d": title of a picture without path        */
+#define IDS_FILTER_EXE          1294  /* editor browse dialog filter                          */
+#define IDS_BMP_DESC            1416  /* built-in loaders: description and pattern texts      */
+#define IDS_BMP_PATTERN         1420
+#define IDS_Q0_DESC             1426
+#define IDS_PPM_DESC            1428
+#define IDS_Q0_PATTERN          1430
+#define IDS_PPM_PATTERN         1432
+#define IDS_PLUGINPATTERN       1536  /* "*.plg"                                              */
+#define IDS_CATALOGFILE         1540  /* "_thumbnl.tvx"                                       */
+#define IDS_CATALOGMAGIC        1542  /* "TVXCAT"                                             */
+#define IDS_UNDO                1584  /* "Undo \tAlt+BS"                                      */
+#define IDS_UNDO_FMT            1586  /* "Undo %s\tAlt+BS"                                    */
+#define IDS_REDO                1588  /* "Redo\tAlt+Shift+BS"                                 */
+#define IDS_REDO_FMT            1590  /* "Redo %s\tAlt+Shift+BS"                              */
+#define IDS_INCLUDEDDOC         1592  /* document menu item for a picture's own text          */
+#define IDS_STEP_NOP            1600  /* names of undo steps ...                              */
+#define IDS_STEP_ASPECT         1602
+#define IDS_STEP_FLIP           1604
+#define IDS_STEP_MIRROR         1606
+#define IDS_STEP_CW             1608
+#define IDS_STEP_CCW            1610
+#define IDS_STEP_CONCATE        1612
+#define IDS_QUE_STOP            1728  /* load queue buttons ...                               */
+#define IDS_QUE_START           1730
+#define IDS_QUE_CANCEL          1732
+#define IDS_QUE_CANCELALL       1734
+#define IDS_QUE_STEP            1736
+#define IDS_QUE_FIRST           1738
+/* Concatenation dialog labels: Japanese only, at the odd ids 1741, 1743, 1745; the even ids
+ * hold no text, so the English interface gets an empty text for them. */
+#define IDS_CONCAT_DIRECTION    1740
+#define IDS_CONCAT_VERTICAL     1742
+#define IDS_CONCAT_HORIZONTAL   1744
+#define IDS_ARC_OPEN            1746  /* archive dialog buttons ...                           */
+#define IDS_ARC_OPENALL         1748
+#define IDS_ARC_OPENASTEXT      1750
+#define IDS_ARC_CLOSE           1752
+/* Load error texts: code c (-1 .. 16) has its text at IDS_LOADERROR(c); each ends with a colon
+ * and is followed directly by the file name. */
+#define IDS_LOADERROR_BASE      2048
+#define IDS_LOADERROR(c)        (IDS_LOADERROR_BASE + 2 * (c))
+#define IDS_LOADERROR_FIRST     2046  /* code -1                                              */
+#define IDS_LOADERROR_LAST      2080  /* code 16                                              */
+
+/* ---- Menu commands ---------------------------------------------------------------------- */
+/* File */
+#define CM_FILEOPEN             101
+#define CM_FILECLOSE            102
+#define CM_FILESAVEAS           104
+#define CM_SETTING              107
+#define CM_CLOSEALL             109
+#define CM_EXIT                 24310
+#define CM_RECENTFIRST          768   /* recent file slot n = id - 768                        */
+#define CM_RECENTLAST           777
+/* Edit */
+#define CM_UNDO                 111
+#define CM_REDO                 112
+#define CM_COPY                 113
+#define CM_CLEARCLIPBOARD       115
+/* View */
+#define CM_MODESTANDARD         121   /* display mode = id - CM_MODESTANDARD                  */
+#define CM_MODEDIFFUSION        122
+#define CM_MODEOPTIMIZE         123
+#define CM_REALSIZE             124
+#define CM_ZOOMIN               125
+#define CM_ZOOMOUT              126
+#define CM_ASPECT               128
+#define CM_ZOOMBASE             512   /* zoom n (half steps) = id - 512, up to 767            */
+#define CM_ZOOMLAST             767
+#define CM_ZOOM_X05             513   /* the Magnific popup ...                               */
+#define CM_ZOOM_X10             514
+#define CM_ZOOM_X15             515
+#define CM_ZOOM_X20             516
+#define CM_ZOOM_X30             518
+#define CM_ZOOM_X40             520
+#define CM_ZOOM_X50             522
+#define CM_ZOOM_X60             524
+#define CM_ZOOM_X80             528
+#define CM_MAGNIFICGRAYED       65535 /* grayed stand-in for the Magnific popup without picture */
+/* Image */
+#define CM_FLIP                 131
+#define CM_MIRROR               132
+#define CM_ROTATECCW            133
+#define CM_ROTATECW             134
+#define CM_CONCATE              143
+/* Document */
+#define CM_INCLUDEDDOC          256   /* the picture's own text                               */
+#define CM_DOCFIRST             257   /* document n = id - 256, up to 511                     */
+#define CM_DOCLAST              511
+/* Window */
+#define CM_AUTORESIZE           171
+#define CM_ICONICALL            172
+#define CM_RESTOREALL           173
+#define CM_NEXTPICTURE          224   /* Ctrl+Tab                                             */
+#define CM_WINDOWLISTFIRST      1024  /* window list entry n = id - 1024                      */
+#define CM_WINDOWLISTLAST       1279
+#define CM_CLOSELISTFIRST       1280  /* toolbar close list entry n = id - 1280              */
+#define CM_CLOSELISTLAST        1535
+#define CM_OWNWINDOWFIRST       1536  /* the picture's own windows, n = id - 1536            */
+#define CM_OWNWINDOWLAST        1791
+/* Help */
+#define CM_HELPINDEX            181
+#define CM_HELPONHELP           183
+#define CM_ABOUT                184
+/* Toolbar */
+#define CM_CLOSETOOLBAR         255
+
+#endif

@@ -1,0 +1,506 @@
+// Checks the resource scripts as the program will see them: the Japanese menus against their
+// English twins, the menu and string texts the code depends on, the accelerator table, and
+// the sizes and depths of the drawn bitmaps, icons and cursors.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+
+#include "rc_parse.h"
+#include "resource.h"
+
+// resource.h is plain C: the error-text rule is usable in constant expressions.
+static_assert(IDS_LOADERROR(-1) == 2046 && IDS_LOADERROR(0) == 2048 && IDS_LOADERROR(16) == 2080);
+
+namespace {
+
+const std::string kDir = TOVIX_RES_DIR;
+
+// The .rc files tovix.rc includes, parsed into one script.
+const rc::Script& Resources() {
+  static const rc::Script script = [] {
+    rc::Script s;
+    auto defs = rc::ReadDefines(kDir + "/resource.h");
+    std::istringstream top(rc::ReadWholeFile(kDir + "/tovix.rc"));
+    std::string line;
+    int files = 0;
+    while (std::getline(top, line)) {
+      const std::string inc = "#include \"";
+      if (line.rfind(inc, 0) != 0) continue;
+      std::string name = line.substr(inc.size(), line.find('"', inc.size()) - inc.size());
+      if (name.size() > 3 && name.substr(name.size() - 3) == ".rc") {
+        rc::ParseFile(kDir + "/" + name, defs, &s);
+        ++files;
+      }
+    }
+    if (files == 0) throw rc::ParseError("tovix.rc includes no .rc file");
+    return s;
+  }();
+  return script;
+}
+
+std::string Flags(const std::set<std::string>& f) {
+  std::string out;
+  for (auto& x : f) out += " " + x;
+  return out;
+}
+
+// One line per item, nesting by indentation; texts included when withText.
+void Dump(const std::vector<rc::MenuItem>& items, int depth, bool withText, std::string* out) {
+  for (auto& m : items) {
+    *out += std::string(2 * depth, ' ');
+    if (m.kind == rc::MenuItem::Separator) {
+      *out += "-\n";
+      continue;
+    }
+    *out += m.kind == rc::MenuItem::Popup ? "POPUP" : std::to_string(m.id);
+    if (withText) *out += " \"" + m.text + "\"";
+    *out += Flags(m.flags) + "\n";
+    if (m.kind == rc::MenuItem::Popup) Dump(m.children, depth + 1, withText, out);
+  }
+}
+
+std::string Dump(const std::vector<rc::MenuItem>& items, bool withText = true) {
+  std::string out;
+  Dump(items, 0, withText, &out);
+  return out;
+}
+
+// The part of an item text after the tab: the accelerator hint, the same in both languages.
+void CollectHints(const std::vector<rc::MenuItem>& items, std::string* out) {
+  for (auto& m : items) {
+    auto tab = m.text.find('\t');
+    *out += tab == std::string::npos ? std::string("|") : m.text.substr(tab) + "|";
+    CollectHints(m.children, out);
+  }
+}
+
+const std::vector<rc::MenuItem>& Menu(const std::string& name) {
+  auto& menus = Resources().menus;
+  auto it = menus.find(name);
+  if (it == menus.end()) throw rc::ParseError("no menu " + name);
+  return it->second;
+}
+
+TEST(Menus, EveryJapaneseMenuMirrorsItsEnglishTwin) {
+  auto& s = Resources();
+  int pairs = 0;
+  for (auto& name : s.menuOrder) {
+    bool japanese = name.back() == 'J';
+    std::string twin = japanese ? name.substr(0, name.size() - 1) : name + "J";
+    ASSERT_TRUE(s.menus.count(twin)) << name << " has no twin " << twin;
+    if (japanese) continue;
+    ++pairs;
+    // Same ids, nesting, separators, order and states; only the texts differ.
+    EXPECT_EQ(Dump(Menu(name), false), Dump(Menu(twin), false)) << name << " vs " << twin;
+    std::string en, ja;
+    CollectHints(Menu(name), &en);
+    CollectHints(Menu(twin), &ja);
+    EXPECT_EQ(en, ja) << "accelerator hints of " << name << " vs " << twin;
+  }
+  EXPECT_GE(pairs, 2);
+}
+
+// The picture menu, item for item, in both languages.
+struct Row {
+  int depth;
+  long id;  // -1 popup, 0 separator
+  const char* en;
+  const char* ja;
+  const char* flags;
+};
+
+const Row kMenu1[] = {
+    {0, -1, "&File", "ﾌｧｲﾙ(&F)", ""},
+    {1, 101, "&Open..\tCtrl+O", "開く(&O)\tCtrl+O", ""},
+    {1, 102, "&Close\tCtrl+C", "閉じる(&C)\tCtrl+C", ""},
+    {1, 104, "&Save as..\tCtrl+S", "別名保存(&S)...\tCtrl+S", ""},
+    {1, 0, "", "", ""},
+    {1, 109, "Close all\tAlt+Q", "すべて閉じる\tAlt+Q", ""},
+    {1, 0, "", "", ""},
+    {1, 107, "Setting..", "設定...", ""},
+    {1, 24310, "E&xit\tAlt+X", "終了(&x)\tAlt+X", ""},
+    {1, 0, "", "", ""},  // the recent files follow it
+    {0, -1, "&Edit", "編集(&E)", ""},
+    {1, 111, "Undo\tAlt+BS", "取り消し\tAlt+BS", " GRAYED"},
+    {1, 112, "Redo\tAlt+Shift+BS", "やり直し\tAlt+Shift+BS", " GRAYED"},
+    {1, 0, "", "", ""},
+    {1, 113, "&Copy\tCtrl+Ins", "複写(&C)\tCtrl+Ins", ""},
+    {1, 0, "", "", ""},
+    {1, 115, "Clear clipboad", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの消去", " GRAYED"},
+    {0, -1, "&View", "表示(&V)", ""},
+    {1, 121, "Standard", "標準", ""},
+    {1, 122, "ErrorDispersion", "誤差拡散", ""},
+    {1, 123, "Optimize", "パレット最適化", ""},
+    {1, 0, "", "", ""},
+    {1, 124, "Real size", "実サイズ表示", ""},
+    {1, 125, "Zoom in\tAlt+'+'", "ズームイン\tAlt+'+'", ""},
+    {1, 126, "Zoom out\tAlt+'-'", "ズームアウト\tAlt+'-'", ""},
+    {1, -1, "Magnific", "倍率設定", ""},
+    {2, 513, "x0.5", "x0.5", ""},
+    {2, 514, "x1.0", "x1.0", ""},
+    {2, 515, "x1.5", "x1.5", ""},
+    {2, 516, "x2.0", "x2.0", ""},
+    {2, 518, "x3.0", "x3.0", ""},
+    {2, 520, "x4.0", "x4.0", ""},
+    {2, 522, "x5.0", "x5.0", ""},
+    {2, 524, "x6.0", "x6.0", ""},
+    {2, 528, "x8.0", "x8.0", ""},
+    {1, 0, "", "", ""},
+    {1, 128, "Aspect..", "アスペクト比変更", ""},
+    {0, -1, "&Image", "画像(&I)", ""},
+    {1, 131, "Flip\tCtrl+F", "上下反転\tCtrl+F", ""},
+    {1, 132, "Mirror\tCtrl+M", "左右反転\tCtrl+M", ""},
+    {1, -1, "Rotate", "回転", ""},
+    {2, 133, "CCW", "90ﾟ反時計回り", ""},
+    {2, 134, "CW", "90ﾟ時計回り", ""},
+    {1, 0, "", "", ""},
+    {1, 143, "Concate", "接続", ""},
+    {0, -1, "&Document", "ﾄﾞｷｭﾒﾝﾄ(&D)", ""},
+    {1, 256, "Included Doc.", "内蔵DOC", " GRAYED"},
+    {0, -1, "&Window", "ｳｨﾝﾄﾞｳ(&W)", ""},
+    {1, 171, "Auto resize", "サイズ自動調整", " GRAYED"},
+    {1, 0, "", "", ""},
+    {1, 172, "Iconic all", "すべてアイコン化", ""},
+    {1, 173, "Restore all", "すべて通常表示", ""},
+    {1, 0, "", "", ""},
+    {1, 1536, "This", "This", ""},
+    {1, 0, "", "", ""},  // the window list follows it
+    {0, -1, "&Help", "ﾍﾙﾌﾟ(&H)", ""},
+    {1, 181, "&Index", "索引(&I)", ""},
+    {1, 183, "&How to use help", "ヘルプのヘルプ", ""},
+    {1, 0, "", "", ""},
+    {1, 184, "about Tovix..", "about Tovix..", ""},
+};
+
+std::string Expected(bool japanese) {
+  std::string out;
+  for (auto& r : kMenu1) {
+    out += std::string(2 * r.depth, ' ');
+    if (r.id == 0) {
+      out += "-\n";
+      continue;
+    }
+    out += r.id < 0 ? std::string("POPUP") : std::to_string(r.id);
+    out += std::string(" \"") + (japanese ? r.ja : r.en) + "\"" + r.flags + "\n";
+  }
+  return out;
+}
+
+TEST(Menus, PictureMenuIsExactInBothLanguages) {
+  EXPECT_EQ(Expected(false), Dump(Menu("MENU_1")));
+  EXPECT_EQ(Expected(true), Dump(Menu("MENU_1J")));
+}
+
+// The menu without a picture is the picture menu with what needs a picture grayed, the
+// Magnific popup as a grayed item 65535, Image and Document as grayed items with id 0, and
+// the last View item "Aspect" grayed.
+std::vector<rc::MenuItem> WithoutPicture(std::vector<rc::MenuItem> menu, const char* aspect) {
+  const std::set<long> gray = {102, 104, 109, 113, 124, 125, 126};
+  for (auto& top : menu) {
+    if (top.text == "&Image" || top.text == "画像(&I)" || top.text == "&Document" ||
+        top.text == "ﾄﾞｷｭﾒﾝﾄ(&D)") {
+      top.kind = rc::MenuItem::Item;
+      top.id = 0;
+      top.flags.insert("GRAYED");
+      top.children.clear();
+      continue;
+    }
+    for (auto& m : top.children) {
+      if (gray.count(m.id) && m.kind == rc::MenuItem::Item) m.flags.insert("GRAYED");
+      if (m.kind == rc::MenuItem::Popup && (m.text == "Magnific" || m.text == "倍率設定")) {
+        m.kind = rc::MenuItem::Item;
+        m.id = 65535;
+        m.flags.insert("GRAYED");
+        m.children.clear();
+      }
+      if (m.id == 128) {
+        m.text = aspect;
+        m.flags.insert("GRAYED");
+      }
+    }
+  }
+  return menu;
+}
+
+TEST(Menus, MenuWithoutPictureFollowsThePictureMenu) {
+  EXPECT_EQ(Dump(WithoutPicture(Menu("MENU_1"), "Aspect")), Dump(Menu("MENU_2")));
+  EXPECT_EQ(Dump(WithoutPicture(Menu("MENU_1J"), "アスペクト比変更")), Dump(Menu("MENU_2J")));
+}
+
+TEST(Accelerators, TableIsExact) {
+  auto& acc = Resources().accelerators;
+  ASSERT_EQ(1u, acc.size());
+  ASSERT_TRUE(acc.count("MENU_1"));
+  using F = std::set<std::string>;
+  const F alt = {"VIRTKEY", "ALT"}, ctrl = {"VIRTKEY", "CONTROL"};
+  const std::vector<rc::Accel> expected = {
+      {"X", 24310, alt},          {"Q", 109, alt},
+      {"C", 102, ctrl},           {"O", 101, ctrl},
+      {"S", 104, ctrl},           {"Z", 111, ctrl},
+      {"VK_BACK", 111, alt},      {"Z", 112, alt},
+      {"VK_BACK", 112, {"VIRTKEY", "ALT", "SHIFT"}},
+      {"VK_INSERT", 113, ctrl},   {"F", 131, ctrl},
+      {"M", 132, ctrl},           {"VK_ADD", 125, alt},
+      {"VK_SUBTRACT", 126, alt},  {"VK_TAB", 224, ctrl},
+      {"VK_TAB", 1024, {"VIRTKEY", "CONTROL", "SHIFT"}},
+  };
+  auto& got = acc.at("MENU_1");
+  ASSERT_EQ(expected.size(), got.size());
+  for (size_t i = 0; i < got.size(); ++i)
+    EXPECT_TRUE(expected[i] == got[i]) << "entry " << i << ": " << got[i].key << " -> " << got[i].id
+                                       << Flags(got[i].flags);
+}
+
+// The whole string table.  Every id is here; an id missing from the table must be absent.
+const std::map<long, std::string> kStrings = {
+    {1024, "Tovix"},
+    {1026, "Tovix.ini"},
+    {1030, "Can't open '%s'."},
+    {1032, "Cannot write '%s'."},
+    {1034, "Now loading.."},
+    {1046, "CAUTION!"},
+    {1048, "Tovix requires 256 colors or more"},
+    {1049, "Tovixは256色以上表示できる環境を必要とします。"},
+    {1050, "MMMMMMMM.MMM"},
+    {1052, "Extracting from the archive.."},
+    {1054, "Tovix.hlp"},
+    {1056, "Menu"}, {1057, "メニュー"},
+    {1058, "ToolBar"}, {1059, "ツールバー"},
+    {1060, "Drag & Drop"}, {1061, "ドラッグアンドドロップ"},
+    {1062, "Text Browser"}, {1063, "テキストブラウザ"},
+    {1064, "Window"}, {1065, "ウインドウ"},
+    {1066, "Catalog"}, {1067, "カタログ"},
+    {1160, "Display:%dx%dx%dbit caps:%04xh"},
+    {1162, "DOC;TXT;HED;Q4D"},
+    {1164, "notepad.exe"},
+    {1166, "MS Sans Serif"}, {1167, "ＭＳ Ｐゴシック"},
+    {1168, "10"}, {1169, "10"},
+    {1280, "All files (*.*)"}, {1281, "すべてのFile (*.*)"},
+    {1282, "All graphic data"}, {1283, "すべての画像File"},
+    {1284, "File open"},
+    {1286, "Save as.."},
+    {1288, "Error occurred #%ld"}, {1289, "エラー #%ld が発生しました"},
+    {1290, "noname%02d"},
+    {1294, "Executables (*.EXE)"}, {1295, "実行形式 (*.EXE)"},
+    {1416, "Bitmap(1-24bit)"}, {1420, "*.bmp;*.rle"},
+    {1426, "True-color raw data"}, {1430, "*.q0;*.rgb"},
+    {1428, "PBMPLUS(PPM)"}, {1432, "*.ppm"},
+    {1536, "*.plg"},
+    {1540, "_thumbnl.tvx"},
+    {1542, "TVXCAT"},
+    {1584, "Undo \tAlt+BS"}, {1585, "取り消し\tAlt+BS"},
+    {1586, "Undo %s\tAlt+BS"}, {1587, "%sの取り消し\tAlt+BS"},
+    {1588, "Redo\tAlt+Shift+BS"}, {1589, "やり直し\tAlt+Shift+BS"},
+    {1590, "Redo %s\tAlt+Shift+BS"}, {1591, "%sのやり直し\tAlt+Shift+BS"},
+    {1592, "Included Doc."}, {1593, "内蔵DOC"},
+    {1600, "--"},
+    {1602, "Aspect"}, {1603, "アスペクト比変更"},
+    {1604, "Flip"}, {1605, "上下反転"},
+    {1606, "Mirror"}, {1607, "左右反転"},
+    {1608, "ClockWise"}, {1609, "時計回り回転"},
+    {1610, "CounterCWise"}, {1611, "反時計回り回転"},
+    {1612, "Concate"}, {1613, "接続"},
+    {1728, "STOP"}, {1729, "一時停止"},
+    {1730, "START"}, {1731, "再開"},
+    {1732, "CANCEL"}, {1733, "取り消し"},
+    {1734, "CANCEL ALL"}, {1735, "全て取り消し"},
+    {1736, "STEP"}, {1737, "一つ表示"},
+    {1738, "FIRST"}, {1739, "優先"},
+    {1741, "接続の方向"}, {1743, "上下"}, {1745, "左右"},
+    {1746, "OPEN"}, {1747, "開く"},
+    {1748, "OPEN ALL"}, {1749, "全て開く"},
+    {1750, "OPENasTEXT"}, {1751, "テキスト"},
+    {1752, "CLOSE"}, {1753, "閉じる"},
+    {2046, "NotSupported:"}, {2047, "未対応の機能:"},
+    {2048, "            :"},
+    {2050, "UserAborted :"}, {2051, "キャンセル  :"},
+    {2052, "UnknownType :"}, {2053, "未知の形式  :"},
+    {2054, "BrokenFile  :"}, {2055, "破損ファイル:"},
+    {2056, "MemoryEmpty :"}, {2057, "メモリー不足:"},
+    {2058, "MemoryError :"}, {2059, "メモリｰエラｰ:"},
+    {2060, "ReadError   :"}, {2061, "読込みエラー:"},
+    {2062, "WindowError :"}, {2063, "窓が開けない:"},
+    {2064, "InternalErr :"}, {2065, "内部エラー  :"},
+    {2066, "WriteError  :"}, {2067, "書込みエラー:"},
+    {2068, "EndOfFile   :"}, {2069, "ファイル終端:"},
+    {2070, "D0:"}, {2072, "D1:"}, {2074, "D2:"}, {2076, "D3:"}, {2078, "D4:"}, {2080, "D5:"},
+};
+
+TEST(Strings, TableIsExactAndCompleteWithNoStrayIds) {
+  auto& got = Resources().strings;
+  for (auto& [id, text] : kStrings) {
+    auto it = got.find(id);
+    if (it == got.end()) {
+      ADD_FAILURE() << "text " << id << " missing";
+      continue;
+    }
+    EXPECT_EQ(text, it->second) << "text " << id;
+  }
+  for (auto& [id, text] : got) EXPECT_TRUE(kStrings.count(id)) << "stray text " << id << " \"" << text << "\"";
+  // The English lookup of a Japanese-only text finds nothing; the load errors -1..10 are
+  // twelve characters and a colon.
+  for (long id : {1740, 1742, 1744, 1601, 2049}) EXPECT_FALSE(got.count(id)) << id;
+  for (long id = IDS_LOADERROR(-1); id <= IDS_LOADERROR(10); id += 2) {
+    ASSERT_TRUE(got.count(id));
+    EXPECT_EQ(13u, got.at(id).size()) << id;
+    EXPECT_EQ(':', got.at(id).back()) << id;
+  }
+}
+
+// Japanese texts reach the program through the A functions in code page 932: a character
+// that has no CP932 form would arrive as '?'.
+bool FitsCp932(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 converter");
+  std::string out(utf8.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size(), outLeft = out.size();
+  char* o = &out[0];
+  size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  return r != static_cast<size_t>(-1) && inLeft == 0;
+}
+
+void CheckCp932(const std::vector<rc::MenuItem>& items, const std::string& menu) {
+  for (auto& m : items) {
+    EXPECT_TRUE(FitsCp932(m.text)) << menu << ": \"" << m.text << "\"";
+    CheckCp932(m.children, menu);
+  }
+}
+
+TEST(Strings, AllTextsHaveCp932Forms) {
+  for (auto& [id, text] : Resources().strings) EXPECT_TRUE(FitsCp932(text)) << id;
+  for (auto& [name, items] : Resources().menus) CheckCp932(items, name);
+  EXPECT_FALSE(FitsCp932("\xE2\x82\xAC"));  // the euro sign has none: the check can fail
+}
+
+// ---- graphic resources -------------------------------------------------------------------
+
+uint32_t U32(const std::string& b, size_t at) {
+  if (at + 4 > b.size()) throw std::runtime_error("file too short");
+  return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+}
+uint16_t U16(const std::string& b, size_t at) {
+  if (at + 2 > b.size()) throw std::runtime_error("file too short");
+  return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
+}
+
+struct Bmp {
+  int w = 0, h = 0, bpp = 0;
+  std::string data;
+  size_t bits = 0;  // offset of the pixel rows
+  int Pixel(int x, int y) const {  // y from the top
+    size_t stride = ((size_t(w) * bpp + 31) / 32) * 4;
+    size_t at = bits + stride * size_t(h - 1 - y) + size_t(x) * bpp / 8;
+    int shift = 8 - bpp - (x * bpp) % 8;
+    return (uint8_t(data.at(at)) >> shift) & ((1 << bpp) - 1);
+  }
+  uint32_t Colour(int index) const { return U32(data, 14 + 40 + 4 * index) & 0xFFFFFF; }
+};
+
+Bmp LoadBmp(const std::string& file) {
+  Bmp b;
+  b.data = rc::ReadWholeFile(kDir + "/" + file);
+  if (b.data.compare(0, 2, "BM") != 0) throw std::runtime_error(file + ": not a BMP");
+  if (U32(b.data, 14) != 40) throw std::runtime_error(file + ": not a Windows 3 header");
+  b.w = int(U32(b.data, 18));
+  b.h = int(U32(b.data, 22));
+  b.bpp = U16(b.data, 28);
+  b.bits = U32(b.data, 10);
+  size_t stride = ((size_t(b.w) * b.bpp + 31) / 32) * 4;
+  if (b.bits + stride * b.h > b.data.size()) throw std::runtime_error(file + ": truncated");
+  return b;
+}
+
+std::string FileOf(const std::string& name, const std::string& type) {
+  auto& files = Resources().files;
+  auto it = files.find(name);
+  if (it == files.end()) throw std::runtime_error("no resource " + name);
+  if (it->second.type != type) throw std::runtime_error(name + " is not a " + type);
+  return it->second.file;
+}
+
+TEST(Graphics, BitmapsHaveTheSizesAndDepthsTheWindowsExpect) {
+  struct { const char* name; int w, h, bpp; } expected[] = {
+      {"bmTitle", 324, 163, 4}, {"bmTitle1", 324, 163, 4}, {"bmTitleMask", 324, 163, 1},
+      {"bmEye", 48, 16, 4},     {"bmOpen", 20, 16, 4},     {"bmClose", 20, 16, 4},
+      {"bmCw", 18, 14, 4},      {"bmCcw", 18, 14, 4},      {"bmZoomUp", 24, 17, 4},
+      {"bmZoomDown", 12, 8, 4}, {"bmMenu", 8, 8, 4},       {"bmArchive", 56, 64, 1},
+  };
+  for (auto& e : expected) {
+    Bmp b = LoadBmp(FileOf(e.name, "BITMAP"));
+    EXPECT_EQ(e.w, b.w) << e.name;
+    EXPECT_EQ(e.h, b.h) << e.name;
+    EXPECT_EQ(e.bpp, b.bpp) << e.name;
+  }
+}
+
+// The title window ANDs the mask onto the screen and then ORs the picture: both pictures must
+// be black wherever the mask is white, and the mask must be black (0) and white (1).
+TEST(Graphics, TitlePicturesAreBlackWhereTheMaskIsTransparent) {
+  Bmp mask = LoadBmp(FileOf("bmTitleMask", "BITMAP"));
+  ASSERT_EQ(0x000000u, mask.Colour(0));
+  ASSERT_EQ(0xFFFFFFu, mask.Colour(1));
+  for (const char* name : {"bmTitle", "bmTitle1"}) {
+    Bmp pic = LoadBmp(FileOf(name, "BITMAP"));
+    ASSERT_EQ(mask.w, pic.w);
+    ASSERT_EQ(mask.h, pic.h);
+    int transparent = 0, wrong = 0;
+    for (int y = 0; y < pic.h; ++y)
+      for (int x = 0; x < pic.w; ++x)
+        if (mask.Pixel(x, y) == 1) {
+          ++transparent;
+          wrong += pic.Colour(pic.Pixel(x, y)) != 0;
+        }
+    EXPECT_EQ(0, wrong) << name;
+    EXPECT_GT(transparent, 0) << name << ": the title window is meant to be shaped";
+  }
+}
+
+struct IconImage {
+  int w, h, bpp;
+  int hotX, hotY;  // cursors only
+};
+
+std::vector<IconImage> LoadIconFile(const std::string& file, int kind) {
+  std::string d = rc::ReadWholeFile(kDir + "/" + file);
+  if (U16(d, 0) != 0 || U16(d, 2) != kind) throw std::runtime_error(file + ": wrong kind");
+  std::vector<IconImage> out;
+  for (int i = 0, n = U16(d, 4); i < n; ++i) {
+    size_t e = 6 + 16 * size_t(i);
+    uint32_t size = U32(d, e + 8), at = U32(d, e + 12);
+    if (size_t(at) + size > d.size()) throw std::runtime_error(file + ": image outside the file");
+    IconImage img{int(U32(d, at + 4)), int(U32(d, at + 8)) / 2, U16(d, at + 14), U16(d, e + 4),
+                  U16(d, e + 6)};
+    // The directory entry agrees with the image it points at.
+    EXPECT_EQ(img.w, uint8_t(d[e])) << file;
+    EXPECT_EQ(img.h, uint8_t(d[e + 1])) << file;
+    // Colour rows and the AND mask must both fit in the stored size.
+    size_t stride = ((size_t(img.w) * img.bpp + 31) / 32) * 4, maskStride = ((size_t(img.w) + 31) / 32) * 4;
+    EXPECT_GE(size, 40 + 4u * (1u << img.bpp) + (stride + maskStride) * img.h) << file;
+    out.push_back(img);
+  }
+  return out;
+}
+
+TEST(Graphics, IconsAndCursors) {
+  auto main = LoadIconFile(FileOf(std::to_string(IDI_TOVIX), "ICON"), 1);
+  ASSERT_EQ(2u, main.size());
+  EXPECT_EQ((std::vector<int>{32, 32, 4, 32, 32, 1}),
+            (std::vector<int>{main[0].w, main[0].h, main[0].bpp, main[1].w, main[1].h, main[1].bpp}));
+  auto browser = LoadIconFile(FileOf(std::to_string(IDI_BROWSER), "ICON"), 1);
+  ASSERT_EQ(1u, browser.size());
+  EXPECT_EQ((std::vector<int>{32, 32, 4}), (std::vector<int>{browser[0].w, browser[0].h, browser[0].bpp}));
+  for (const char* name : {"HandCursor", "GripCursor"}) {
+    auto c = LoadIconFile(FileOf(name, "CURSOR"), 2);
+    ASSERT_EQ(1u, c.size()) << name;
+    EXPECT_EQ((std::vector<int>{32, 32, 1, 7, 7}),
+              (std::vector<int>{c[0].w, c[0].h, c[0].bpp, c[0].hotX, c[0].hotY}))
+        << name;
+  }
+}
+
+}  // namespace
