@@ -1,0 +1,112 @@
+#include "bmpwrite.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "pathname.h"
+#include "toxfile.h"
+#include "winport.h"
+
+namespace {
+void Put32(BYTE* p, DWORD v) {
+  p[0] = static_cast<BYTE>(v), p[1] = static_cast<BYTE>(v >> 8);
+  p[2] = static_cast<BYTE>(v >> 16), p[3] = static_cast<BYTE>(v >> 24);
+}
+
+bool ReplaceFile(const std::string& from, const char* to) {
+#ifdef _WIN32
+  return MoveFileExA(from.c_str(), to, MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+  return std::rename(from.c_str(), to) == 0;
+#endif
+}
+
+// Writes one DIB; false when it does not hold what its header declares or a write fails.
+bool WriteDib(FILE* f, const BYTE* info, SIZE_T infoBytes, const BYTE* bits, SIZE_T bitsBytes) {
+  if (infoBytes < sizeof(BITMAPINFOHEADER)) return false;
+  BITMAPINFOHEADER bih;
+  std::memcpy(&bih, info, sizeof bih);
+  if (bih.biWidth <= 0 || bih.biHeight <= 0 || bih.biBitCount == 0 || bih.biBitCount > 32)
+    return false;
+  unsigned long long table = 0;
+  if (bih.biBitCount <= 8) table = 4ull * (bih.biClrUsed ? bih.biClrUsed : 1u << bih.biBitCount);
+  unsigned long long pixels =
+      ((static_cast<unsigned long long>(bih.biBitCount) * bih.biWidth + 31) / 32) * 4 *
+      static_cast<unsigned long long>(bih.biHeight);
+  if (40 + table > infoBytes || pixels > bitsBytes || 54 + table + pixels > 0xFFFFFFFFull)
+    return false;
+
+  BYTE fh[14] = {'B', 'M'};
+  Put32(fh + 2, static_cast<DWORD>(54 + table + pixels));
+  Put32(fh + 10, static_cast<DWORD>(54 + table));
+  return std::fwrite(fh, 1, sizeof fh, f) == sizeof fh &&
+         std::fwrite(info, 1, 40 + table, f) == 40 + table &&
+         std::fwrite(bits, 1, pixels, f) == pixels;
+}
+}  // namespace
+
+int WriteBmp(const TOXFile& pic, const char* path, bool loadedCopy) {
+  HGLOBAL hi = pic.hInfo, hb = pic.hBits;
+  if (loadedCopy && pic.hOrigInfo && pic.hOrigBits) hi = pic.hOrigInfo, hb = pic.hOrigBits;
+
+  std::string temp = std::string(path) + ".~tovix";
+  FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return BmpCannotOpen;
+
+  const BYTE* info = hi ? static_cast<const BYTE*>(GlobalLock(hi)) : nullptr;
+  const BYTE* bits = hb ? static_cast<const BYTE*>(GlobalLock(hb)) : nullptr;
+  bool ok = info && bits && WriteDib(f, info, GlobalSize(hi), bits, GlobalSize(hb));
+  if (bits) GlobalUnlock(hb);
+  if (info) GlobalUnlock(hi);
+  ok = std::fflush(f) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) {
+    std::remove(temp.c_str());
+    return BmpCannotWrite;
+  }
+  if (!ReplaceFile(temp, path)) {
+    std::remove(temp.c_str());
+    return BmpCannotOpen;
+  }
+  return BmpWritten;
+}
+
+namespace {
+bool AddEntry(HGLOBAL hi, std::string* filter) {
+  const BYTE* p = hi ? static_cast<const BYTE*>(GlobalLock(hi)) : nullptr;
+  if (!p) return false;
+  BITMAPINFOHEADER bih;
+  std::memcpy(&bih, p, sizeof bih);
+  GlobalUnlock(hi);
+  char entry[80];
+  std::snprintf(entry, sizeof entry, "BITMAP(%ldx%ldx%dbit)", static_cast<long>(bih.biWidth),
+                static_cast<long>(bih.biHeight), static_cast<int>(bih.biBitCount));
+  *filter += entry;
+  *filter += '\0';
+  *filter += "*.bmp";
+  *filter += '\0';
+  return true;
+}
+}  // namespace
+
+bool PlanBmpSave(const TOXFile& pic, BmpSavePlan* plan) {
+  if (!pic.hInfo || !pic.hBits) return false;
+  plan->filter.clear();
+  if (!AddEntry(pic.hInfo, &plan->filter)) return false;
+  plan->filterIndex = 1;
+  if (pic.hOrigInfo && AddEntry(pic.hOrigInfo, &plan->filter)) plan->filterIndex = 2;
+  plan->filter += '\0';
+
+  const char* path = pic.Title();
+  size_t name = NamePartOffset(path);
+  plan->initialDir.assign(path, name);
+  // Keep the separator only where it is the root ("C:\", "\").
+  if (!plan->initialDir.empty() && name > 1 && path[name - 2] != ':' &&
+      (path[name - 1] == '\\' || path[name - 1] == '/'))
+    plan->initialDir.pop_back();
+  plan->initialName = path + name;
+  size_t dot = FirstDotInName(plan->initialName.c_str());
+  if (dot != std::string::npos) plan->initialName.resize(dot);
+  plan->initialName += ".bmp";
+  return true;
+}

@@ -1,0 +1,125 @@
+// The picture file object: one per open picture. It owns the decoded picture as a packed
+// device-independent bitmap in two global memory blocks (header with colour table, pixel rows),
+// the loaded copy while a converted copy is displayed, the optimised palette, the text a plug-in
+// delivered, the documents found beside the picture and, in the Windows build, the palette and
+// icon objects. Format readers derive from it and supply Load.
+//
+// This file is the portable half. The Windows build adds, in toxfile_win.cpp, the GDI objects
+// (MakePalette, MakeIcon, GetIcon); the hidden "TovixFile" window with its message handling, the
+// picture window and the document windows belong to the window layer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "winport.h"
+
+class TWindow;
+class TPictureWin;
+class TOXProgres;
+class UndoNOP;
+
+// A document file found beside the picture (name only, no directory).
+struct DocNode {
+  char name[80];
+  DocNode* next;
+};
+
+// One entry of a logical palette, laid out like PALETTEENTRY.
+struct PalEntry {
+  BYTE red, green, blue, flags;
+};
+
+class TOXFile {
+ public:
+  // A picture without a path (cut out of another one): title "noname01", "noname02", ...
+  explicit TOXFile(TWindow* parent);
+  // The form every loader uses.
+  TOXFile(const char* path, LONG startOffset, TWindow* parent);
+  virtual ~TOXFile();
+
+  TOXFile(const TOXFile&) = delete;
+  TOXFile& operator=(const TOXFile&) = delete;
+
+  // Reads the picture from the memory image, or when image is null from the file named by the
+  // title at startOffset. Returns a load error code; on failure nothing is left allocated.
+  virtual int Load(const void* image, DWORD length, TOXProgres* progress);
+#ifdef _WIN32
+  // (The window layer puts OpenPictureWindow here and Show after GetIcon.)
+  virtual int MakePalette();
+  virtual int MakeIcon();
+  virtual HBITMAP* GetIcon();
+#endif
+
+  // Every load goes through here: busyCount covers the load.
+  int LoadGuarded(const void* image, DWORD length, TOXProgres* progress);
+  bool CanClose() const { return busyCount == 0; }
+
+  const char* Title() const { return title.c_str(); }
+  TWindow* Parent() const { return parent; }
+  // Path of a file in the picture's directory.
+  std::string SiblingPath(const char* name) const;
+
+  // Looks for the documents that accompany the picture; extensions is the ';'-separated list of
+  // the Document/Extension setting. Returns the number found.
+  int FindDocuments(const char* extensions);
+  // Appends a document name to the list (also used by the archive host); false if it does not fit.
+  bool AddDocument(const char* name);
+  void FreeDocuments();
+  int DocumentCount() const;
+
+  // Asks the archive host whether archive holds member and, when it does, fills the picture's
+  // document list; returns the count, or a negative number when it is not such an archive.
+  typedef int (*ArchiveDocumentFinder)(TOXFile* picture, const char* archive, const char* member,
+                                       const char* extensions);
+  static void SetArchiveDocumentFinder(ArchiveDocumentFinder finder);
+
+  // What every load does first: frees the picture blocks (and the palette) and clears the size.
+  void FreePicture();
+
+  // Fields; other parts read and change them in place.
+  int16_t width = 0;
+  int16_t height = 0;
+  uint16_t aspect = 0x0101;  // low byte X, high byte Y
+  int16_t bitCount = 8;
+  int16_t origBitCount = 8;
+  int16_t origWidth = 0;
+  int16_t origHeight = 0;
+  DocNode* documents = nullptr;
+  UndoNOP* undoChain = nullptr;
+  TPictureWin* pictureWindow = nullptr;
+  LONG startOffset = 0;
+  HGLOBAL hBits = nullptr;
+  HGLOBAL hInfo = nullptr;
+  HGLOBAL hOrigBits = nullptr;
+  HGLOBAL hOrigInfo = nullptr;
+  HGLOBAL hOptPalette = nullptr;
+  int16_t optColours = 0;
+  HGLOBAL hText = nullptr;
+#ifdef _WIN32
+  HPALETTE hPalette = nullptr;
+#endif
+  DWORD imageSize = 0;
+#ifdef _WIN32
+  HBITMAP iconBitmap = nullptr;
+#endif
+  int16_t iconWidth = 32;
+  int16_t iconHeight = 32;
+  int16_t busyCount = 0;
+
+ private:
+#ifdef _WIN32
+  void DeletePalette();
+  void DeleteGdiObjects();
+#endif
+  std::string title;
+  TWindow* parent;
+};
+
+// Icon size for a picture: the shorter side 32, the longer in proportion and at most 64 (then the
+// shorter side in proportion to that), never below 1.
+void IconSize(int width, int height, int16_t* iconWidth, int16_t* iconHeight);
+
+// Palette entries from a packed DIB header block of infoBytes bytes: 2^bitCount entries for up to
+// 8 bits (fewer if the block is shorter), 0 for more.
+int PaletteFromInfo(const void* info, SIZE_T infoBytes, PalEntry out[256]);

@@ -1,0 +1,83 @@
+// The GDI objects of a picture file object: its palette and its icon bitmap.
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "loaderror.h"
+#include "toxfile.h"
+
+void TOXFile::DeletePalette() {
+  if (hPalette) DeleteObject(hPalette);
+  hPalette = nullptr;
+}
+
+void TOXFile::DeleteGdiObjects() {
+  DeletePalette();
+  if (iconBitmap) DeleteObject(iconBitmap);
+  iconBitmap = nullptr;
+}
+
+int TOXFile::MakePalette() {
+  DeletePalette();
+  if (!hInfo) return 0;
+  const void* info = GlobalLock(hInfo);
+  if (!info) return MemoryError;
+  PalEntry entries[256];
+  int n = PaletteFromInfo(info, GlobalSize(hInfo), entries);
+  GlobalUnlock(hInfo);
+  if (n == 0) return 0;  // more than 8 bits: no palette
+
+  LOGPALETTE* lp = static_cast<LOGPALETTE*>(
+      std::malloc(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * (n - 1)));
+  if (!lp) return MemoryError;
+  lp->palVersion = 0x300;
+  lp->palNumEntries = static_cast<WORD>(n);
+  for (int i = 0; i < n; ++i) {
+    lp->palPalEntry[i].peRed = entries[i].red;
+    lp->palPalEntry[i].peGreen = entries[i].green;
+    lp->palPalEntry[i].peBlue = entries[i].blue;
+    lp->palPalEntry[i].peFlags = 0;
+  }
+  hPalette = CreatePalette(lp);
+  std::free(lp);
+  return hPalette ? 0 : MemoryError;
+}
+
+int TOXFile::MakeIcon() {
+  if (iconBitmap) DeleteObject(iconBitmap);
+  iconBitmap = nullptr;
+  IconSize(width, height, &iconWidth, &iconHeight);
+  if (!hInfo || !hBits) return 0;
+
+  HDC screen = GetDC(nullptr);
+  if (!screen) return 0;
+  iconBitmap = CreateBitmap(iconWidth, iconHeight, 1, GetDeviceCaps(screen, BITSPIXEL), nullptr);
+  HDC mem = iconBitmap ? CreateCompatibleDC(screen) : nullptr;
+  if (mem) {
+    HPALETTE oldPal = nullptr;
+    if (hPalette) {
+      oldPal = SelectPalette(mem, hPalette, FALSE);
+      RealizePalette(mem);
+    }
+    HGDIOBJ oldBmp = SelectObject(mem, iconBitmap);
+    const BITMAPINFO* info = static_cast<const BITMAPINFO*>(GlobalLock(hInfo));
+    const void* bits = GlobalLock(hBits);
+    if (info && bits) {
+      SetStretchBltMode(mem, COLORONCOLOR);
+      StretchDIBits(mem, 0, 0, iconWidth, iconHeight, 0, 0, width, height, bits, info,
+                    DIB_RGB_COLORS, SRCCOPY);
+    }
+    if (bits) GlobalUnlock(hBits);
+    if (info) GlobalUnlock(hInfo);
+    SelectObject(mem, oldBmp);
+    if (oldPal) SelectPalette(mem, oldPal, FALSE);
+    DeleteDC(mem);
+  }
+  ReleaseDC(nullptr, screen);
+  return 0;
+}
+
+HBITMAP* TOXFile::GetIcon() {
+  if (!iconBitmap) MakeIcon();
+  return &iconBitmap;
+}
