@@ -1,6 +1,8 @@
 // The program's own window messages (all above WM_USER) and their meanings per receiver.
 #pragma once
 
+#include "resource.h"  // CM_CLOSETOOLBAR and the other command ids
+
 enum : unsigned {
   UM_RUNQUEUE = 0x500,          // load queue window: process the queue
   UM_OPENBYTITLE = 0x500,       // picture windows: wParam is a window whose title names a file
@@ -11,7 +13,3 @@ enum : unsigned {
   UM_MENUCHANGED = 0x505,       // main window: rebuild the system menu
 };
 
-// Smart-menu windows: destroy this window's toolbar.
-enum : unsigned {
-  CM_CLOSETOOLBAR = 255,
-};

@@ -4,9 +4,7 @@
 #include "Messages.h"
 #include "OwnWindows.h"
 #include "TOmbrex.h"
-
-// The Exit command of the menus.
-constexpr int CM_EXIT = 24310;
+#include "resource.h"
 
 DEFINE_RESPONSE_TABLE(TOXMainWin, TFrameWindow)
   EV_MESSAGE(WM_QUERYOPEN, EvQueryOpen),
