@@ -414,6 +414,10 @@ class Probe:
         foreground, as strings ("1"/"0" for flags)."""
         return {f[0]: f[1] for f in self.lines("info", hex(hwnd))}
 
+    def screen(self):
+        """{'bits', 'planes', 'rastercaps', 'palette', 'width', 'height'} of the screen DC."""
+        return {f[0]: int(f[1], 0) for f in self.lines("screen")}
+
     def post(self, hwnd, msg, wparam=0, lparam=0):
         return self.lines("post", hex(hwnd), msg, wparam, lparam)[0][0] == "1"
 

@@ -20,6 +20,7 @@
  *                                       conversation
  *   clip formats | clip text | clip dib FILE
  *   listbox HWND                        count N, sel ..., item i selected text
+ *   screen                              bits planes rastercaps palette width height of the screen
  *   menu HWND [sys]                     the menu tree, read inside the window's own thread
  *                                       by the hook DLL probehook.dll beside this exe
  */
@@ -188,6 +189,19 @@ static int cmd_info(int argc, char **argv)
     printf("owner\t0x%llx\nparent\t0x%llx\n", (unsigned long long)(UINT_PTR)GetWindow(h, GW_OWNER),
            (unsigned long long)(UINT_PTR)GetAncestor(h, GA_PARENT));
     printf("foreground\t%d\n", GetForegroundWindow() == h ? 1 : 0);
+    return 0;
+}
+
+static int cmd_screen(void)
+{
+    HDC dc = GetDC(NULL);
+    if (!dc)
+        return 3;
+    int caps = GetDeviceCaps(dc, RASTERCAPS);
+    printf("bits\t%d\nplanes\t%d\nrastercaps\t0x%x\npalette\t%d\n", GetDeviceCaps(dc, BITSPIXEL),
+           GetDeviceCaps(dc, PLANES), caps, caps & RC_PALETTE ? 1 : 0);
+    printf("width\t%d\nheight\t%d\n", GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES));
+    ReleaseDC(NULL, dc);
     return 0;
 }
 
@@ -525,6 +539,7 @@ int main(int argc, char **argv)
     else if (!strcmp(c, "caption")) rc = cmd_caption(argc, argv);
     else if (!strcmp(c, "rect")) rc = cmd_rect(argc, argv);
     else if (!strcmp(c, "info")) rc = cmd_info(argc, argv);
+    else if (!strcmp(c, "screen")) rc = cmd_screen();
     else if (!strcmp(c, "post")) rc = cmd_post(argc, argv);
     else if (!strcmp(c, "send")) rc = cmd_send(argc, argv);
     else if (!strcmp(c, "command")) rc = cmd_command(argc, argv);
