@@ -1,2 +1,36 @@
+// The program's entry: hand-off to a running instance, the DDE service, the display check and
+// the application object.
 #include <windows.h>
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return 0; }
+
+#include "HandOff.h"
+#include "IniProfile.h"
+#include "OwnWindows.h"
+#include "TOmbrex.h"
+#include "Texts.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
+  CommandLineText = cmdLine ? cmdLine : "";
+  // A running first instance takes the names; this start shows nothing.
+  if (HandOffToRunningInstance(CommandLineText)) return 0;
+  StartDdeServer();
+
+  // The language is not read yet: these texts are the English ones.
+  LoadText(1024, AppName, sizeof AppName);
+  LoadText(1026, IniName, sizeof IniName);
+  SetProfilePath(SettingsFilePath(IniName));
+
+  HDC dc = GetDC(nullptr);
+  WorkArea = {0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)};
+  Screen.DisplayBits = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
+  Screen.RasterCaps = GetDeviceCaps(dc, RASTERCAPS);
+  ReleaseDC(nullptr, dc);
+  if (!DisplayIsUsable(Screen.DisplayBits)) {
+    ShowCautionId(1048);
+    return 0;
+  }
+
+  TOmbrex* app = new TOmbrex(AppName);
+  int result = app->Run();
+  delete app;
+  return result;
+}

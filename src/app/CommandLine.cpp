@@ -1,0 +1,88 @@
+#include "CommandLine.h"
+
+#include <cstring>
+#include <vector>
+
+bool IsShiftJisLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+namespace {
+inline bool IsSeparator(unsigned char c) { return c >= 1 && c <= 32; }
+
+// Appends one character (or a lead/trail pair) if it fits; false when it did not.
+bool Append(std::vector<char>& out, size_t room, const unsigned char* p, size_t n) {
+  if (out.size() + n > room) return false;
+  out.insert(out.end(), p, p + n);
+  return true;
+}
+}  // namespace
+
+void TokenizeCommandLine(const char* line, size_t bufferSize, LeadBytePredicate isLead,
+                         const std::function<void(const char*)>& onToken) {
+  if (!line || bufferSize == 0) return;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(line);
+  bool openAll = false;
+  std::vector<char> token;
+  token.reserve(bufferSize);
+  for (;;) {
+    while (IsSeparator(*p)) ++p;
+    if (*p == 0) return;
+
+    if (*p == '-') {
+      for (++p; *p > 32; ++p) {
+        if (*p == 'a' || *p == 'A') {
+          if (p[1] == '-') {
+            openAll = false;
+            ++p;
+          } else {
+            openAll = true;
+          }
+        }
+      }
+      continue;
+    }
+
+    const size_t markerLen = openAll ? sizeof OpenAllMarker - 1 : 0;
+    const size_t room = bufferSize > markerLen + 1 ? bufferSize - markerLen - 1 : 0;
+    token.clear();
+    bool full = false;
+    if (*p == '"') {
+      for (++p; *p && *p != '"';) {
+        size_t n = (isLead && isLead(*p) && p[1]) ? 2 : 1;
+        if (!full && !Append(token, room, p, n)) full = true;
+        p += n;
+      }
+      if (*p == '"') ++p;
+    } else {
+      for (; *p > 32;) {
+        size_t n = (isLead && isLead(*p) && p[1] > 32) ? 2 : 1;
+        if (!full && !Append(token, room, p, n)) full = true;
+        p += n;
+      }
+    }
+    if (markerLen && bufferSize > markerLen) token.insert(token.end(), OpenAllMarker, OpenAllMarker + markerLen);
+    token.push_back(0);
+    onToken(token.data());
+  }
+}
+
+size_t CopyPokedText(const void* data, size_t size, char* out, LeadBytePredicate isLead) {
+  size_t n = size < kPokeBuffer ? size : kPokeBuffer;
+  if (data && n) std::memcpy(out, data, n);
+  if (n < kPokeBuffer) out[n] = 0;
+  out[kPokeBuffer - 1] = 0;
+  size_t len = std::strlen(out);
+  // A lead byte whose trail byte was cut off would make the name end inside a character.
+  size_t i = 0;
+  while (i < len) {
+    if (isLead && isLead(static_cast<unsigned char>(out[i]))) {
+      if (i + 1 >= len) {
+        out[i] = 0;
+        return i;
+      }
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return len;
+}

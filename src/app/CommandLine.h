@@ -1,0 +1,39 @@
+// The command-line tokenizer shared by the hand-off client and the first instance, and the
+// rule for text poked over DDE. Portable: no windows.h.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+// Tab and '@' after a name: open every member of the archive rather than listing it.
+constexpr char OpenAllMarker[] = "\t@";
+
+// Token buffers: the first instance copies into 240 bytes, the hand-off client into 256.
+constexpr size_t kServerTokenBuffer = 240;
+constexpr size_t kClientTokenBuffer = 256;
+
+// The DDE poke buffer: at most 80 bytes are taken, so a longer name keeps 79 characters.
+constexpr size_t kPokeBuffer = 80;
+
+using LeadBytePredicate = bool (*)(unsigned char);
+
+// Shift-JIS lead bytes (the host's stand-in for the system's double-byte test).
+bool IsShiftJisLeadByte(unsigned char c);
+
+// Splits a command line into names and calls onToken for each, in order.
+//  - characters 1..32 separate tokens; a zero ends the line;
+//  - "-..." is an option group: 'a'/'A' sets the open-all flag, "a-"/"A-" clears it, other
+//    characters are ignored; the flag holds for later names (it starts cleared);
+//  - "\"..." is a quoted name up to the next quote (dropped) or the end of the line, a lead
+//    byte taken together with its trail byte;
+//  - anything else is a name up to the next character of code 32 or less;
+//  - with the flag set, OpenAllMarker follows the name.
+// Every token is copied into a buffer of bufferSize bytes. A name too long for it is cut so that
+// the name, the marker (when set) and the terminating zero fit, never between a lead byte and
+// its trail byte; the rest of that name is skipped.
+void TokenizeCommandLine(const char* line, size_t bufferSize, LeadBytePredicate isLead,
+                         const std::function<void(const char* token)>& onToken);
+
+// Copies poked data into out (kPokeBuffer bytes) as a zero-terminated string: at most 79
+// characters, never ending on a lone lead byte. Returns the length of the text.
+size_t CopyPokedText(const void* data, size_t size, char* out, LeadBytePredicate isLead);

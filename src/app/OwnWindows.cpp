@@ -1,0 +1,72 @@
+#include "OwnWindows.h"
+
+#include <cstring>
+
+#include "TOmbrex.h"
+
+void MeasureScreen() {
+  HDC dc = GetDC(nullptr);
+  Screen.DisplayBits = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
+  Screen.RasterCaps = GetDeviceCaps(dc, RASTERCAPS);
+  ReleaseDC(nullptr, dc);
+
+  int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+  TRect16 bar;
+  const TRect16* topmost = nullptr;
+  HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+  RECT r;
+  if (tray && (GetWindowLongA(tray, GWL_EXSTYLE) & WS_EX_TOPMOST) && GetWindowRect(tray, &r)) {
+    bar = {(int)r.left, (int)r.top, (int)r.right, (int)r.bottom};
+    topmost = &bar;
+  }
+  WorkArea = CutWorkArea(cx, cy, topmost);
+
+  Screen.VScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+  Screen.HScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
+  Screen.CaptionHeight = GetSystemMetrics(SM_CYCAPTION);
+  Screen.MenuHeight = GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYBORDER);
+  Screen.MinWidth = GetSystemMetrics(SM_CXMIN);
+  Screen.MinHeight = GetSystemMetrics(SM_CYMIN);
+  Screen.FrameWidth = GetSystemMetrics(SM_CXFRAME);
+  Screen.FrameHeight = GetSystemMetrics(SM_CYFRAME);
+}
+
+namespace {
+// Every copy of the program has the same module handle, so "ours" means "of this process".
+bool IsOwn(HWND h, const char* prefix) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  if (pid != GetCurrentProcessId()) return false;
+  char cls[256];
+  if (!GetClassNameA(h, cls, sizeof cls)) return false;
+  return std::strncmp(cls, prefix, std::strlen(prefix)) == 0;
+}
+
+HWND Walk(HWND from, const char* prefix) {
+  for (HWND h = from; h; h = GetWindow(h, GW_HWNDNEXT))
+    if (IsOwn(h, prefix)) return h;
+  return nullptr;
+}
+}  // namespace
+
+HWND FindOwnWindow(const char* prefix) {
+  if (!MainWindow) return nullptr;
+  return Walk(GetTopWindow(nullptr), prefix);
+}
+
+HWND FindNextOwnWindow(HWND after, const char* prefix) {
+  if (!MainWindow || !after) return nullptr;
+  return Walk(GetWindow(after, GW_HWNDNEXT), prefix);
+}
+
+int SendToOwnWindows(const char* prefix, UINT msg, WPARAM wp, LPARAM lp) {
+  int count = 0;
+  for (HWND h = FindOwnWindow(prefix); h;) {
+    // Find the next one first: the message may change the Z order or destroy the window.
+    HWND next = FindNextOwnWindow(h, prefix);
+    SendMessageA(h, msg, wp, lp);
+    ++count;
+    h = next;
+  }
+  return count;
+}

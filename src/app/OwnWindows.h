@@ -1,0 +1,17 @@
+// Screen measurement and the search over the program's own top-level windows.
+#pragma once
+
+#include <windows.h>
+
+#include "ScreenMetrics.h"
+
+// Refreshes WorkArea and Screen from the display and the system metrics.
+void MeasureScreen();
+
+// The first top-level window, from the top of the Z order, of this process whose class name
+// begins with prefix; 0 while the main window does not exist.
+HWND FindOwnWindow(const char* prefix);
+// The next such window below after in Z order, or 0.
+HWND FindNextOwnWindow(HWND after, const char* prefix);
+// Sends the message to each such window, top to bottom; returns how many got it.
+int SendToOwnWindows(const char* prefix, UINT msg, WPARAM wp, LPARAM lp);

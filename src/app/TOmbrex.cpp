@@ -1,0 +1,115 @@
+#include "TOmbrex.h"
+
+#include "CommandLine.h"
+#include "CommonMenuBar.h"
+#include "IniProfile.h"
+#include "Messages.h"
+#include "OpenDispatch.h"
+#include "OwnWindows.h"
+#include "PluginScan.h"
+#include "TOXMainWin.h"
+#include "TTitleWin.h"
+#include "Texts.h"
+
+TOmbrex* Application = nullptr;
+TOXMainWin* MainWindow = nullptr;
+TWindow* CommonMenuBar = nullptr;
+HFONT UiFont = nullptr;
+HBITMAP EyeBitmap = nullptr;
+char AppName[32] = "Tovix";
+char IniName[32] = "Tovix.ini";
+const char* CommandLineText = "";
+
+void ShowError(const char* text) { MessageBoxA(nullptr, text, "Error", MB_OK | MB_ICONINFORMATION); }
+
+TOmbrex::TOmbrex(const char* name) : TApplication(name) {
+  CommonMenuBar = nullptr;
+  ReadHistory(Profile());
+  Application = this;
+}
+
+TOmbrex::~TOmbrex() {
+  if (UiFont) DeleteObject(UiFont);
+  UiFont = nullptr;
+  WriteHistory(Profile());
+  EnableCtl3d(false);
+  if (Application == this) Application = nullptr;
+}
+
+void TOmbrex::InitMainWindow() {
+  MainWindow = new TOXMainWin(AppName);
+  SetMainWindow(MainWindow);
+  MeasureScreen();
+}
+
+namespace {
+HFONT MakeUiFont() {
+  char face[32], size[8];
+  LoadText(1166, face, sizeof face);
+  LoadText(1168, size, sizeof size);
+  HDC dc = CreateCompatibleDC(nullptr);
+  int height = -MulDiv(atoi(size), GetDeviceCaps(dc, LOGPIXELSY), 72);
+  DeleteDC(dc);
+  return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0, 0, face);
+}
+
+bool IsLead(unsigned char c) { return IsDBCSLeadByte(c) != 0; }
+}  // namespace
+
+bool TOmbrex::InitInstance() {
+  // 1. Settings, including the language: texts follow it from here on.
+  ReadStartSettings(Profile(), GetSystemMetrics(SM_DBCSENABLED) != 0, [] {
+    static char ext[128];
+    LoadText(1162, ext, sizeof ext);
+    return ext;
+  }(), [] {
+    static char editor[256];
+    LoadText(1164, editor, sizeof editor);
+    return editor;
+  }());
+  // 2. The font of the notice window.
+  UiFont = MakeUiFont();
+  // 3. The main window, minimised for the whole run.
+  SetCmdShow(SW_SHOWMINIMIZED);
+  if (!TApplication::InitInstance()) {
+    if (!MainWindow) return false;
+    delete MainWindow;
+    MainWindow = nullptr;
+    SetMainWindow(nullptr);
+    ShowError("Cannot make MAIN WINDOW.");
+    return false;
+  }
+  // 4.-7. The title picture covers the plug-in scan.
+  ShowTitle();
+  // 8. The common menu bar window comes with its own module; MenuBar/Mode asks for it.
+  if (Settings.MenuBarMode && kHaveCommonMenuBar) {
+    CommonMenuBar = CreateCommonMenuBar();
+    if (!CommonMenuBar) ShowError("Cannot make MENU WINDOW.");
+  }
+  // 9. Activation builds the toolbar or hands it to the common menu bar.
+  if (MainWindow) PostMessageA(MainWindow->GetHandle(), UM_ACTIVATED, 1, 0);
+  // 10. Three-dimensional dialogs.
+  if (Settings.UseCtl3d && !EnableCtl3d(true)) {
+    Profile().Write("Dialog", "UseCtl3d", "0");
+    Settings.UseCtl3d = 0;
+  }
+  // 11.
+  Application = this;
+  // 12. Every name of the command line, in order.
+  OpenCommandLine();
+  // 13.
+  SetAcceleratorTable(LoadAcceleratorsA(GetModuleHandleA(nullptr), "MENU_1"));
+  EyeBitmap = LoadBitmapA(GetModuleHandleA(nullptr), "bmEye");
+  return true;
+}
+
+void TOmbrex::ShowTitle() {
+  TTitleWin* title = TTitleWin::Make();
+  ScanPlugins();
+  delete title;
+}
+
+void TOmbrex::OpenCommandLine() {
+  if (!CommandLineText || !*CommandLineText) return;
+  TokenizeCommandLine(CommandLineText, kServerTokenBuffer, IsLead, [](const char* token) { OpenByName(token, 0); });
+}

@@ -1,0 +1,34 @@
+// The application object and the process-wide state of the program.
+#pragma once
+
+#include <windows.h>
+
+#include "TApplication.h"
+
+class TOXMainWin;
+
+class TOmbrex : public TApplication {
+ public:
+  explicit TOmbrex(const char* name);
+  ~TOmbrex() override;
+
+ protected:
+  bool InitInstance() override;
+  void InitMainWindow() override;
+
+ private:
+  void ShowTitle();
+  void OpenCommandLine();
+};
+
+extern TOmbrex* Application;
+extern TOXMainWin* MainWindow;   // null until created and again from its WM_CLOSE on
+extern TWindow* CommonMenuBar;   // null while absent
+extern HFONT UiFont;             // font of the notice window; 0 when it could not be made
+extern HBITMAP EyeBitmap;        // "bmEye", three 16x16 frames
+extern char AppName[32];         // text 1024
+extern char IniName[32];         // text 1026
+extern const char* CommandLineText;
+
+// Finds the program's message box answers with a fixed English text and caption "Error".
+void ShowError(const char* text);

@@ -1,0 +1,14 @@
+#include "Texts.h"
+
+int LoadTextFrom(TextSource source, bool japanese, unsigned id, char* buf, int size) {
+  if (!buf || size <= 0) return 0;
+  buf[0] = 0;
+  int n = 0;
+  if (japanese) n = source(id | 1, buf, size);
+  if (n <= 0) n = source(id, buf, size);
+  if (n <= 0) {
+    buf[0] = 0;
+    return 0;
+  }
+  return n;
+}

@@ -1,0 +1,3 @@
+#include "CommonMenuBar.h"
+
+TWindow* CreateCommonMenuBar() { return nullptr; }

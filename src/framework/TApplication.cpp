@@ -1,0 +1,83 @@
+#include "TApplication.h"
+
+#include <algorithm>
+
+TApplication* TApplication::Instance = nullptr;
+
+TApplication::TApplication(const char* name) {
+  lstrcpynA(Name, name ? name : "", sizeof Name);
+  Instance = this;
+}
+
+TApplication::~TApplication() {
+  if (Instance == this) Instance = nullptr;
+}
+
+bool TApplication::InitInstance() {
+  InitMainWindow();
+  if (!MainWindow) return false;
+  if (!MainWindow->Create()) return false;
+  ShowWindow(MainWindow->GetHandle(), CmdShow);
+  return true;
+}
+
+int TApplication::Run() {
+  if (!InitInstance()) return 1;
+  return MessageLoop();
+}
+
+bool TApplication::IdleAction(long) { return false; }
+
+bool TApplication::ProcessMessage(MSG& msg) {
+  for (HWND dlg : Modeless)
+    if (IsWindow(dlg) && IsDialogMessageA(dlg, &msg)) return true;
+  if (Accelerators && msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
+    // Accelerators go to the active window when it is one of ours, else to the main window.
+    HWND target = GetActiveWindow();
+    if (!TWindow::FromHandle(target) && MainWindow) target = MainWindow->GetHandle();
+    if (target && TranslateAcceleratorA(target, Accelerators, &msg)) return true;
+  }
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+  return true;
+}
+
+int TApplication::MessageLoop() {
+  long idleCount = 0;
+  MSG msg;
+  for (;;) {
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
+      ProcessMessage(msg);
+      idleCount = 0;
+    }
+    if (IdleAction(idleCount++)) continue;
+    idleCount = 0;
+    WaitMessage();
+  }
+}
+
+void TApplication::PumpWaitingMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      // Leave the quit for the main loop.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    ProcessMessage(msg);
+  }
+}
+
+void TApplication::RegisterModeless(HWND dlg) {
+  if (std::find(Modeless.begin(), Modeless.end(), dlg) == Modeless.end()) Modeless.push_back(dlg);
+}
+
+void TApplication::UnregisterModeless(HWND dlg) {
+  Modeless.erase(std::remove(Modeless.begin(), Modeless.end(), dlg), Modeless.end());
+}
+
+bool TApplication::EnableCtl3d(bool on) {
+  Ctl3d = on;
+  return true;
+}

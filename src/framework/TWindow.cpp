@@ -1,0 +1,149 @@
+#include "TWindow.h"
+
+#include "TApplication.h"
+
+namespace {
+const TResponseEntry kNoEntries[] = {{0, 0, nullptr}};
+// The object whose window CreateWindowEx is making right now (messages before WM_NCCREATE).
+thread_local TWindow* gCreating = nullptr;
+// Marks a window as bound to an object of ours (FromHandle), whatever its window procedure.
+const char kObjectProp[] = "TovixObject";
+}  // namespace
+
+const TResponseTable TWindow::ResponseTable = {nullptr, kNoEntries};
+
+TWindow::TWindow(TWindow* parent, const char* title) : Parent(parent), Title(title ? title : "") {}
+
+TWindow::~TWindow() {
+  for (TWindow* child : Children) delete child;
+  if (HWindow) {
+    HWND h = HWindow;
+    // The window goes away without the object: unbind first so no message reaches a dead object.
+    Unbind();
+    AutoDelete = false;
+    DestroyWindow(h);
+  }
+}
+
+TWindow* TWindow::FromHandle(HWND hwnd) {
+  if (!hwnd) return nullptr;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != GetCurrentProcessId()) return nullptr;
+  return static_cast<TWindow*>(GetPropA(hwnd, kObjectProp));
+}
+
+void TWindow::GetWindowClass(WNDCLASSEXA& wc) const {
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = StdWndProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(1));
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+}
+
+bool TWindow::Create() {
+  if (HWindow) return true;
+  HINSTANCE inst = GetModuleHandleA(nullptr);
+  const char* cls = GetClassName();
+  WNDCLASSEXA existing{};
+  existing.cbSize = sizeof existing;
+  if (!GetClassInfoExA(inst, cls, &existing)) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    GetWindowClass(wc);
+    wc.lpszClassName = cls;
+    if (!RegisterClassExA(&wc)) return false;
+  }
+  HWND parent = Parent ? Parent->HWindow : nullptr;
+  HMENU menuOrId = (Attr.Style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(Attr.Id)) : nullptr;
+  TWindow* outer = gCreating;
+  gCreating = this;
+  HWND h = CreateWindowExA(Attr.ExStyle, cls, Title.c_str(), Attr.Style, Attr.X, Attr.Y, Attr.W, Attr.H,
+                           parent, menuOrId, inst, this);
+  gCreating = outer;
+  if (!h) {
+    HWindow = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void TWindow::Destroy() {
+  if (HWindow) DestroyWindow(HWindow);
+}
+
+void TWindow::SetCaption(const char* text) {
+  Title = text ? text : "";
+  if (HWindow) SetWindowTextA(HWindow, Title.c_str());
+}
+
+void TWindow::Bind(HWND hwnd) {
+  HWindow = hwnd;
+  SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetPropA(hwnd, kObjectProp, this);
+}
+
+void TWindow::Unbind() {
+  if (!HWindow) return;
+  SetWindowLongPtrA(HWindow, GWLP_USERDATA, 0);
+  RemovePropA(HWindow, kObjectProp);
+  HWindow = nullptr;
+}
+
+bool TWindow::Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  UINT id = msg == WM_COMMAND ? LOWORD(wp) : 0;
+  for (const TResponseTable* t = GetResponseTable(); t; t = t->base) {
+    for (const TResponseEntry* e = t->entries; e->handler; ++e) {
+      if (e->msg == msg && e->id == id) {
+        TCurrentMsg saved = Current;
+        Current = {msg, wp, lp};
+        result = e->handler(this, wp, lp);
+        Current = saved;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+LRESULT TWindow::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT result = 0;
+  if (Dispatch(msg, wp, lp, result)) return result;
+  return DefWindowProc(msg, wp, lp);
+}
+
+LRESULT TWindow::DefaultProcessing() { return DefWindowProc(Current.msg, Current.wp, Current.lp); }
+
+LRESULT TWindow::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  return ::DefWindowProcA(HWindow, msg, wp, lp);
+}
+
+LRESULT CALLBACK TWindow::StdWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  TWindow* self = reinterpret_cast<TWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (!self && gCreating) {
+    self = gCreating;
+    gCreating = nullptr;
+    self->Bind(hwnd);
+  }
+  if (!self) return ::DefWindowProcA(hwnd, msg, wp, lp);
+
+  LRESULT result;
+  switch (msg) {
+    case WM_CREATE:
+      result = self->WindowProc(msg, wp, lp);
+      if (result != -1) self->SetupWindow();
+      return result;
+    case WM_DESTROY:
+      self->CleanupWindow();
+      return self->WindowProc(msg, wp, lp);
+    case WM_NCDESTROY: {
+      result = self->WindowProc(msg, wp, lp);
+      self->Unbind();
+      if (self->AutoDelete) delete self;
+      return result;
+    }
+    default:
+      return self->WindowProc(msg, wp, lp);
+  }
+}

@@ -1,0 +1,160 @@
+// The window half of our application framework: how a Windows message reaches a member function,
+// and who deletes whom.
+//
+// Binding. A TWindow is a C++ object bound to one HWND. Create() registers the window class
+// named by GetClassName() (described by GetWindowClass()) on first use and creates the window
+// with every message going to TWindow::StdWndProc. The object is bound to its handle before the
+// first message (WM_GETMINMAXINFO arrives before WM_NCCREATE): Create() leaves the object in a
+// per-thread "being created" slot that StdWndProc picks up; from then on the object lives in
+// GWLP_USERDATA. Dialogs bind the same way through their dialog procedure (TDialog).
+//
+// Dispatch. Every class that handles messages declares a response table:
+//
+//   class TMyWin : public TFrameWindow {
+//     LRESULT EvSize(WPARAM, LPARAM);
+//     void CmExit();
+//     DECLARE_RESPONSE_TABLE(TMyWin);
+//   };
+//   DEFINE_RESPONSE_TABLE(TMyWin, TFrameWindow)
+//     EV_MESSAGE(WM_SIZE, EvSize),
+//     EV_COMMAND(CM_EXIT, CmExit),
+//   END_RESPONSE_TABLE;
+//
+// WindowProc() looks the message up in the object's most derived table first, then in each base
+// table in turn; the first entry that matches handles it. EV_COMMAND entries match WM_COMMAND
+// with that id (menus, accelerators, buttons); EV_COMMAND_ENABLE-style updates are done by the
+// windows themselves in WM_INITMENUPOPUP. A handler that wants the default behaviour as well
+// calls DefaultProcessing(), which runs the window's default procedure on the message being
+// handled. Messages no table handles go to DefWindowProc (or the dialog manager).
+//
+// Ownership. An object is either owned by C++ code or by its window:
+//  - By default the code that created the object owns it and deletes it; the destructor destroys
+//    the window if it still exists.
+//  - With SetAutoDelete(true) the window owns the object: when the window is destroyed (by
+//    DestroyWindow, by its parent or owner going away, or by the default WM_CLOSE), the object
+//    deletes itself at WM_NCDESTROY. Top-level program windows use this.
+// Child control objects (TControl) are owned by their parent TWindow object and deleted with it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+class TWindow;
+class TApplication;
+
+struct TResponseEntry {
+  UINT msg;
+  UINT id;  // command id for WM_COMMAND entries, otherwise 0
+  LRESULT (*handler)(TWindow* self, WPARAM wParam, LPARAM lParam);
+};
+
+// Entries end with one whose handler is null.
+struct TResponseTable {
+  const TResponseTable* base;
+  const TResponseEntry* entries;
+};
+
+#define DECLARE_RESPONSE_TABLE(cls)                                   \
+ public:                                                              \
+  static const TResponseTable ResponseTable;                          \
+  const TResponseTable* GetResponseTable() const override {           \
+    return &ResponseTable;                                            \
+  }                                                                   \
+                                                                      \
+ private:                                                             \
+  typedef cls ThisClass_;                                             \
+  static const TResponseEntry ResponseEntries_[]
+
+#define DEFINE_RESPONSE_TABLE(cls, base)                                    \
+  const TResponseTable cls::ResponseTable = {&base::ResponseTable, cls::ResponseEntries_}; \
+  const TResponseEntry cls::ResponseEntries_[] = {
+#define END_RESPONSE_TABLE \
+  { 0, 0, nullptr }        \
+  }
+
+// A message handler: LRESULT Method(WPARAM, LPARAM).
+#define EV_MESSAGE(msg, method)                                        \
+  {(msg), 0, [](TWindow* w, WPARAM wp, LPARAM lp) -> LRESULT {        \
+     return static_cast<ThisClass_*>(w)->method(wp, lp);              \
+   }}
+// A command handler: void Method(), for WM_COMMAND with this id.
+#define EV_COMMAND(id, method)                                         \
+  {WM_COMMAND, (id), [](TWindow* w, WPARAM, LPARAM) -> LRESULT {      \
+     static_cast<ThisClass_*>(w)->method();                           \
+     return 0;                                                        \
+   }}
+
+class TWindow {
+ public:
+  struct TAttr {
+    DWORD Style = WS_OVERLAPPEDWINDOW;
+    DWORD ExStyle = 0;
+    int X = CW_USEDEFAULT, Y = CW_USEDEFAULT, W = CW_USEDEFAULT, H = CW_USEDEFAULT;
+    int Id = 0;  // child id
+  };
+
+  TWindow(TWindow* parent, const char* title);
+  virtual ~TWindow();
+  TWindow(const TWindow&) = delete;
+  TWindow& operator=(const TWindow&) = delete;
+
+  // Registers the class when needed and creates the window; false when it could not be made.
+  virtual bool Create();
+  void Destroy();
+
+  HWND GetHandle() const { return HWindow; }
+  TWindow* GetParent() const { return Parent; }
+  const char* GetTitle() const { return Title.c_str(); }
+  void SetCaption(const char* text);
+  void SetAutoDelete(bool on) { AutoDelete = on; }
+
+  // The object bound to a window of ours, or null.
+  static TWindow* FromHandle(HWND hwnd);
+
+  TAttr Attr;
+
+  static const TResponseTable ResponseTable;  // empty root table
+  virtual const TResponseTable* GetResponseTable() const { return &ResponseTable; }
+
+ protected:
+  // The registered class name and its description; a derived class with its own class name
+  // overrides both (calling the base GetWindowClass first).
+  virtual const char* GetClassName() const { return "TovixWindow"; }
+  virtual void GetWindowClass(WNDCLASSEXA& wc) const;
+
+  // Called after the window exists (at WM_CREATE for windows, WM_INITDIALOG for dialogs).
+  virtual void SetupWindow() {}
+  // Called at WM_DESTROY, before the window's children are gone.
+  virtual void CleanupWindow() {}
+
+  // Finds a handler and runs it; otherwise the default procedure.
+  virtual LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp);
+  // The default procedure for the message being handled now.
+  LRESULT DefaultProcessing();
+  virtual LRESULT DefWindowProc(UINT msg, WPARAM wp, LPARAM lp);
+
+  // Looks msg up in the response tables, derived first; true when a handler ran.
+  bool Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+
+  static LRESULT CALLBACK StdWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  void Bind(HWND hwnd);
+  void Unbind();
+
+  HWND HWindow = nullptr;
+  TWindow* Parent;
+  std::vector<TWindow*> Children;  // owned control objects (TControl), deleted with this object
+
+ private:
+  friend class TDialog;
+  friend class TControl;
+  struct TCurrentMsg {
+    UINT msg;
+    WPARAM wp;
+    LPARAM lp;
+  };
+  TCurrentMsg Current{};
+  bool AutoDelete = false;
+  std::string Title;
+};

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+
+namespace {
+std::vector<std::string> Tokens(const char* line, size_t buffer = kServerTokenBuffer) {
+  std::vector<std::string> out;
+  TokenizeCommandLine(line, buffer, IsShiftJisLeadByte, [&](const char* t) {
+    EXPECT_LT(std::string(t).size(), buffer);
+    out.emplace_back(t);
+  });
+  return out;
+}
+using V = std::vector<std::string>;
+}  // namespace
+
+TEST(Tokenizer, SplitsNamesQuotesAndOptions) {
+  struct Case {
+    const char* line;
+    V tokens;
+  } cases[] = {
+      {"", {}},
+      {"  \t ", {}},
+      {"a.bmp b.ppm", {"a.bmp", "b.ppm"}},
+      {"\"C:\\My Pictures\\a b.bmp\" c.bmp", {"C:\\My Pictures\\a b.bmp", "c.bmp"}},
+      {"x.bmp \"rest of line.bmp", {"x.bmp", "rest of line.bmp"}},
+      {"\"\"", {""}},
+      {"-a x.lzh y.lzh -a- z.lzh", {"x.lzh\t@", "y.lzh\t@", "z.lzh"}},
+      {"-xa x.lzh", {"x.lzh\t@"}},
+      {"-A \"q r.lzh\"", {"q r.lzh\t@"}},
+      {"- x.lzh", {"x.lzh"}},
+      {"-", {}},
+      {"-a-a y", {"y\t@"}},  // "a-" clears, then "a" sets again
+      {"a\x01" "b", {"a", "b"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Tokens(c.line), c.tokens) << c.line;
+}
+
+TEST(Tokenizer, KeepsDoubleByteCharactersWhole) {
+  // 0x95 0x22 is a lead byte whose trail byte is a quote: it stays inside the quoted name.
+  EXPECT_EQ(Tokens("\"\x95\x22name.bmp\" next"), (V{"\x95\x22name.bmp", "next"}));
+  EXPECT_EQ(Tokens("\x8a\x40.bmp"), (V{"\x8a\x40.bmp"}));
+  // A lead byte at the very end of the line never swallows the terminating zero.
+  EXPECT_EQ(Tokens("\"ab\x95"), (V{"ab\x95"}));
+  EXPECT_EQ(Tokens("ab\x95"), (V{"ab\x95"}));
+}
+
+TEST(Tokenizer, LongTokensAreCutToTheBufferWithTheirMarker) {
+  std::string name(1000, 'n');
+  for (size_t buffer : {kServerTokenBuffer, kClientTokenBuffer}) {
+    V t = Tokens((name + " short").c_str(), buffer);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0], std::string(buffer - 1, 'n'));
+    EXPECT_EQ(t[1], "short");
+
+    t = Tokens(("-a \"" + name + "\" short").c_str(), buffer);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0], std::string(buffer - 3, 'n') + "\t@");
+    EXPECT_EQ(t[1], "short\t@");
+  }
+  // The cut never separates a lead byte from its trail byte.
+  std::string dbcs = "x";
+  for (int i = 0; i < 300; ++i) dbcs += "\x8a\x40";
+  V t = Tokens(dbcs.c_str(), kServerTokenBuffer);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].size(), 239u);  // "x" and 119 pairs
+  EXPECT_EQ(static_cast<unsigned char>(t[0].back()), 0x40);
+}
+
+TEST(PokedText, TakesAtMost79Characters) {
+  char out[kPokeBuffer];
+  std::string longName(100, 'p');
+  EXPECT_EQ(CopyPokedText(longName.data(), longName.size() + 1, out, IsShiftJisLeadByte), 79u);
+  EXPECT_EQ(std::string(out), std::string(79, 'p'));
+
+  EXPECT_EQ(CopyPokedText("a.bmp", 6, out, IsShiftJisLeadByte), 5u);
+  EXPECT_STREQ(out, "a.bmp");
+  // Without a terminating zero in the data, the text still ends.
+  EXPECT_EQ(CopyPokedText("abc", 3, out, IsShiftJisLeadByte), 3u);
+  EXPECT_STREQ(out, "abc");
+  // A lead byte cut off from its trail byte at the 79th character is dropped.
+  std::string dbcs = std::string(78, 'q') + "\x8a\x40" + "zz";
+  EXPECT_EQ(CopyPokedText(dbcs.data(), dbcs.size(), out, IsShiftJisLeadByte), 78u);
+}

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "Settings.h"
+
+namespace {
+class MemProfile : public TProfile {
+ public:
+  std::map<std::string, std::string> values;
+  bool Read(const char* s, const char* k, std::string& v) const override {
+    auto it = values.find(std::string(s) + "/" + k);
+    if (it == values.end()) return false;
+    v = it->second;
+    return true;
+  }
+  void Write(const char* s, const char* k, const char* v) override {
+    if (v)
+      values[std::string(s) + "/" + k] = v;
+    else
+      values.erase(std::string(s) + "/" + k);
+  }
+};
+}  // namespace
+
+TEST(Settings, IntegerReaderTakesLeadingDigitsElseTheDefault) {
+  MemProfile p;
+  struct Case {
+    const char* value;
+    int expected;
+  } cases[] = {{"12", 12},   {"-3", -3}, {"7abc", 7},      {"abc", 99},     {"", 99},
+               {"-", 99},    {" 5", 99}, {"+5", 99},       {"99999", 32767}, {"-99999", -32768},
+               {"0010", 10}};
+  for (const Case& c : cases) {
+    p.values["S/K"] = c.value;
+    EXPECT_EQ(ReadProfileInt(p, "S", "K", 99), c.expected) << '"' << c.value << '"';
+  }
+  EXPECT_EQ(ReadProfileInt(p, "S", "Missing", 99), 99);
+}
+
+TEST(Settings, DefaultsAndTheJapaneseFlags) {
+  MemProfile p;
+  TSettings s;
+  ReadStartSettings(p, true, "DOC;TXT;HED;Q4D", "notepad.exe", s);
+  EXPECT_EQ(s.DisplayMode, 0);
+  EXPECT_EQ(s.DisplayMenuBar, 1);
+  EXPECT_EQ(s.ToolBarMode, 2);
+  EXPECT_EQ(s.PulldownDelay, 750);
+  EXPECT_EQ(s.BrowserColumn, 80);
+  EXPECT_EQ(s.DDArchive, 1);
+  EXPECT_EQ(s.ThumbnailColor, 16);
+  EXPECT_EQ(s.DocExtension, "DOC;TXT;HED;Q4D");
+  EXPECT_EQ(s.DocEditor, "notepad.exe");
+  EXPECT_EQ(s.JapaneseRaw, 1);
+  EXPECT_TRUE(s.Japanese);
+
+  // Without double-byte support the interface is English; the raw value stays as written.
+  p.values["Resource/Japanese"] = "1";
+  auto before = p.values;
+  ReadStartSettings(p, false, "", "", s);
+  EXPECT_EQ(s.JapaneseRaw, 1);
+  EXPECT_FALSE(s.Japanese);
+  EXPECT_EQ(p.values, before);
+
+  p.values["Resource/Japanese"] = "0";
+  ReadStartSettings(p, true, "", "", s);
+  EXPECT_FALSE(s.Japanese);
+
+  p.values["Document/Extension"] = std::string(300, 'e');
+  p.values["Document/Editor"] = std::string(300, 'd');
+  ReadStartSettings(p, true, "", "", s);
+  EXPECT_EQ(s.DocExtension.size(), 127u);
+  EXPECT_EQ(s.DocEditor.size(), 255u);
+}
+
+TEST(Settings, ThumbnailColorIsRoundedAndClamped) {
+  struct Case {
+    int value, expected;
+  } cases[] = {{12, 16}, {30, 24}, {0, 8}, {-5, 8}, {8, 8}, {9, 16}, {24, 24}, {17, 24}, {1, 8}};
+  for (const Case& c : cases) EXPECT_EQ(NormalizeThumbnailColor(c.value), c.expected) << c.value;
+  MemProfile p;
+  p.values["Catalog/ThumbnailColor"] = "12";
+  TSettings s;
+  ReadStartSettings(p, false, "", "", s);
+  EXPECT_EQ(s.ThumbnailColor, 16);
+}
+
+TEST(Settings, PlacementIsClampedToTheWorkArea) {
+  TWorkArea work{0, 0, 1024, 740};
+  struct Case {
+    TPlacement in, out;
+  } cases[] = {
+      {{40, 540, 300, 200}, {40, 540, 300, 200}},     // inside
+      {{-150, 600, 300, 200}, {0, 540, 300, 200}},    // half off the left and bottom
+      {{900, -20, 300, 200}, {724, 0, 300, 200}},     // off the right and top
+      {{10, 10, 1500, 200}, {-476, 10, 1500, 200}},   // wider than the area: right - width
+      {{30000, 30000, 30000, 30000}, {-28976, -29260, 30000, 30000}},  // no 16-bit wrap-around
+  };
+  for (const Case& c : cases) {
+    TPlacement r = ClampPlacement(c.in, work);
+    EXPECT_EQ(r.x, c.out.x);
+    EXPECT_EQ(r.y, c.out.y);
+    EXPECT_EQ(r.w, c.out.w);
+    EXPECT_EQ(r.h, c.out.h);
+  }
+  MemProfile p;
+  p.values["Notice/X"] = "-100";
+  TPlacement r = ReadPlacement(p, "Notice", {40, 540, 300, 200}, work);
+  EXPECT_EQ(r.x, 0);
+  EXPECT_EQ(r.y, 540);
+  WritePlacement(p, "Notice", {1, 2, 3, 4});
+  EXPECT_EQ(p.values["Notice/H"], "4");
+}
+
+TEST(History, MovesToFrontAndDropsTheOldest) {
+  TRecentFiles h;
+  for (int i = 0; i < 5; ++i) h.Add(("f" + std::to_string(i)).c_str());
+  h.Add("f1");  // already there: to the front, no duplicate
+  EXPECT_EQ(h.Count(), 5);
+  EXPECT_EQ(h[0], "f1");
+  EXPECT_EQ(h[1], "f4");
+  EXPECT_EQ(h[4], "f0");
+  h.Add("F1");  // the comparison is case-sensitive
+  EXPECT_EQ(h.Count(), 6);
+  for (int i = 10; i < 20; ++i) h.Add(("g" + std::to_string(i)).c_str());
+  EXPECT_EQ(h.Count(), 10);
+  EXPECT_EQ(h[0], "g19");
+  EXPECT_EQ(h[9], "g10");
+  h.Add("");  // an empty path is no entry
+  EXPECT_EQ(h[0], "g19");
+}
+
+TEST(History, ReadStopsAtTheFirstGapAndWriteDeletesTheRest) {
+  MemProfile p;
+  p.values["History/00"] = "a";
+  p.values["History/01"] = "b";
+  p.values["History/02"] = "c";
+  p.values["History/04"] = "stray";
+  TRecentFiles h;
+  h.Read(p);
+  EXPECT_EQ(h.Count(), 3);
+  h.Add("new");
+  h.Write(p);
+  EXPECT_EQ(p.values["History/00"], "new");
+  EXPECT_EQ(p.values["History/03"], "c");
+  EXPECT_EQ(p.values.count("History/04"), 0u);
+  EXPECT_EQ(h.Count(), 0);
+
+  p.values["History/00"] = std::string(200, 'x');  // read through an 80-byte buffer
+  h.Read(p);
+  EXPECT_EQ(h[0].size(), 79u);
+}
