@@ -87,7 +87,10 @@ const std::vector<rc::MenuItem>& Menu(const std::string& name) {
 TEST(Menus, EveryJapaneseMenuMirrorsItsEnglishTwin) {
   auto& s = Resources();
   int pairs = 0;
+  // Menus the program has in one form for both languages.
+  const std::set<std::string> single = {"ZOOM_MENU"};
   for (auto& name : s.menuOrder) {
+    if (single.count(name)) continue;
     bool japanese = name.back() == 'J';
     std::string twin = japanese ? name.substr(0, name.size() - 1) : name + "J";
     ASSERT_TRUE(s.menus.count(twin)) << name << " has no twin " << twin;
