@@ -7,8 +7,8 @@
 // returns its length, 0 when the id does not exist.
 using TextSource = int (*)(unsigned id, char* buf, int size);
 
-// With the Japanese flag on, id | 1 is tried first; its absence (length 0) or the flag being off
-// gives id. Returns the number of characters copied (buf always terminated when size > 0).
+// With the Japanese flag on, id | 1 is tried first, then id; with the flag off the even id
+// (id & ~1) is loaded. Returns the number of characters copied (buf always terminated when size > 0).
 int LoadTextFrom(TextSource source, bool japanese, unsigned id, char* buf, int size);
 
 // The same over the program's resources and the effective Japanese flag.

@@ -28,6 +28,8 @@ TEST(Texts, OddIdFirstWithTheJapaneseFlag) {
   EXPECT_EQ(Load(false, 1048), "Tovix requires 256 colors or more");
   EXPECT_EQ(Load(true, 1030), "Can't open '%s'.");  // no Japanese partner
   EXPECT_EQ(Load(false, 1740), "");                  // Japanese-only text, English interface
+  EXPECT_EQ(Load(false, 1741), "");
+  EXPECT_EQ(Load(false, 1049), "Tovix requires 256 colors or more");
   EXPECT_EQ(Load(true, 1740), "JA-1741");
   EXPECT_EQ(Load(true, 9999), "");
   EXPECT_EQ(Load(false, 1048, 6), "Tovix");
