@@ -308,6 +308,7 @@ class Xvfb:
             self.proc.wait(10)
         except subprocess.TimeoutExpired:
             pass
+        self.log.close()
 
 
 class Program:
@@ -315,9 +316,10 @@ class Program:
 
     def __init__(self, session, exe, args, env):
         self.session = session
-        self.out = tempfile.NamedTemporaryFile(prefix="tovix-e2e-", suffix=".log", delete=False)
+        self.out = tempfile.NamedTemporaryFile(prefix="tovix-e2e-", suffix=".out", delete=False)
+        self.err = tempfile.NamedTemporaryFile(prefix="tovix-e2e-", suffix=".err", delete=False)
         self.proc = subprocess.Popen([WINE, exe] + list(args), env=env, stdin=subprocess.DEVNULL,
-                                     stdout=self.out, stderr=self.out)
+                                     stdout=self.out, stderr=self.err)
         self.pid = self.proc.pid
         session._track(self.pid)
 
@@ -338,9 +340,14 @@ class Program:
         return self.proc.poll()
 
     def output(self):
-        self.out.flush()
+        """What the program wrote to stdout so far (CR-LF turned into LF)."""
         with open(self.out.name, "rb") as f:
             return f.read().replace(b"\r\n", b"\n")
+
+    def errors(self):
+        """What the program and Wine wrote to stderr so far (Wine's traces land here)."""
+        with open(self.err.name, "rb") as f:
+            return f.read()
 
     def kill(self):
         if self.proc.poll() is None:
@@ -352,11 +359,12 @@ class Program:
         self.session._untrack(self.pid)
 
     def close_log(self):
-        self.out.close()
-        try:
-            os.unlink(self.out.name)
-        except OSError:
-            pass
+        for f in (self.out, self.err):
+            f.close()
+            try:
+                os.unlink(f.name)
+            except OSError:
+                pass
 
 
 class Probe:

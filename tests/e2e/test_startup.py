@@ -1,0 +1,61 @@
+"""tovix.exe under Wine: the minimised main window, the Exit command, the DDE hand-off."""
+# depths: 24 8
+# timeout: 600
+import os
+import unittest
+
+import tovixe2e as e2e
+
+SAMPLES = os.path.join(e2e.ROOT, "samples")
+CM_EXIT = 24310
+SC_CLOSE = 0xF060
+
+
+def sample(name):
+    return e2e.winpath(os.path.join(SAMPLES, name))
+
+
+class StartUpOn24Bits(e2e.TovixTestCase):
+    DEPTH = 24
+
+    def test_minimised_main_window_and_exit_command(self):
+        prog = self.start_tovix()
+        main = self.wait_window("TOXMAINWIN")
+        info = self.probe.info(main)
+        self.assertEqual(info["iconic"], "1")
+        self.assertEqual(self.probe.caption(main), "Tovix")
+        sysmenu = self.probe.menu(main, system=True)
+        self.assertIn(SC_CLOSE, [m.id for m in e2e.flatten(sysmenu)])
+        self.probe.command(main, CM_EXIT)
+        self.assertEqual(prog.wait(30), 0)
+        self.assertEqual(self.probe.find("TOXMAINWIN"), [])
+
+    def test_second_start_hands_off_and_ends(self):
+        first = self.start_tovix()
+        main = self.wait_window("TOXMAINWIN")
+        connected, acks = self.probe.dde_poke("Tovix", "OpenFile", "FileName",
+                                              sample("sunset-24.bmp"))
+        self.assertTrue(connected)
+        self.assertEqual(acks, [True])
+        for args in ([sample("tiles-8.bmp"), sample("stripes.ppm")], []):
+            second = self.start_tovix(*args)
+            self.assertEqual(second.wait(30), 0, args)
+            self.assertEqual(self.probe.find("TOXMAINWIN"), [main], args)
+        self.assertTrue(first.running())
+        self.probe.close(main)
+        self.assertEqual(first.wait(30), 0)
+
+
+class StartUpOn8Bits(e2e.TovixTestCase):
+    DEPTH = 8
+
+    def test_starts_on_a_256_colour_display(self):
+        prog = self.start_tovix()
+        main = self.wait_window("TOXMAINWIN")
+        self.assertEqual(self.probe.info(main)["iconic"], "1")
+        self.probe.command(main, CM_EXIT)
+        self.assertEqual(prog.wait(30), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
