@@ -15,9 +15,9 @@ TApplication::~TApplication() {
 
 bool TApplication::InitInstance() {
   InitMainWindow();
-  if (!MainWindow) return false;
-  if (!MainWindow->Create()) return false;
-  ShowWindow(MainWindow->GetHandle(), CmdShow);
+  if (!MainWin) return false;
+  if (!MainWin->Create()) return false;
+  ShowWindow(MainWin->GetHandle(), CmdShow);
   return true;
 }
 
@@ -34,7 +34,7 @@ bool TApplication::ProcessMessage(MSG& msg) {
   if (Accelerators && msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
     // Accelerators go to the active window when it is one of ours, else to the main window.
     HWND target = GetActiveWindow();
-    if (!TWindow::FromHandle(target) && MainWindow) target = MainWindow->GetHandle();
+    if (!TWindow::FromHandle(target) && MainWin) target = MainWin->GetHandle();
     if (target && TranslateAcceleratorA(target, Accelerators, &msg)) return true;
   }
   TranslateMessage(&msg);

@@ -17,8 +17,8 @@ class TApplication {
   int Run();
 
   const char* GetName() const { return Name; }
-  TWindow* GetMainWindow() const { return MainWindow; }
-  void SetMainWindow(TWindow* w) { MainWindow = w; }
+  TWindow* GetMainWindow() const { return MainWin; }
+  void SetMainWindow(TWindow* w) { MainWin = w; }
   void SetCmdShow(int cmdShow) { CmdShow = cmdShow; }
   void SetAcceleratorTable(HACCEL table) { Accelerators = table; }
 
@@ -44,7 +44,7 @@ class TApplication {
   // to be called again before waiting for the next message.
   virtual bool IdleAction(long idleCount);
 
-  TWindow* MainWindow = nullptr;
+  TWindow* MainWin = nullptr;
   int CmdShow = SW_SHOWNORMAL;
 
  private:
