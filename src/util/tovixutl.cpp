@@ -1,0 +1,565 @@
+// The exports of TOVIXUTL: a thin layer that locks the caller's blocks, allocates the results,
+// calls the kernels and reports the status (see tovixutl.h for the rules).
+#include "tovixutl.h"
+
+#include <cstring>
+
+#include "kernels.h"
+
+using namespace tovixutl;
+
+namespace {
+
+enum { kDone = 0, kStopped = 1, kNoMemory = 4, kNoLock = 5 };
+constexpr size_t kInfo8Bytes = 40 + 256 * 4;
+
+// A lock held for the scope of a call.
+class Lock {
+ public:
+  Lock() = default;
+  explicit Lock(HGLOBAL h) { Take(h); }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+  ~Lock() { Release(); }
+  bool Take(HGLOBAL h) {
+    Release();
+    h_ = h;
+    p_ = h ? static_cast<uint8_t*>(GlobalLock(h)) : nullptr;
+    return p_ != nullptr;
+  }
+  void Release() {
+    if (p_) GlobalUnlock(h_);
+    p_ = nullptr;
+  }
+  uint8_t* get() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+
+ private:
+  HGLOBAL h_ = nullptr;
+  uint8_t* p_ = nullptr;
+};
+
+bool Holds(HGLOBAL h, int64_t bytes) { return bytes <= 0 || (int64_t)GlobalSize(h) >= bytes; }
+
+int Rows(int h) { return h > 0 ? h : 0; }
+
+HGLOBAL Alloc(int64_t bytes, bool zero) {
+  if (bytes < 0) return nullptr;
+  return GlobalAlloc(GMEM_MOVEABLE | (zero ? GMEM_ZEROINIT : 0), (SIZE_T)bytes);
+}
+
+// What the library reads from a caller's header. Fields beyond the block read as 0.
+struct Header {
+  int w = 0, h = 0, depth = 0;
+  int32_t xPels = 0, yPels = 0;
+  uint8_t quads[256 * 4] = {};  // colour table; entries beyond the block are black
+};
+
+bool ReadHeader(HGLOBAL info, Header* hd, bool withColours) {
+  Lock l(info);
+  if (!l) return false;
+  uint8_t raw[40] = {};
+  const size_t size = GlobalSize(info);
+  std::memcpy(raw, l.get(), size < 40 ? size : 40);
+  BITMAPINFOHEADER bi;
+  std::memcpy(&bi, raw, 40);
+  hd->w = (int16_t)(bi.biWidth & 0xFFFF);
+  hd->h = (int16_t)(bi.biHeight & 0xFFFF);
+  hd->depth = bi.biBitCount;
+  hd->xPels = bi.biXPelsPerMeter;
+  hd->yPels = bi.biYPelsPerMeter;
+  if (withColours && size > 40) {
+    const size_t n = size - 40 < sizeof hd->quads ? size - 40 : sizeof hd->quads;
+    std::memcpy(hd->quads, l.get() + 40, n);
+  }
+  return true;
+}
+
+void FillInfoHeader(uint8_t* p, int w, int h, int depth, DWORD clrUsed, LONG pels) {
+  BITMAPINFOHEADER bi{};
+  bi.biSize = 40;
+  bi.biWidth = w;
+  bi.biHeight = h;
+  bi.biPlanes = 1;
+  bi.biBitCount = (WORD)depth;
+  bi.biCompression = BI_RGB;
+  bi.biSizeImage = (DWORD)(StrideBytes(w, depth) * Rows(h));
+  bi.biXPelsPerMeter = pels;
+  bi.biYPelsPerMeter = pels;
+  bi.biClrUsed = clrUsed;
+  bi.biClrImportant = clrUsed;
+  std::memcpy(p, &bi, 40);
+}
+
+// The 1064-byte header of an 8-bit result: the fixed palette (palette 0) or the first n RGB
+// triples of the palette array.
+int Make8bitInfo(int w, int h, HGLOBAL palette, int n, HGLOBAL* out) {
+  *out = nullptr;
+  HGLOBAL hdr = Alloc(kInfo8Bytes, true);
+  if (!hdr) return kNoMemory;
+  Lock l(hdr);
+  if (!l) {
+    GlobalFree(hdr);
+    return kNoLock;
+  }
+  uint8_t* q = l.get() + 40;
+  DWORD used = 0;
+  if (palette) {
+    Lock pl(palette);
+    if (!pl) {
+      l.Release();
+      GlobalFree(hdr);
+      return kNoLock;
+    }
+    const int64_t avail = (int64_t)GlobalSize(palette) / 3;
+    int64_t count = n < 0 ? 0 : (n > 256 ? 256 : n);
+    if (count > avail) count = avail;
+    for (int64_t i = 0; i < count; ++i) {
+      q[4 * i + 0] = pl.get()[3 * i + 2];
+      q[4 * i + 1] = pl.get()[3 * i + 1];
+      q[4 * i + 2] = pl.get()[3 * i + 0];
+    }
+    used = (DWORD)count;
+  } else {
+    FixedPaletteQuads(q);
+  }
+  FillInfoHeader(l.get(), w, h, 8, used, 0);
+  *out = hdr;
+  return kDone;
+}
+
+// Ordinals 1 and 2: header first, then the bits; dither (palette unused) or diffusion.
+int Reduce(bool diffuse, HGLOBAL bits24, HGLOBAL info, int outWidth, HGLOBAL* outBits,
+           HGLOBAL* outInfo, HGLOBAL palette, int nColours, ProgressProc proc, LONG_PTR data) {
+  *outBits = nullptr;
+  *outInfo = nullptr;
+  Header hd;
+  if (!ReadHeader(info, &hd, false)) return kNoLock;
+  HGLOBAL hdr;
+  const int st = Make8bitInfo(hd.w, hd.h, diffuse ? palette : nullptr, nColours, &hdr);
+  if (st) return st;
+  *outInfo = hdr;
+  const int rows = Rows(hd.h);
+  const int64_t srcStride = StrideBytes(hd.w, 24), dstStride = StrideBytes(outWidth, 8);
+  HGLOBAL bits = Alloc(dstStride * rows + 4, false);
+  if (!bits) return kNoMemory;
+  HGLOBAL map = nullptr, err = nullptr;
+  auto fail = [&](int status) {
+    if (map) GlobalFree(map);
+    if (err) GlobalFree(err);
+    GlobalFree(bits);
+    return status;
+  };
+  if (diffuse) {
+    map = Alloc(8192, false);
+    err = Alloc(6 * (int64_t)(outWidth > 0 ? outWidth : 0) + 6, true);
+    if (!map || !err) return fail(kNoMemory);
+  }
+  bool stopped;
+  {
+    Lock s(bits24), d(bits), hl(hdr), ml, el;
+    if (!s || !d || !hl || (diffuse && (!ml.Take(map) || !el.Take(err))) ||
+        !Holds(bits24, srcStride * rows)) {
+      s.Release(), d.Release(), hl.Release(), ml.Release(), el.Release();
+      return fail(kNoLock);
+    }
+    const Progress pr{proc, data};
+    if (diffuse) {
+      BITMAPINFOHEADER bi;
+      std::memcpy(&bi, hl.get(), 40);
+      const uint8_t* quads = hl.get() + 40;
+      BuildInverseMap(quads, bi.biClrUsed ? (int)bi.biClrUsed : 256, ml.get());
+      stopped = DiffuseRows(s.get(), hd.w, (size_t)srcStride, d.get(), outWidth, (size_t)dstStride,
+                            hd.h, quads, ml.get(), reinterpret_cast<int16_t*>(el.get()), pr);
+    } else {
+      stopped = DitherRows(s.get(), hd.w, (size_t)srcStride, d.get(), outWidth, (size_t)dstStride,
+                           hd.h, pr);
+    }
+    if (!stopped && outWidth != hd.w) {
+      BITMAPINFOHEADER bi;
+      std::memcpy(&bi, hl.get(), 40);
+      bi.biWidth = outWidth;
+      bi.biSizeImage = (DWORD)(dstStride * rows);
+      std::memcpy(hl.get(), &bi, 40);
+    }
+  }
+  if (map) GlobalFree(map);
+  if (err) GlobalFree(err);
+  *outBits = bits;
+  return stopped ? kStopped : kDone;
+}
+
+// Rotations and transposition: both blocks locked and large enough, or status 5.
+template <class Kernel>
+int Turn(int w, int h, int depth, HGLOBAL src, HGLOBAL dst, ProgressProc proc, LONG_PTR data,
+         Kernel kernel) {
+  Lock s(src), d(dst);
+  if (!s || !d || !Holds(src, StrideBytes(w, depth) * Rows(h)) ||
+      !Holds(dst, StrideBytes(h, depth) * Rows(w)))
+    return kNoLock;
+  return kernel(s.get(), d.get(), Progress{proc, data}) ? -1 : 0;
+}
+
+template <class Kernel>
+int InPlace(int64_t stride, int h, HGLOBAL bits, Kernel kernel) {
+  Lock l(bits);
+  if (!l || !Holds(bits, stride * Rows(h))) return kNoLock;
+  kernel(l.get());
+  return kDone;
+}
+
+int64_t Words(int64_t rowBits) { return rowBits > 0 ? (rowBits + 31) >> 5 : 0; }
+
+// A copy of a block's first `bytes` bytes, for copies of a block into itself.
+HGLOBAL Snapshot(const uint8_t* p, int64_t bytes) {
+  HGLOBAL h = Alloc(bytes > 0 ? bytes : 1, false);
+  if (!h) return nullptr;
+  Lock l(h);
+  if (!l) {
+    GlobalFree(h);
+    return nullptr;
+  }
+  if (bytes > 0) std::memcpy(l.get(), p, (size_t)bytes);
+  return h;
+}
+
+}  // namespace
+
+extern "C" {
+
+int __cdecl c24bto8b(HGLOBAL bits24, HGLOBAL info, int outWidth, HGLOBAL* outBits,
+                     HGLOBAL* outInfo, ProgressProc proc, LONG_PTR data) {
+  return Reduce(false, bits24, info, outWidth, outBits, outInfo, nullptr, 0, proc, data);
+}
+
+int __cdecl c24bto8b_e(HGLOBAL bits24, HGLOBAL info, int outWidth, HGLOBAL* outBits,
+                       HGLOBAL* outInfo, HGLOBAL palette, int nColours, ProgressProc proc,
+                       LONG_PTR data) {
+  return Reduce(true, bits24, info, outWidth, outBits, outInfo, palette, nColours, proc, data);
+}
+
+int __cdecl mkOptPalette(int w, int h, HGLOBAL bits24, HGLOBAL* palette, int nWanted,
+                         ProgressProc proc, LONG_PTR data) {
+  HGLOBAL hist = Alloc(kHistCells * sizeof(uint32_t), true);
+  if (!hist) return -1;
+  HGLOBAL boxes = Alloc(kMaxBoxes * sizeof(ColourBox), false);
+  if (!boxes) {
+    GlobalFree(hist);
+    return -1;
+  }
+  int count;
+  {
+    Lock s(bits24), hl(hist), bl(boxes);
+    const int64_t stride = StrideBytes(w, 24);
+    if (!s || !hl || !bl || !Holds(bits24, stride * Rows(h))) {
+      s.Release(), hl.Release(), bl.Release();
+      GlobalFree(hist);
+      GlobalFree(boxes);
+      return -1;
+    }
+    uint32_t* cells = reinterpret_cast<uint32_t*>(hl.get());
+    ColourBox* b = reinterpret_cast<ColourBox*>(bl.get());
+    count = OptPaletteBoxes(s.get(), w, h, (size_t)stride, nWanted, cells, b, Progress{proc, data});
+    if (*palette) GlobalFree(*palette);
+    *palette = nullptr;
+    HGLOBAL out = Alloc((int64_t)count * 3 + 30, false);
+    Lock ol;
+    if (!out || !ol.Take(out)) {
+      if (out) GlobalFree(out);
+      count = -1;
+    } else {
+      OptPaletteColours(cells, b, count, ol.get());
+      *palette = out;
+    }
+  }
+  GlobalFree(hist);
+  GlobalFree(boxes);
+  return count < 0 ? -1 : count + 9;
+}
+
+int __cdecl aspect_conv(int width, int height, int outWidth, HGLOBAL bits24, HGLOBAL* outBits,
+                        ProgressProc proc, LONG_PTR data) {
+  *outBits = nullptr;
+  const int rows = Rows(height);
+  const int64_t srcStride = StrideBytes(width, 24), dstStride = StrideBytes(outWidth, 24);
+  HGLOBAL bits = Alloc(dstStride * rows + 4, false);
+  if (!bits) return kNoMemory;
+  bool stopped;
+  {
+    Lock s(bits24), d(bits);
+    if (!s || !d || !Holds(bits24, srcStride * rows)) {
+      s.Release(), d.Release();
+      GlobalFree(bits);
+      return kNoLock;
+    }
+    stopped = ResampleRows24(s.get(), width, (size_t)srcStride, d.get(), outWidth,
+                             (size_t)dstStride, height, Progress{proc, data});
+  }
+  *outBits = bits;
+  return stopped ? kStopped : kDone;
+}
+
+int __cdecl size_conv(unsigned short wantW, unsigned short wantH, HGLOBAL* outBits,
+                      HGLOBAL* outInfo, HGLOBAL bits, HGLOBAL info, ProgressProc proc,
+                      LONG_PTR data) {
+  *outBits = nullptr;
+  Header hd;
+  if (!ReadHeader(info, &hd, true)) return kNoLock;
+  SizeConvPlan plan;
+  if (!PlanSizeConv(hd.w, hd.h, hd.depth, wantW, wantH, &plan)) return kNoMemory;
+  const int64_t sumBytes = 6 * (int64_t)plan.cols, bufBytes = 3 * (int64_t)plan.rowCols;
+  HGLOBAL line = Alloc(sumBytes + bufBytes + 8, true);
+  if (!line) return kNoMemory;
+  HGLOBAL out = Alloc((int64_t)plan.dstStride * plan.oh + 4, false);
+  if (!out) {
+    GlobalFree(line);
+    return kNoMemory;
+  }
+  bool stopped;
+  {
+    Lock s(bits), d(out), ll(line);
+    if (!s || !d || !ll || (plan.rowCols > 0 && !Holds(bits, (int64_t)plan.srcStride * plan.h))) {
+      s.Release(), d.Release(), ll.Release();
+      GlobalFree(line);
+      GlobalFree(out);
+      return kNoLock;
+    }
+    uint16_t* sums = reinterpret_cast<uint16_t*>(ll.get());
+    stopped = SizeConvRun(plan, s.get(), hd.quads, d.get(), sums, ll.get() + sumBytes,
+                          Progress{proc, data});
+  }
+  GlobalFree(line);
+  if (stopped) {
+    GlobalFree(out);
+    return kStopped;
+  }
+  HGLOBAL hdr = Alloc(40, true);
+  Lock hl;
+  if (!hdr || !hl.Take(hdr)) {
+    if (hdr) GlobalFree(hdr);
+    GlobalFree(out);
+    return hdr ? kNoLock : kNoMemory;
+  }
+  FillInfoHeader(hl.get(), plan.ow, plan.oh, 24, 0, 3800);
+  *outBits = out;
+  *outInfo = hdr;
+  return kDone;
+}
+
+int __cdecl adjustPreview(int boxW, int boxH, HGLOBAL* bits, HGLOBAL* info) {
+  Header hd;
+  const bool read = ReadHeader(*info, &hd, false);
+  int st = kNoLock;
+  HGLOBAL nb = nullptr, nh = nullptr;
+  if (read) {
+    int32_t a = hd.yPels, b = hd.xPels;  // a weights the width, b the height
+    if (a < 0 || b < 0 || (a == 0 && b == 0)) a = b = 1;
+    while (a < 128 && b < 128) a *= 2, b *= 2;
+    while (a > 256 || b > 256) a >>= 1, b >>= 1;
+    if (boxW <= 0) boxW = 1;
+    if (boxH <= 0) boxH = 1;
+    int32_t rw = hd.w * a / boxW;
+    const int32_t rh = hd.h * b / boxH;
+    if (rw <= 0) rw = 1;
+    if (rw > rh)
+      boxH = hd.h * b / rw;
+    else
+      boxW = hd.w * a / rh;
+    if (boxW <= 0) boxW = 1;
+    if (boxH <= 0) boxH = 1;
+    st = size_conv((unsigned short)boxW, (unsigned short)boxH, &nb, &nh, *bits, *info, nullptr, 0);
+  }
+  GlobalFree(*bits);
+  GlobalFree(*info);
+  *bits = nullptr;
+  *info = nullptr;
+  if (st == kDone) {
+    *bits = nb;
+    *info = nh;
+  }
+  return st;
+}
+
+int __cdecl b8_resizeHeight(LONG rowBytes, int rows, int newRows, HGLOBAL* bits) {
+  const int64_t stride = rowBytes > 0 ? (((int64_t)rowBytes + 3) & ~(int64_t)3) : 0;
+  const int64_t nr = Rows(newRows);
+  HGLOBAL h = GlobalReAlloc(*bits, (SIZE_T)(nr * stride + 4), GMEM_MOVEABLE);
+  if (!h) return kNoMemory;
+  *bits = h;
+  if (newRows > rows) {
+    Lock l(h);
+    if (!l) return kNoLock;
+    const int64_t from = Rows(rows) * stride;
+    std::memset(l.get() + from, 0, (size_t)(nr * stride - from));
+  }
+  return kDone;
+}
+
+int __cdecl b8_resizeWidth(int rowBytes, int rows, int newRowBytes, HGLOBAL* bits) {
+  const int64_t n = rowBytes > 0 ? ((int64_t)rowBytes + 3) >> 2 : 0;
+  const int64_t m = newRowBytes > 0 ? ((int64_t)newRowBytes + 3) >> 2 : 0;
+  int64_t r = Rows(rows);
+  if (m > n) {
+    HGLOBAL h = GlobalReAlloc(*bits, (SIZE_T)(4 * m * r + 4), GMEM_MOVEABLE);
+    if (!h) return kNoMemory;
+    *bits = h;
+    Lock l(h);
+    if (!l) return kNoLock;
+    uint32_t* w = reinterpret_cast<uint32_t*>(l.get());
+    for (int64_t row = r - 1; row >= 0; --row) {
+      std::memmove(w + row * m, w + row * n, (size_t)(4 * n));
+      std::memset(w + row * m + n, 0, (size_t)(4 * (m - n)));
+    }
+  } else if (m < n) {
+    {
+      Lock l(*bits);
+      if (!l) return kNoLock;
+      const int64_t fit = (int64_t)GlobalSize(*bits) / (4 * n);
+      if (r > fit) r = fit;
+      uint32_t* w = reinterpret_cast<uint32_t*>(l.get());
+      for (int64_t row = 1; row < r; ++row)
+        std::memmove(w + row * m, w + row * n, (size_t)(4 * m));
+    }
+    // A failed shrink keeps the larger block; the rows are packed already.
+    HGLOBAL h = GlobalReAlloc(*bits, (SIZE_T)(4 * m * Rows(rows) + 4), GMEM_MOVEABLE);
+    if (h) *bits = h;
+  }
+  return kDone;
+}
+
+int __cdecl b1_movepic(LONG rowBits, int rows, LONG dxBits, int dyRows, HGLOBAL bits) {
+  const int64_t words = Words(rowBits);
+  return InPlace(4 * words, rows, bits,
+                 [&](uint8_t* p) { MoveBits(p, words, Rows(rows), dxBits, dyRows); });
+}
+
+int __cdecl b1_compopic(LONG dstRowBits, int dstRows, LONG srcRowBits, int srcRows, LONG x, int y,
+                        HGLOBAL dst, HGLOBAL src) {
+  const int64_t dw = Words(dstRowBits), sw = Words(srcRowBits);
+  const int64_t srcBytes = 4 * sw * Rows(srcRows);
+  Lock d(dst);
+  if (!d || !Holds(dst, 4 * dw * Rows(dstRows))) return kNoLock;
+  HGLOBAL snap = nullptr;
+  Lock s;
+  if (src == dst) {
+    if (!Holds(src, srcBytes)) return kNoLock;
+    snap = Snapshot(d.get(), srcBytes);
+    if (!snap) return kNoMemory;
+    s.Take(snap);
+  } else if (!s.Take(src) || !Holds(src, srcBytes)) {
+    return kNoLock;
+  }
+  if (s) CompoBits(d.get(), dw, Rows(dstRows), s.get(), sw, srcRowBits, Rows(srcRows), x, y);
+  s.Release();
+  if (snap) GlobalFree(snap);
+  return kDone;
+}
+
+int __cdecl b1_pickuppic(LONG srcRowBits, int srcRows, LONG x, int y, LONG cutRowBits, int cutRows,
+                         HGLOBAL src, HGLOBAL dst) {
+  const int64_t sw = Words(srcRowBits), cw = Words(cutRowBits);
+  const int64_t srcBytes = 4 * sw * Rows(srcRows);
+  Lock d(dst);
+  if (!d || !Holds(dst, 4 * cw * Rows(cutRows))) return kNoLock;
+  HGLOBAL snap = nullptr;
+  Lock s;
+  if (src == dst) {
+    if (!Holds(src, srcBytes)) return kNoLock;
+    snap = Snapshot(d.get(), srcBytes);
+    if (!snap) return kNoMemory;
+    s.Take(snap);
+  } else if (!s.Take(src) || !Holds(src, srcBytes)) {
+    return kNoLock;
+  }
+  if (s) PickupBits(s.get(), sw, Rows(srcRows), x, y, d.get(), cw, Rows(cutRows));
+  s.Release();
+  if (snap) GlobalFree(snap);
+  return kDone;
+}
+
+int __cdecl rotateCCW8(int w, int h, HGLOBAL src, HGLOBAL dst, ProgressProc proc, LONG_PTR data) {
+  return Turn(w, h, 8, src, dst, proc, data, [&](const uint8_t* s, uint8_t* d, const Progress& p) {
+    return RotateCCW(1, w, h, s, d, p);
+  });
+}
+
+int __cdecl rotateCCW24(int w, int h, HGLOBAL src, HGLOBAL dst, ProgressProc proc, LONG_PTR data) {
+  return Turn(w, h, 24, src, dst, proc, data, [&](const uint8_t* s, uint8_t* d, const Progress& p) {
+    return RotateCCW(3, w, h, s, d, p);
+  });
+}
+
+int __cdecl transpose4(int w, int h, HGLOBAL src, HGLOBAL dst, ProgressProc proc, LONG_PTR data) {
+  return Turn(w, h, 4, src, dst, proc, data, [&](const uint8_t* s, uint8_t* d, const Progress& p) {
+    return Transpose4Bits(w, h, s, d, p);
+  });
+}
+
+int __cdecl rotateCW8(int w, int h, HGLOBAL src, HGLOBAL dst, ProgressProc proc, LONG_PTR data) {
+  return Turn(w, h, 8, src, dst, proc, data, [&](const uint8_t* s, uint8_t* d, const Progress& p) {
+    return RotateCW(1, w, h, s, d, p);
+  });
+}
+
+int __cdecl rotateCW24(int w, int h, HGLOBAL src, HGLOBAL dst, ProgressProc proc, LONG_PTR data) {
+  return Turn(w, h, 24, src, dst, proc, data, [&](const uint8_t* s, uint8_t* d, const Progress& p) {
+    return RotateCW(3, w, h, s, d, p);
+  });
+}
+
+int __cdecl Flip8(int rowBytes, int h, HGLOBAL bits, ProgressProc proc, LONG_PTR data) {
+  const int64_t stride = rowBytes > 0 ? (((int64_t)rowBytes + 3) & ~(int64_t)3) : 0;
+  return InPlace(stride, h, bits, [&](uint8_t* p) { FlipRows(rowBytes, h, p, Progress{proc, data}); });
+}
+
+int __cdecl Mirror4(int w, int h, HGLOBAL bits, ProgressProc proc, LONG_PTR data) {
+  return InPlace(StrideBytes(w, 4), h, bits,
+                 [&](uint8_t* p) { MirrorRows4(w, h, p, Progress{proc, data}); });
+}
+
+int __cdecl Mirror8(int w, int h, HGLOBAL bits, ProgressProc proc, LONG_PTR data) {
+  return InPlace(StrideBytes(w, 8), h, bits,
+                 [&](uint8_t* p) { MirrorRows8(w, h, p, Progress{proc, data}); });
+}
+
+int __cdecl Mirror24(int w, int h, HGLOBAL bits, ProgressProc proc, LONG_PTR data) {
+  return InPlace(StrideBytes(w, 24), h, bits,
+                 [&](uint8_t* p) { MirrorRows24(w, h, p, Progress{proc, data}); });
+}
+
+}  // extern "C"
+
+int __cdecl c24bto8b(HGLOBAL* outBits, HGLOBAL* outInfo, HGLOBAL bits24, HGLOBAL info,
+                     ProgressProc proc, LONG_PTR data) {
+  *outBits = nullptr;
+  Header hd;
+  if (!ReadHeader(info, &hd, false)) return kNoLock;
+  const int rows = Rows(hd.h);
+  const int64_t srcStride = StrideBytes(hd.w, 24), dstStride = StrideBytes(hd.w, 8);
+  HGLOBAL bits = Alloc(dstStride * rows + 4, false);
+  if (!bits) return kNoMemory;
+  bool stopped;
+  {
+    Lock s(bits24), d(bits);
+    if (!s || !d || !Holds(bits24, srcStride * rows)) {
+      s.Release(), d.Release();
+      GlobalFree(bits);
+      return kNoLock;
+    }
+    stopped = DitherRows(s.get(), hd.w, (size_t)srcStride, d.get(), hd.w, (size_t)dstStride, hd.h,
+                         Progress{proc, data});
+  }
+  if (stopped) {
+    *outBits = bits;
+    return kStopped;
+  }
+  HGLOBAL hdr;
+  const int st = Make8bitInfo(hd.w, hd.h, nullptr, 0, &hdr);
+  if (st) {
+    GlobalFree(bits);
+    return st;
+  }
+  *outBits = bits;
+  *outInfo = hdr;
+  return kDone;
+}
