@@ -1,5 +1,195 @@
 #include "OpenDispatch.h"
 
-// Provisional: the open dispatch with its load queue takes the names from here. Until it lands,
-// names from the command line and from DDE pokes arrive and are dropped.
-void OpenByName(const char*, int) {}
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "LoadErrDlg.h"
+#include "LoadQueDlg.h"
+#include "TFileWindow.h"
+#include "TOXProgresWin.h"
+#include "TOmbrex.h"
+#include "TOXMainWin.h"
+#include "Texts.h"
+#include "loader.h"
+#include "loaderror.h"
+#include "resource.h"
+#include "toxfile.h"
+
+namespace {
+// A member block is looked at in full by the loaders: 2048 bytes, also 128 bytes in.
+constexpr DWORD kMemberLook = kLoaderLook + 2 * kSecondLookOffset;
+
+LoadQueDlg* QueueWindow = nullptr;
+
+TWindow* MainOwner() { return MainWindow; }
+
+class TWindowsOpenHost : public TOpenHost {
+ public:
+  bool IsDirectory(const char* name) override {
+    DWORD a = GetFileAttributesA(name);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  void OpenCatalog(const char*, const char* name) override {
+    // The thumbnail catalog window opens the directory here once it exists in the program.
+    ReportLoadError(NotSupported, name);
+  }
+  int LoadAndShow(const char* name) override {
+    int error = 0;
+    TOXFile* file = LoadByName(name, &error, MainOwner());
+    if (file) {
+      error = file->Show();
+      if (error) CloseFile(file);
+    }
+    return error;
+  }
+  void Report(int code, const char* name) override { ReportLoadError(code, name); }
+  std::string CatalogFileName() override {
+    char text[16];
+    LoadText(IDS_CATALOGFILE, text, sizeof text);
+    return text;
+  }
+};
+
+TWindowsOpenHost Host;
+
+struct THostInstaller {
+  THostInstaller() { SetOpenHost(&Host); }
+} InstallHost;
+
+// The archive host extracts members of archives; without it no member can be read.
+int ExtractArchiveMember(const char*, HGLOBAL* block, DWORD* size) {
+  *block = nullptr;
+  *size = 0;
+  return ReadError;
+}
+
+// Creates the object's window and runs its load under a progress window; null with *error on
+// failure (the object is gone then).
+TOXFile* LoadPicture(TOXFile* file, const void* image, DWORD length, int* error) {
+  if (!CreateFileWindow(file)) {
+    delete file;
+    *error = WindowError;
+    return nullptr;
+  }
+  TOXProgresWin* progress = new (std::nothrow) TOXProgresWin(MainOwner(), 1);
+  int rc = file->LoadGuarded(image, length, progress);
+  delete progress;
+  if (rc) {
+    CloseFile(file);
+    *error = rc;
+    return nullptr;
+  }
+  return file;
+}
+
+TOXFile* LoadFromFile(const char* name, FILE* f, TWindow* parent, int* error) {
+  LONG offset = 0;
+  Loader* loader = FindLoaderForFile(name, f, 0);
+  if (!loader) {
+    offset = kSecondLookOffset;
+    loader = FindLoaderForFile(name, f, offset);
+  }
+  fclose(f);
+  if (!loader) {
+    *error = UnknownType;
+    return nullptr;
+  }
+  TOXFile* file = loader->CreatePicture(name, offset, parent);
+  if (!file) {
+    *error = MemoryEmpty;
+    return nullptr;
+  }
+  return LoadPicture(file, nullptr, 0, error);
+}
+
+TOXFile* LoadFromMember(const char* name, TWindow* parent, int* error) {
+  HGLOBAL block = nullptr;
+  DWORD size = 0;
+  if ((*error = ExtractArchiveMember(name, &block, &size)) != 0) return nullptr;
+  if (!block) {
+    *error = ReadError;
+    return nullptr;
+  }
+  // Short members are padded with zeros so that the loaders can look at a full header; the
+  // readers still get the member's own size.
+  if (size < kMemberLook) {
+    HGLOBAL bigger = GlobalReAlloc(block, kMemberLook, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    if (!bigger) {
+      GlobalFree(block);
+      *error = MemoryEmpty;
+      return nullptr;
+    }
+    block = bigger;
+    char* p = static_cast<char*>(GlobalLock(block));
+    if (p) {
+      std::memset(p + size, 0, kMemberLook - size);
+      GlobalUnlock(block);
+    }
+  }
+  const char* data = static_cast<const char*>(GlobalLock(block));
+  if (!data) {
+    GlobalFree(block);
+    *error = MemoryError;
+    return nullptr;
+  }
+  Loader* loader = FindLoaderForMemory(name, data);
+  if (!loader && size > static_cast<DWORD>(kSecondLookOffset)) {
+    loader = FindLoaderForMemory(name, data + kSecondLookOffset);
+    if (loader) {
+      data += kSecondLookOffset;
+      size -= kSecondLookOffset;
+    }
+  }
+  TOXFile* file = nullptr;
+  if (!loader) {
+    *error = UnknownType;
+  } else if (!(file = loader->CreatePicture(name, 0, parent))) {
+    *error = MemoryEmpty;
+  } else {
+    file = LoadPicture(file, data, size, error);
+  }
+  GlobalUnlock(block);
+  GlobalFree(block);
+  return file;
+}
+}  // namespace
+
+TOXFile* LoadByName(const char* name, int* error, TWindow* parent) {
+  *error = 0;
+  if (!name) {
+    *error = ReadError;
+    return nullptr;
+  }
+  // The file name ends at its first control character; what follows it (the open-all marker's
+  // at-sign) stays right behind the terminating zero, where the archive object looks for it.
+  size_t full = std::strlen(name);
+  std::vector<char> copy(name, name + full + 1);
+  copy[FileNameLength(name)] = 0;
+  const char* fileName = copy.data();
+
+  if (FILE* f = std::fopen(fileName, "rb")) return LoadFromFile(fileName, f, parent, error);
+  // Not a file: a member inside an archive.
+  return LoadFromMember(fileName, parent, error);
+}
+
+void CreateLoadQueue(TWindow* mainWindow) {
+  if (QueueWindow) return;
+  LoadQueDlg* w = new (std::nothrow) LoadQueDlg(mainWindow);
+  if (!w) return;
+  if (!w->Create()) {
+    delete w;
+    return;
+  }
+  QueueWindow = w;
+}
+
+void DestroyLoadQueue() {
+  LoadQueDlg* w = QueueWindow;
+  QueueWindow = nullptr;
+  SetLoadQueue(nullptr);
+  delete w;
+}

@@ -1,6 +1,18 @@
-// The one entry through which every file is opened.
+// The one entry through which every file is opened, the load queue and the nesting counter.
+// OpenByName, OpenNow, LoadDepth, PendingOpens, HoldQueue and ReleaseQueue: OpenCore.h.
 #pragma once
 
-// Opens (or queues) the file, directory or pattern named by text; the text may end with the
-// open-all marker. first is 0 for names from the command line and DDE.
-void OpenByName(const char* text, int first);
+#include "OpenCore.h"
+
+class TOXFile;
+class TWindow;
+
+// Loads the file, or the archive member a path through an archive names, under a progress
+// window. The picture object (its window made, not shown yet: Show does that) or null with
+// *error set.
+TOXFile* LoadByName(const char* name, int* error, TWindow* parent);
+
+// The load queue window: made by the main window's set-up, destroyed at its clean-up. Until
+// then, and afterwards, names are opened at once.
+void CreateLoadQueue(TWindow* mainWindow);
+void DestroyLoadQueue();

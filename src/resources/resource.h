@@ -150,4 +150,15 @@
 /* Toolbar */
 #define CM_CLOSETOOLBAR         255
 
+/* Controls of the progress, notice and queue windows */
+#define IDC_PROGRESS_CANCEL     256   /* PROGRESS_DLG: Cancel button                          */
+#define IDC_PROGRESS_TEXT       257   /* PROGRESS_DLG: status text                            */
+#define IDC_PROGRESS_BAR        258   /* PROGRESS_DLG: the bar (black frame)                  */
+#define IDC_NOTICE_LIST         385   /* notice window: list of failed loads                  */
+#define IDC_QUE_START           396   /* load queue: Start/Stop                               */
+#define IDC_QUE_CANCEL          397   /* load queue: Cancel / Cancel all                      */
+#define IDC_QUE_FIRST           398   /* load queue: First                                    */
+#define IDC_QUE_LIST            399   /* load queue: the waiting names                        */
+#define IDC_QUE_STEP            400   /* load queue: Step                                     */
+
 #endif

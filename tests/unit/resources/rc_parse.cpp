@@ -71,7 +71,7 @@ std::vector<Token> Lex(const std::string& s, const std::string& path) {
     } else if (isalnum(static_cast<unsigned char>(c)) || c == '_') {
       t.kind = Token::Word;
       while (i < s.size() && (isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) t.text += s[i++];
-    } else if (c == ',' || c == '+' || c == '{' || c == '}') {
+    } else if (c == ',' || c == '+' || c == '{' || c == '}' || c == '|') {
       t.kind = Token::Punct;
       t.text = c;
       ++i;
@@ -102,6 +102,9 @@ class Parser {
         if (out->menus.count(first.text)) Fail(first, "menu defined twice");
         out->menus[first.text] = Items();
         out->menuOrder.push_back(first.text);
+      } else if (type.text == "DIALOG") {
+        if (out->dialogs.count(first.text)) Fail(first, "dialog defined twice");
+        out->dialogs[first.text] = DialogTemplate();
       } else if (type.text == "ACCELERATORS") {
         out->accelerators[first.text] = Accelerators();
       } else if (type.text == "BITMAP" || type.text == "ICON" || type.text == "CURSOR") {
@@ -215,6 +218,64 @@ class Parser {
     }
     Next();
     return items;
+  }
+
+  // NAME | NAME | ... (words only).
+  std::set<std::string> Styles() {
+    std::set<std::string> f;
+    for (;;) {
+      Token w = Next();
+      if (w.kind != Token::Word) Fail(w, "style name expected");
+      f.insert(w.text);
+      if (!IsPunct("|")) return f;
+      Next();
+    }
+  }
+  std::string Text() {
+    Token s = Next();
+    if (s.kind != Token::String) Fail(s, "text expected");
+    return s.text;
+  }
+  void Rect(long* x, long* y, long* w, long* h) {
+    *x = Number(); Expect(",");
+    *y = Number(); Expect(",");
+    *w = Number(); Expect(",");
+    *h = Number();
+  }
+
+  Dialog DialogTemplate() {
+    Dialog d;
+    Rect(&d.x, &d.y, &d.w, &d.h);
+    for (;;) {
+      if (IsWord("STYLE")) { Next(); d.style = Styles(); }
+      else if (IsWord("CAPTION")) { Next(); d.hasCaption = true; d.caption = Text(); }
+      else if (IsWord("FONT")) { Next(); d.fontSize = Number(); Expect(","); d.fontFace = Text(); }
+      else break;
+    }
+    Begin();
+    while (!AtEnd()) {
+      Token kw = Next();
+      DialogControl c;
+      c.kind = kw.text;
+      if (kw.text == "CONTROL") {
+        c.text = Text(); Expect(",");
+        c.id = Number(); Expect(",");
+        c.windowClass = Text(); Expect(",");
+        c.style = Styles(); Expect(",");
+        Rect(&c.x, &c.y, &c.w, &c.h);
+      } else if (kw.text == "PUSHBUTTON" || kw.text == "DEFPUSHBUTTON" || kw.text == "LTEXT" ||
+                 kw.text == "CTEXT" || kw.text == "RTEXT" || kw.text == "GROUPBOX") {
+        c.text = Text(); Expect(",");
+        c.id = Number(); Expect(",");
+        Rect(&c.x, &c.y, &c.w, &c.h);
+        if (IsPunct(",")) { Next(); c.style = Styles(); }
+      } else {
+        Fail(kw, "dialog control not handled");
+      }
+      d.controls.push_back(c);
+    }
+    Next();
+    return d;
   }
 
   std::vector<Accel> Accelerators() {

@@ -1,5 +1,5 @@
 // A small reader for the subset of resource-script syntax that Tovix's .rc files use:
-// STRINGTABLE, MENU, ACCELERATORS and file resources (BITMAP, ICON, CURSOR).  Ids may be
+// STRINGTABLE, MENU, ACCELERATORS, DIALOG and file resources (BITMAP, ICON, CURSOR).  Ids may be
 // numbers, names #defined in resource.h, or sums of those ("IDS_UNDO + 1").  Preprocessor
 // lines other than #define are skipped.  Any syntax it does not know is an error, so that a
 // test never silently compares half a file.
@@ -37,7 +37,27 @@ struct FileResource {
   std::string file;  // as written, relative to the resource folder
 };
 
+struct DialogControl {
+  std::string kind;              // PUSHBUTTON, LTEXT, CONTROL, ...
+  std::string text;
+  long id = 0;
+  std::string windowClass;       // CONTROL only
+  std::set<std::string> style;   // style names as written (joined by '|')
+  long x = 0, y = 0, w = 0, h = 0;
+};
+
+struct Dialog {
+  long x = 0, y = 0, w = 0, h = 0;
+  std::set<std::string> style;
+  bool hasCaption = false;
+  std::string caption;
+  long fontSize = 0;
+  std::string fontFace;          // UTF-8
+  std::vector<DialogControl> controls;
+};
+
 struct Script {
+  std::map<std::string, Dialog> dialogs;
   std::map<long, std::string> strings;
   std::map<std::string, std::vector<MenuItem>> menus;
   std::vector<std::string> menuOrder;  // menu names in the order they were defined

@@ -507,3 +507,39 @@ TEST(Graphics, IconsAndCursors) {
 }
 
 }  // namespace
+
+TEST(Dialogs, ProgressDialogTemplate) {
+  const auto& dialogs = Resources().dialogs;
+  auto it = dialogs.find("PROGRESS_DLG");
+  ASSERT_NE(it, dialogs.end());
+  const rc::Dialog& d = it->second;
+  EXPECT_EQ(std::vector<long>({d.w, d.h}), std::vector<long>({142, 48}));
+  EXPECT_FALSE(d.hasCaption);
+  EXPECT_EQ(d.style.count("WS_CAPTION"), 0u);
+  EXPECT_EQ(d.style.count("WS_POPUP"), 1u);
+  EXPECT_EQ(d.fontSize, 10);
+  EXPECT_EQ(d.fontFace, "\xEF\xBC\xAD\xEF\xBC\xB3 \xEF\xBC\xB0\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF");
+  ASSERT_EQ(d.controls.size(), 3u);
+  struct Want {
+    const char* kind;
+    const char* text;
+    long id, x, y, w, h;
+  } want[] = {
+      {"PUSHBUTTON", "Cancel", IDC_PROGRESS_CANCEL, 94, 31, 44, 14},
+      {"LTEXT", "Progress..", IDC_PROGRESS_TEXT, 3, 3, 136, 15},
+      {"CONTROL", "", IDC_PROGRESS_BAR, 3, 21, 135, 6},
+  };
+  for (size_t i = 0; i < 3; ++i) {
+    const rc::DialogControl& c = d.controls[i];
+    EXPECT_EQ(c.kind, want[i].kind);
+    EXPECT_EQ(c.text, want[i].text);
+    EXPECT_EQ(std::vector<long>({c.id, c.x, c.y, c.w, c.h}),
+              std::vector<long>({want[i].id, want[i].x, want[i].y, want[i].w, want[i].h}))
+        << c.kind;
+  }
+  EXPECT_EQ(d.controls[2].windowClass, "Static");
+  EXPECT_EQ(d.controls[2].style, std::set<std::string>{"SS_BLACKFRAME"});
+  EXPECT_EQ(IDC_PROGRESS_CANCEL, 256);
+  EXPECT_EQ(IDC_PROGRESS_TEXT, 257);
+  EXPECT_EQ(IDC_PROGRESS_BAR, 258);
+}

@@ -1,0 +1,19 @@
+// What the notice window shows: one line per failed load, the newest lines kept. Portable.
+#pragma once
+
+#include <string>
+
+#include "ListModel.h"
+
+// The notice window keeps this many of the newest lines.
+constexpr int kNoticeLines = 32;
+
+typedef bool (*LeadByteTest)(unsigned char c);
+
+// The line for a failed load of path: the code's text, the name part, then " (directory)" when
+// the path has a directory part (kept with its final separator). Double-byte aware.
+std::string NoticeLine(const char* codeText, const char* path, LeadByteTest lead);
+
+// Appends text, widening the scrollable width when needed; drops the oldest line beyond
+// kNoticeLines and selects the newest.
+void AppendNotice(TListModel& list, int& widest, const char* text);

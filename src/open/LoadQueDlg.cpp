@@ -1,0 +1,165 @@
+#include "LoadQueDlg.h"
+
+#include "IniProfile.h"
+#include "Messages.h"
+#include "OpenCore.h"
+#include "ScreenMetrics.h"
+#include "Settings.h"
+#include "TOmbrex.h"
+#include "Texts.h"
+#include "resource.h"
+
+// A command entry that also gets the notification code (WPARAM, LPARAM).
+#define EV_COMMAND_NOTIFY(id, method)                                  \
+  {WM_COMMAND, (id), [](TWindow* w, WPARAM wp, LPARAM lp) -> LRESULT { \
+     return static_cast<ThisClass_*>(w)->method(wp, lp);              \
+   }}
+
+DEFINE_RESPONSE_TABLE(LoadQueDlg, TSmartMenuWin)
+  EV_MESSAGE(WM_SIZE, EvSize),
+  EV_MESSAGE(UM_RUNQUEUE, EvRunQueue),
+  EV_COMMAND(IDC_QUE_START, CmStartStop),
+  EV_COMMAND(IDC_QUE_STEP, CmStep),
+  EV_COMMAND(IDC_QUE_CANCEL, CmCancel),
+  EV_COMMAND(IDC_QUE_FIRST, CmFirst),
+  EV_COMMAND_NOTIFY(IDC_QUE_LIST, EvListNotify),
+END_RESPONSE_TABLE;
+
+namespace {
+const int kButtons[] = {IDC_QUE_START, IDC_QUE_STEP, IDC_QUE_CANCEL, IDC_QUE_FIRST};
+}
+
+LoadQueDlg::LoadQueDlg(TWindow* parent) : TSmartMenuWin(parent, "Queue"), Core(List, *this) {
+  Attr.Style = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+  TWorkArea work = WorkArea;
+  TPlacement defaults{work.right - 340, work.bottom - 250, 300, 200};
+  TPlacement p = ReadPlacement(Profile(), "Que", defaults, work);
+  Attr.X = p.x;
+  Attr.Y = p.y;
+  Attr.W = p.w;
+  Attr.H = p.h;
+}
+
+LoadQueDlg::~LoadQueDlg() {
+  if (ActiveLoadQueue() == &Core) SetLoadQueue(nullptr);
+}
+
+void LoadQueDlg::GetWindowClass(WNDCLASSEXA& wc) const {
+  TSmartMenuWin::GetWindowClass(wc);
+  wc.hIcon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_TOVIX));
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_MENU + 1);
+}
+
+void LoadQueDlg::SetupWindow() {
+  TSmartMenuWin::SetupWindow();
+  HINSTANCE inst = GetModuleHandleA(nullptr);
+  // The list at once in its full size; the buttons at placeholder places until the layout.
+  RECT c;
+  GetClientRect(HWindow, &c);
+  HWND box = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | LBS_NOTIFY |
+                                 LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT,
+                             0, 0, c.right, c.bottom, HWindow, reinterpret_cast<HMENU>(IDC_QUE_LIST), inst, nullptr);
+  List.Attach(box, UiFont);
+  for (int id : kButtons)
+    CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 1, 1, HWindow,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), inst, nullptr);
+
+  if (ReadProfileInt(Profile(), "Que", "TopMost", 0))
+    SetWindowPos(HWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (UiFont) {
+    SendMessageA(box, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont), FALSE);
+    for (int id : kButtons)
+      SendMessageA(GetDlgItem(HWindow, id), WM_SETFONT, reinterpret_cast<WPARAM>(UiFont), FALSE);
+  }
+  SetButtonText(IDC_QUE_START, IDS_QUE_STOP);
+  SetButtonText(IDC_QUE_STEP, IDS_QUE_STEP);
+  SetButtonText(IDC_QUE_CANCEL, IDS_QUE_CANCELALL);
+  SetButtonText(IDC_QUE_FIRST, IDS_QUE_FIRST);
+  EnableWindow(GetDlgItem(HWindow, IDC_QUE_STEP), FALSE);
+  EnableWindow(GetDlgItem(HWindow, IDC_QUE_FIRST), FALSE);
+  Layout();
+  if (ReadProfileInt(Profile(), "Que", "Iconic", 0)) PostMessageA(HWindow, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  SetLoadQueue(&Core);
+}
+
+void LoadQueDlg::CleanupWindow() {
+  if (ActiveLoadQueue() == &Core) SetLoadQueue(nullptr);
+  bool iconic = IsIconic(HWindow) != 0;
+  Profile().Write("Que", "Iconic", iconic ? "1" : "0");
+  if (!iconic) {
+    RECT r;
+    GetWindowRect(HWindow, &r);
+    WritePlacement(Profile(), "Que", TPlacement{r.left, r.top, r.right - r.left, r.bottom - r.top});
+  }
+  TSmartMenuWin::CleanupWindow();
+}
+
+LRESULT LoadQueDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT r = TSmartMenuWin::WindowProc(msg, wp, lp);
+  // The window may be gone after a command (opening lets messages through).
+  if (msg == WM_COMMAND && HWindow) Core.AfterCommand();
+  return r;
+}
+
+void LoadQueDlg::SetButtonText(int id, unsigned textId) {
+  char text[64];
+  LoadText(textId, text, sizeof text);
+  SetDlgItemTextA(HWindow, id, text);
+}
+
+void LoadQueDlg::Layout() {
+  SIZE space{0, 0};
+  if (HDC dc = GetDC(HWindow)) {
+    HGDIOBJ old = UiFont ? SelectObject(dc, UiFont) : nullptr;
+    GetTextExtentPoint32A(dc, " ", 1, &space);
+    if (old) SelectObject(dc, old);
+    ReleaseDC(HWindow, dc);
+  }
+  int row = space.cy * 3 / 2;
+  RECT c;
+  GetClientRect(HWindow, &c);
+  int u = c.right / 19, y = c.bottom - row;
+  MoveWindow(List.Handle(), 0, 0, c.right, y, TRUE);
+  MoveWindow(GetDlgItem(HWindow, IDC_QUE_START), u, y, 4 * u, row, TRUE);
+  MoveWindow(GetDlgItem(HWindow, IDC_QUE_STEP), 5 * u, y, 4 * u, row, TRUE);
+  MoveWindow(GetDlgItem(HWindow, IDC_QUE_FIRST), 9 * u, y, 4 * u, row, TRUE);
+  MoveWindow(GetDlgItem(HWindow, IDC_QUE_CANCEL), c.right - 5 * u, y, 4 * u, row, TRUE);
+}
+
+LRESULT LoadQueDlg::EvSize(WPARAM wp, LPARAM lp) {
+  LRESULT r = TSmartMenuWin::EvSize(wp, lp);
+  if (wp != SIZE_MINIMIZED) Layout();
+  return r;
+}
+
+LRESULT LoadQueDlg::EvRunQueue(WPARAM, LPARAM) {
+  Core.Run();
+  return 0;
+}
+
+LRESULT LoadQueDlg::EvListNotify(WPARAM wp, LPARAM) {
+  if (HIWORD(wp) == LBN_DBLCLK) Core.Step();
+  return 0;
+}
+
+bool LoadQueDlg::IsHidden() { return !IsWindowVisible(HWindow); }
+
+void LoadQueDlg::ShowQuietly() { ShowWindow(HWindow, SW_SHOWNOACTIVATE); }
+
+void LoadQueDlg::Hide() {
+  if (IsWindowVisible(HWindow)) ShowWindow(HWindow, SW_HIDE);
+}
+
+void LoadQueDlg::PostRun() {
+  if (HWindow) PostMessageA(HWindow, UM_RUNQUEUE, 0, 0);
+}
+
+void LoadQueDlg::ShowRunning(bool running) { SetButtonText(IDC_QUE_START, running ? IDS_QUE_STOP : IDS_QUE_START); }
+
+void LoadQueDlg::EnableStep(bool on) { EnableWindow(GetDlgItem(HWindow, IDC_QUE_STEP), on); }
+
+void LoadQueDlg::ShowSelection(bool selected) {
+  SetButtonText(IDC_QUE_CANCEL, selected ? IDS_QUE_CANCEL : IDS_QUE_CANCELALL);
+  EnableWindow(GetDlgItem(HWindow, IDC_QUE_FIRST), selected);
+}

@@ -1,0 +1,47 @@
+// The load queue window ("Queue"): lists the names waiting to be opened and opens them one
+// after another; the user can stop it, step through it, move a name first and cancel. Shown
+// only while names wait. One exists from the main window's set-up to its clean-up.
+#pragma once
+
+#include "ListBoxModel.h"
+#include "QueueCore.h"
+#include "TSmartMenuWin.h"
+
+class LoadQueDlg : public TSmartMenuWin, private TQueueHost {
+ public:
+  explicit LoadQueDlg(TWindow* parent);
+  ~LoadQueDlg() override;
+
+  TLoadQueue& Queue() { return Core; }
+
+ protected:
+  const char* GetClassName() const override { return "TovixQueue"; }
+  void GetWindowClass(WNDCLASSEXA& wc) const override;
+  void SetupWindow() override;
+  void CleanupWindow() override;
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ private:
+  // The window's side of the queue.
+  bool IsHidden() override;
+  void ShowQuietly() override;
+  void Hide() override;
+  void PostRun() override;
+  void ShowRunning(bool running) override;
+  void EnableStep(bool on) override;
+  void ShowSelection(bool selected) override;
+
+  void Layout();
+  void SetButtonText(int id, unsigned textId);
+  LRESULT EvSize(WPARAM, LPARAM);
+  LRESULT EvRunQueue(WPARAM, LPARAM);
+  LRESULT EvListNotify(WPARAM, LPARAM);
+  void CmStartStop() { Core.StartStop(); }
+  void CmStep() { Core.Step(); }
+  void CmCancel() { Core.CancelItems(); }
+  void CmFirst() { Core.First(); }
+
+  TListBoxModel List;
+  TLoadQueue Core;
+  DECLARE_RESPONSE_TABLE(LoadQueDlg);
+};

@@ -1,0 +1,148 @@
+#include "OpenCore.h"
+
+#include <cstring>
+#include <new>
+
+#include "QueueCore.h"
+#include "loaderror.h"
+#include "pathname.h"
+
+int16_t LoadDepth = 0;
+TPendingOpens PendingOpens;
+
+namespace {
+TOpenHost* Host = nullptr;
+TLoadQueue* Queue = nullptr;
+
+bool SameAsciiText(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    char x = (*a >= 'A' && *a <= 'Z') ? *a - 'A' + 'a' : *a;
+    char y = (*b >= 'A' && *b <= 'Z') ? *b - 'A' + 'a' : *b;
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
+
+void OpenOne(const char* name, const std::string& catalogFile) {
+  if (!Host) return;
+  if (Host->IsDirectory(name)) {
+    Host->OpenCatalog(name, name);
+    return;
+  }
+  size_t dir = 0;
+  if (NameOpensCatalog(name, catalogFile.c_str(), &dir, SystemLeadByte)) {
+    std::string directory(name, dir);
+    Host->OpenCatalog(directory.c_str(), name);
+    return;
+  }
+  int error = Host->LoadAndShow(name);
+  if (error) Host->Report(error, name);
+}
+}  // namespace
+
+bool TPendingOpens::Push(const char* name) {
+  size_t len = std::strlen(name);
+  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, len + 1);
+  if (!copy) return false;
+  char* p = static_cast<char*>(GlobalLock(copy));
+  if (!p) {
+    GlobalFree(copy);
+    return false;
+  }
+  std::memcpy(p, name, len + 1);
+  GlobalUnlock(copy);
+  Node* node = new (std::nothrow) Node{copy, nullptr};
+  if (!node) {
+    GlobalFree(copy);
+    return false;
+  }
+  if (tail)
+    tail->next = node;
+  else
+    head = node;
+  tail = node;
+  return true;
+}
+
+bool TPendingOpens::Pop(std::string& name) {
+  while (head) {
+    Node* node = head;
+    head = node->next;
+    if (!head) tail = nullptr;
+    const char* p = static_cast<const char*>(GlobalLock(node->name));
+    bool ok = p != nullptr;
+    if (ok) {
+      name = p;
+      GlobalUnlock(node->name);
+    }
+    GlobalFree(node->name);
+    delete node;
+    if (ok) return true;  // a copy that cannot be read is dropped, the next one is taken
+  }
+  return false;
+}
+
+void TPendingOpens::Clear() {
+  while (head) {
+    Node* node = head;
+    head = node->next;
+    GlobalFree(node->name);
+    delete node;
+  }
+  tail = nullptr;
+}
+
+void SetOpenHost(TOpenHost* host) { Host = host; }
+
+bool NameOpensCatalog(const char* name, const char* catalogFile, size_t* directoryLength,
+                      LeadByteTest lead) {
+  size_t at = NamePartOffset(name, lead);
+  const char* part = name + at;
+  if (directoryLength) *directoryLength = at;
+  if (!*part) return true;
+  if (std::strpbrk(part, "*?")) return true;
+  return catalogFile && *catalogFile && SameAsciiText(part, catalogFile);
+}
+
+size_t FileNameLength(const char* name) {
+  size_t n = 0;
+  while (static_cast<unsigned char>(name[n]) >= 32) ++n;
+  return n;
+}
+
+int OpenNow(const char* name) {
+  if (LoadDepth != 0) {
+    if (!name) return -1;
+    if (!PendingOpens.Push(name) && Host) Host->Report(MemoryEmpty, name);
+    return 0;
+  }
+  ++LoadDepth;
+  std::string catalogFile = Host ? Host->CatalogFileName() : std::string();
+  std::string next;
+  if (name) OpenOne(name, catalogFile);
+  while (PendingOpens.Pop(next)) OpenOne(next.c_str(), catalogFile);
+  --LoadDepth;
+  return 0;
+}
+
+void SetLoadQueue(TLoadQueue* queue) { Queue = queue; }
+TLoadQueue* ActiveLoadQueue() { return Queue; }
+
+int OpenByName(const char* name, int first) {
+  if (Queue)
+    Queue->Add(name, first != 0);
+  else if (name)
+    OpenNow(name);
+  return 0;
+}
+
+int HoldQueue() { return LoadDepth++; }
+
+void ReleaseQueue() {
+  if (LoadDepth <= 0 || --LoadDepth != 0) return;
+  // Names that arrived for OpenNow while the queue was held would otherwise wait for the next
+  // open: they go to the queue (or open) now.
+  std::string name;
+  while (PendingOpens.Pop(name)) OpenByName(name.c_str(), 0);
+  OpenByName(nullptr, 0);
+}
