@@ -1,62 +1,299 @@
 #include "TOXMainWin.h"
 
+#include <shellapi.h>
+
+#include <cstring>
+
+#include "FixedPalette.h"
 #include "IniProfile.h"
+#include "LoadErrDlg.h"
 #include "Messages.h"
+#include "OpenDispatch.h"
 #include "OwnWindows.h"
 #include "TOmbrex.h"
+#include "Toolbar.h"
 #include "resource.h"
 
-DEFINE_RESPONSE_TABLE(TOXMainWin, TFrameWindow)
+HPALETTE FixedPalette = nullptr;
+
+int MakeFixedPalette() {
+  struct {
+    WORD version, count;
+    PALETTEENTRY entries[256];
+  } lp;
+  lp.version = 0x300;
+  lp.count = 256;
+  for (int i = 0; i < 256; ++i) {
+    TRgb c = FixedPaletteColour(i);
+    lp.entries[i] = {c.r, c.g, c.b, 0};
+  }
+  FixedPalette = CreatePalette(reinterpret_cast<LOGPALETTE*>(&lp));
+  return FixedPalette ? 0 : 5;
+}
+
+DEFINE_RESPONSE_TABLE(TOXMainWin, TPictureWin)
   EV_MESSAGE(WM_QUERYOPEN, EvQueryOpen),
   EV_MESSAGE(WM_CLOSE, EvClose),
   EV_MESSAGE(WM_DESTROY, EvDestroy),
   EV_MESSAGE(WM_WININICHANGE, EvWinIniChange),
   EV_MESSAGE(WM_SYSCOMMAND, EvSysCommand),
-  EV_MESSAGE(UM_ACTIVATED, EvActivated),
-  EV_COMMAND(CM_EXIT, CmExit),
+  EV_MESSAGE(WM_ACTIVATE, EvMainActivate),
+  EV_MESSAGE(UM_MENUCHANGED, EvMenuChanged),
+  EV_MESSAGE(WM_INITMENUPOPUP, EvMainInitMenuPopup),
+  EV_MESSAGE(WM_KEYDOWN, EvMainKeyDown),
+  EV_MESSAGE(WM_SIZE, EvMainSize),
+  EV_MESSAGE(WM_DROPFILES, EvDropFilesHere),
+  EV_MESSAGE(WM_PAINT, EvPaintIcon),
 END_RESPONSE_TABLE;
 
-TOXMainWin::TOXMainWin(const char* title) : TFrameWindow(nullptr, title) {
-  Attr.Style = WS_OVERLAPPEDWINDOW | WS_MINIMIZE;
+TOXMainWin::TOXMainWin(const char* title) : TPictureWin(nullptr, nullptr, title) {
+  LoadDepth = 0;
+  ComputeCascadeStep();
+  Attr.Style = WS_MINIMIZE | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  Attr.X = Attr.Y = 0;
+  Attr.W = 160;
+  Attr.H = 32;
+  if (Screen.DisplayBits <= 8) MakeFixedPalette();  // without it pictures show without it
   SetAutoDelete(true);
 }
 
 TOXMainWin::~TOXMainWin() {
   if (MainWindow == this) MainWindow = nullptr;
+  PendingOpens.Clear();
+  WriteProfileInt(Profile(), "Display", "Mode", Settings.DisplayMode);
+  if (EyeBitmap) DeleteObject(EyeBitmap);
+  EyeBitmap = nullptr;
+  if (FixedPalette) DeleteObject(FixedPalette);
+  FixedPalette = nullptr;
+  if (EyeIcon) DestroyIcon(EyeIcon);
+}
+
+void TOXMainWin::GetWindowClass(WNDCLASSEXA& wc) const {
+  TPictureWin::GetWindowClass(wc);
+  wc.hIcon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_TOVIX));
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+}
+
+void TOXMainWin::SetupWindow() {
+  TPictureWin::SetupWindow();
+  CreateLoadQueue(this);
+  SetWindowPos(HWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetSystemMenuFrom(Settings.Japanese ? "MENU_2J" : "MENU_2");
+}
+
+void TOXMainWin::CleanupWindow() {
+  MainWindow = nullptr;
+  DetachToolbar();
+  DestroyLoadQueue();
+  CloseNotice();
+  TPictureWin::CleanupWindow();
 }
 
 // The main window stays an icon for the whole run.
 LRESULT TOXMainWin::EvQueryOpen(WPARAM, LPARAM) { return 0; }
 
 LRESULT TOXMainWin::EvClose(WPARAM, LPARAM) {
-  // Every picture file window closes first, each adding its path to the recent files.
-  while (HWND file = FindOwnWindow("TovixFile")) {
-    SendMessageA(file, WM_CLOSE, 0, 0);
-    if (FindOwnWindow("TovixFile") == file) return 0;  // it refused: stay open
-  }
+  if (LoadDepth != 0) return 0;  // a load is running: Exit waits for it
+  CloseAllPictures();
+  if (FindOwnWindow("TovixFile")) return 0;  // a busy picture refused to close
   MainWindow = nullptr;
   DestroyWindow(HWindow);
   return 0;
 }
-
-void TOXMainWin::CleanupWindow() { WriteProfileInt(Profile(), "Display", "Mode", Settings.DisplayMode); }
 
 LRESULT TOXMainWin::EvDestroy(WPARAM, LPARAM) {
   PostQuitMessage(0);
   return 0;
 }
 
-LRESULT TOXMainWin::EvActivated(WPARAM, LPARAM) { return 0; }
-
 LRESULT TOXMainWin::EvWinIniChange(WPARAM, LPARAM) {
   MeasureScreen();
   return DefaultProcessing();
 }
 
-// Items of the system menu's own level arrive here; the program's commands are routed on.
-LRESULT TOXMainWin::EvSysCommand(WPARAM wp, LPARAM) {
-  if ((wp & 0xFFF0) < 0xF000) return SendMessageA(HWindow, WM_COMMAND, wp, 0);
+LRESULT TOXMainWin::EvSysCommand(WPARAM wp, LPARAM lp) {
+  if ((wp & 0xFFF0) < 0xF000) {
+    RouteCommand(wp, lp);  // an item copied into the system menu
+    return 0;
+  }
   return DefaultProcessing();
 }
 
-void TOXMainWin::CmExit() { PostMessageA(HWindow, WM_CLOSE, 0, 0); }
+LRESULT TOXMainWin::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND) {
+    RouteCommand(wp, lp);
+    return 0;
+  }
+  return TPictureWin::WindowProc(msg, wp, lp);
+}
+
+void TOXMainWin::RouteCommand(WPARAM wp, LPARAM lp) {
+  UINT id = LOWORD(wp);
+  if (id == CM_CLOSETOOLBAR) {
+    DetachToolbar();
+    return;
+  }
+  if (MenuOwner && IsWindow(MenuOwner)) {
+    PostMessageA(MenuOwner, WM_COMMAND, id, lp);
+    return;
+  }
+  if (HWND file = FindOwnWindow("TovixFile")) {
+    PostMessageA(file, WM_COMMAND, id, lp);
+    return;
+  }
+  PictureCommand(id);
+}
+
+LRESULT TOXMainWin::EvMainInitMenuPopup(WPARAM wp, LPARAM lp) {
+  if (MenuOwner && IsWindow(MenuOwner)) return SendMessageA(MenuOwner, WM_INITMENUPOPUP, wp, lp);
+  InitMenuPopup(reinterpret_cast<HMENU>(wp));
+  return 0;
+}
+
+LRESULT TOXMainWin::EvMainKeyDown(WPARAM wp, LPARAM lp) {
+  if (HWND pic = FindOwnWindow("TovixSMWPic")) {
+    PostMessageA(pic, WM_KEYDOWN, wp, lp);
+    return 0;
+  }
+  return DefaultProcessing();
+}
+
+LRESULT TOXMainWin::EvMainSize(WPARAM, LPARAM) { return DefaultProcessing(); }
+
+LRESULT TOXMainWin::EvPaintIcon(WPARAM, LPARAM) { return DefaultProcessing(); }
+
+LRESULT TOXMainWin::EvMainActivate(WPARAM wp, LPARAM lp) {
+  LRESULT r = DefaultProcessing();
+  HWND other = reinterpret_cast<HWND>(lp);
+  if (LOWORD(wp) != WA_INACTIVE) {
+    if (other && !IsIconic(other)) {
+      if (LastActivated && IsWindow(LastActivated)) SendMessageA(LastActivated, WM_NCACTIVATE, 0, 0);
+      LastActivated = other;
+      SendMessageA(other, WM_NCACTIVATE, 1, 0);
+      HWND queue = FindOwnWindow("TovixQueue");
+      if (queue && !ReadProfileInt(Profile(), "Que", "TopMost", 0))
+        SetWindowPos(queue, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  } else {
+    if (LastActivated && IsWindow(LastActivated)) SendMessageA(LastActivated, WM_NCACTIVATE, 0, 0);
+    LastActivated = nullptr;
+  }
+  return r;
+}
+
+long TOXMainWin::OnActivated(int wParam) {
+  if (CommonMenuBar && CommonMenuBar->GetHandle()) {
+    SendMessageA(CommonMenuBar->GetHandle(), UM_ACTIVATED, wParam, 0);
+  } else if (wParam == 1 && !OwnToolbar && Settings.ToolBarMode != 0) {
+    if (HWND old = FindOwnWindow("OXToolbar")) SendMessageA(old, WM_COMMAND, CM_CLOSETOOLBAR, 0);
+    OwnToolbar = CreateToolbar(this, true, Settings.ToolBarType != 0);
+  }
+  return TSmartMenuWin::OnActivated(wParam);
+}
+
+const char* TOXMainWin::QueryMenuName() {
+  if (CurrentMenuName) return CurrentMenuName;
+  bool pictures = FindOwnWindow("TovixSMWPic") != nullptr;
+  if (Settings.Japanese) return pictures ? "MENU_1J" : "MENU_2J";
+  return pictures ? "MENU_1" : "MENU_2";
+}
+
+void TOXMainWin::SetSystemMenuFrom(const char* name) {
+  if (!name || (CurrentMenuName && std::strcmp(CurrentMenuName, name) == 0)) return;
+  HMENU res = LoadMenuA(GetModuleHandleA(nullptr), name);
+  if (!res) return;
+  GetSystemMenu(HWindow, TRUE);  // back to the system's own
+  HMENU sys = GetSystemMenu(HWindow, FALSE);
+  AppendMenuA(sys, MF_SEPARATOR, 0, nullptr);
+  int n = GetMenuItemCount(res);
+  for (int i = 0; i < n; ++i) {
+    char text[64] = "";
+    GetMenuStringA(res, i, text, sizeof text, MF_BYPOSITION);
+    if (HMENU sub = GetSubMenu(res, i)) {
+      AppendMenuA(sys, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(CopyPopup(sub)), text);
+    } else {
+      UINT state = GetMenuState(res, i, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+      AppendMenuA(sys, MF_STRING | state, GetMenuItemID(res, i), text);
+    }
+  }
+  DestroyMenu(res);
+  // The names are the program's own literals or menu names answered by its windows.
+  CurrentMenuName = name;
+}
+
+LRESULT TOXMainWin::EvMenuChanged(WPARAM, LPARAM) {
+  DWORD pid = GetCurrentProcessId();
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    DWORD p = 0;
+    GetWindowThreadProcessId(h, &p);
+    if (p != pid || h == HWindow) continue;
+    char cls[256];
+    if (!::GetClassNameA(h, cls, sizeof cls) || std::strncmp(cls, "Tovix", 5) != 0) continue;
+    const char* name = reinterpret_cast<const char*>(SendMessageA(h, UM_GETMENUNAME, 0, 0));
+    if (!name) continue;
+    MenuOwner = h;
+    SetSystemMenuFrom(name);
+    return 0;
+  }
+  MenuOwner = nullptr;
+  SetSystemMenuFrom(Settings.Japanese ? "MENU_2J" : "MENU_2");
+  return 0;
+}
+
+// Files dropped on any window of the program open one after another.
+LRESULT TOXMainWin::EvDropFilesHere(WPARAM wp, LPARAM) {
+  HDROP drop = reinterpret_cast<HDROP>(wp);
+  UINT n = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < n; ++i) {
+    char name[MAX_PATH];
+    if (DragQueryFileA(drop, i, name, sizeof name)) OpenByName(name, 0);
+  }
+  DragFinish(drop);
+  return 0;
+}
+
+bool TOXMainWin::AnimateEye() {
+  if (!HWindow || !IsIconic(HWindow) || !EyeBitmap) return false;
+  int frame = Eye.Tick(GetTickCount());
+  if (frame >= 0) DrawEyeFrame(frame);
+  return Eye.Busy();
+}
+
+// The platform draws minimised windows itself: the eye goes into the window's icon, at (15, 5)
+// of the program's icon.
+void TOXMainWin::DrawEyeFrame(int x) {
+  HICON base = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_TOVIX), IMAGE_ICON,
+                                             32, 32, LR_DEFAULTCOLOR));
+  if (!base) return;
+  ICONINFO ii;
+  if (!GetIconInfo(base, &ii)) {
+    DestroyIcon(base);
+    return;
+  }
+  HDC screen = GetDC(nullptr);
+  HDC dst = CreateCompatibleDC(screen), src = CreateCompatibleDC(screen);
+  HBITMAP color = CreateCompatibleBitmap(screen, 32, 32);
+  HGDIOBJ oldDst = SelectObject(dst, color);
+  HGDIOBJ oldSrc = SelectObject(src, ii.hbmColor);
+  BitBlt(dst, 0, 0, 32, 32, src, 0, 0, SRCCOPY);
+  SelectObject(src, EyeBitmap);
+  BitBlt(dst, 15, 5, 16, 16, src, x, 0, SRCCOPY);
+  SelectObject(src, ii.hbmMask);
+  PatBlt(src, 15, 5, 16, 16, BLACKNESS);  // the eye is opaque
+  SelectObject(src, oldSrc);
+  SelectObject(dst, oldDst);
+  DeleteDC(src);
+  DeleteDC(dst);
+  ReleaseDC(nullptr, screen);
+  ICONINFO out{TRUE, 0, 0, ii.hbmMask, color};
+  HICON icon = CreateIconIndirect(&out);
+  DeleteObject(color);
+  DeleteObject(ii.hbmMask);
+  if (ii.hbmColor) DeleteObject(ii.hbmColor);
+  DestroyIcon(base);
+  if (!icon) return;
+  SendMessageA(HWindow, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SendMessageA(HWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  if (EyeIcon) DestroyIcon(EyeIcon);
+  EyeIcon = icon;
+}

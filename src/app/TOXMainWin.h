@@ -1,24 +1,58 @@
-// The main window: a minimised frame window that never opens. Closing it ends the program.
+// The main window: a minimised picture window without a picture that stands for the program.
+// Its system menu carries the active picture's menu (or a short one with no picture open), its
+// icon blinks an eye in idle time, and it owns every other top-level window.
 #pragma once
 
-#include "TFrameWindow.h"
+#include "EyeAnimation.h"
+#include "TPictureWin.h"
 
-class TOXMainWin : public TFrameWindow {
+class TOXMainWin : public TPictureWin {
  public:
   explicit TOXMainWin(const char* title);
   ~TOXMainWin() override;
 
+  // Puts the popups of the named menu resource into the system menu (nothing when it is the
+  // one shown already).
+  void SetSystemMenuFrom(const char* name);
+  // One step of the eye animation; true while a blink is under way.
+  bool AnimateEye();
+  // Milliseconds until the eye's next frame is due.
+  DWORD EyeWait(uint32_t now) const { return Eye.WaitFrom(now); }
+
+  const char* QueryMenuName() override;
+  long OnActivated(int wParam) override;
+
  protected:
   const char* GetClassName() const override { return "TOXMAINWIN"; }
+  void GetWindowClass(WNDCLASSEXA& wc) const override;
+  void SetupWindow() override;
   void CleanupWindow() override;
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
   LRESULT EvQueryOpen(WPARAM, LPARAM);
   LRESULT EvClose(WPARAM, LPARAM);
   LRESULT EvDestroy(WPARAM, LPARAM);
-  LRESULT EvActivated(WPARAM, LPARAM);
   LRESULT EvWinIniChange(WPARAM, LPARAM);
   LRESULT EvSysCommand(WPARAM, LPARAM);
-  void CmExit();
+  LRESULT EvMainActivate(WPARAM, LPARAM);
+  LRESULT EvMenuChanged(WPARAM, LPARAM);
+  LRESULT EvMainInitMenuPopup(WPARAM, LPARAM);
+  LRESULT EvMainKeyDown(WPARAM, LPARAM);
+  LRESULT EvMainSize(WPARAM, LPARAM);
+  LRESULT EvDropFilesHere(WPARAM, LPARAM);
+  LRESULT EvPaintIcon(WPARAM, LPARAM);
+  void RouteCommand(WPARAM wp, LPARAM lp);
+  void DrawEyeFrame(int x);
+
+  HWND MenuOwner = nullptr;      // the window whose menu the system menu shows
+  HWND LastActivated = nullptr;  // the picture window whose caption stays active meanwhile
+  const char* CurrentMenuName = nullptr;
+  TEyeAnimation Eye;
+  HICON EyeIcon = nullptr;
   DECLARE_RESPONSE_TABLE(TOXMainWin);
 };
+
+// The fixed palette of 256-colour displays, made by the main window when DisplayBits <= 8.
+extern HPALETTE FixedPalette;
+int MakeFixedPalette();

@@ -9,6 +9,7 @@
 #include "PluginScan.h"
 #include "TOXMainWin.h"
 #include "TTitleWin.h"
+#include "loader.h"
 #include "Texts.h"
 
 TOmbrex* Application = nullptr;
@@ -31,10 +32,19 @@ TOmbrex::TOmbrex(const char* name) : TApplication(name) {
 TOmbrex::~TOmbrex() {
   if (UiFont) DeleteObject(UiFont);
   UiFont = nullptr;
+  DestroyLoaders();
   WriteHistory(Profile());
   EnableCtl3d(false);
   if (Application == this) Application = nullptr;
 }
+
+bool TOmbrex::IdleAction(long idleCount) {
+  bool more = TApplication::IdleAction(idleCount);
+  if (MainWindow && MainWindow->AnimateEye()) more = true;
+  return more;
+}
+
+DWORD TOmbrex::IdleWaitTimeout() { return MainWindow ? MainWindow->EyeWait(GetTickCount()) : INFINITE; }
 
 void TOmbrex::InitMainWindow() {
   MainWindow = new TOXMainWin(AppName);

@@ -15,6 +15,9 @@ class TOmbrex : public TApplication {
  protected:
   bool InitInstance() override;
   void InitMainWindow() override;
+  // The main icon's eye blinks in idle time.
+  bool IdleAction(long idleCount) override;
+  DWORD IdleWaitTimeout() override;
 
  private:
   void ShowTitle();

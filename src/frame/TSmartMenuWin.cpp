@@ -61,6 +61,16 @@ void PostToMain(UINT msg, WPARAM wp) {
 int MenuBarHeight() { return GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYBORDER); }
 }  // namespace
 
+std::vector<HWND> TSmartMenuWin::Siblings() const {
+  std::vector<HWND> out;
+  if (!HWindow) return out;
+  FindSibling(HWindow, [&](HWND s) {
+    out.push_back(s);
+    return false;
+  });
+  return out;
+}
+
 TPictureWin* TSmartMenuWin::PictureWindowFor() {
   if (!HWindow) return nullptr;
   HWND w = FindSibling(HWindow, [](HWND s) { return HasClass(s, "TovixSMWPic"); });

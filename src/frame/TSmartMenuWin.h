@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "TFrameWindow.h"
 
@@ -36,6 +37,10 @@ class TSmartMenuWin : public TFrameWindow {
   virtual const char* MenuResourceName() { return nullptr; }
 
   uint16_t WindowFlags = 0;
+
+  // The other top-level windows of this program with the same owner (the picture's text
+  // documents for a picture window), top of the Z order first.
+  std::vector<HWND> Siblings() const;
 
  protected:
   const char* GetClassName() const override { return "TovixSMW"; }

@@ -51,9 +51,11 @@ int TApplication::MessageLoop() {
       ProcessMessage(msg);
       idleCount = 0;
     }
-    if (IdleAction(idleCount++)) continue;
-    idleCount = 0;
-    WaitMessage();
+    bool more = IdleAction(idleCount++);
+    DWORD wait = IdleWaitTimeout();
+    if (more && wait == 0) continue;
+    if (!more) idleCount = 0;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
   }
 }
 

@@ -43,6 +43,9 @@ class TApplication {
   // Called when the queue is empty, with the number of calls since the last message; return true
   // to be called again before waiting for the next message.
   virtual bool IdleAction(long idleCount);
+  // How long the loop may wait for a message before idle work is due again (ms; INFINITE when
+  // nothing is due without a message).
+  virtual DWORD IdleWaitTimeout() { return INFINITE; }
 
   TWindow* MainWin = nullptr;
   int CmdShow = SW_SHOWNORMAL;

@@ -68,18 +68,26 @@ INT_PTR CALLBACK TDialog::StdDlgProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
   }
   self = static_cast<TDialog*>(reinterpret_cast<TWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)));
   if (!self) return FALSE;
+  INT_PTR answer = TRUE;
+  ++self->DispatchDepth;
   if (msg == WM_NCDESTROY) {
     if (TApplication* app = TApplication::Current()) app->UnregisterModeless(hwnd);
     self->Unbind();
-    if (self->AutoDelete) delete self;
-    return FALSE;
+    if (self->AutoDelete) self->DeletePending = true;
+    answer = FALSE;
+  } else {
+    if (msg == WM_DESTROY) self->CleanupWindow();
+    bool outerDefault = self->DefaultRan;
+    self->DefaultRan = false;
+    LRESULT result = self->WindowProc(msg, wp, lp);
+    if (self->DefaultRan)
+      answer = FALSE;
+    else
+      SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, result);
+    self->DefaultRan = outerDefault;
   }
-  if (msg == WM_DESTROY) self->CleanupWindow();
-  self->DefaultRan = false;
-  LRESULT result = self->WindowProc(msg, wp, lp);
-  if (self->DefaultRan) return FALSE;
-  SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, result);
-  return TRUE;
+  if (--self->DispatchDepth == 0 && self->DeletePending) delete self;
+  return answer;
 }
 
 TControl::TControl(TWindow* parent, int resId) : TWindow(parent, nullptr), ResId(resId) {

@@ -15,6 +15,7 @@ const TResponseTable TWindow::ResponseTable = {nullptr, kNoEntries};
 TWindow::TWindow(TWindow* parent, const char* title) : Parent(parent), Title(title ? title : "") {}
 
 TWindow::~TWindow() {
+  DeletePending = false;
   for (TWindow* child : Children) delete child;
   if (HWindow) {
     HWND h = HWindow;
@@ -92,10 +93,10 @@ void TWindow::Unbind() {
 }
 
 bool TWindow::Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-  UINT id = msg == WM_COMMAND ? LOWORD(wp) : 0;
+  UINT id = msg == WM_COMMAND ? LOWORD(wp) : kAnyId;
   for (const TResponseTable* t = GetResponseTable(); t; t = t->base) {
     for (const TResponseEntry* e = t->entries; e->handler; ++e) {
-      if (e->msg == msg && e->id == id) {
+      if (e->msg == msg && (e->id == kAnyId || e->id == id)) {
         TCurrentMsg saved = Current;
         Current = {msg, wp, lp};
         result = e->handler(this, wp, lp);
@@ -119,6 +120,17 @@ LRESULT TWindow::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
   return ::DefWindowProcA(HWindow, msg, wp, lp);
 }
 
+void TWindow::SafeDelete(TWindow* w) {
+  if (!w) return;
+  if (w->DispatchDepth == 0) {
+    delete w;
+    return;
+  }
+  w->DeletePending = true;
+  w->AutoDelete = false;
+  if (w->HWindow) DestroyWindow(w->HWindow);
+}
+
 LRESULT CALLBACK TWindow::StdWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   TWindow* self = reinterpret_cast<TWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (!self && gCreating) {
@@ -129,21 +141,25 @@ LRESULT CALLBACK TWindow::StdWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
   if (!self) return ::DefWindowProcA(hwnd, msg, wp, lp);
 
   LRESULT result;
+  ++self->DispatchDepth;
   switch (msg) {
     case WM_CREATE:
       result = self->WindowProc(msg, wp, lp);
       if (result != -1) self->SetupWindow();
-      return result;
+      break;
     case WM_DESTROY:
       self->CleanupWindow();
-      return self->WindowProc(msg, wp, lp);
-    case WM_NCDESTROY: {
+      result = self->WindowProc(msg, wp, lp);
+      break;
+    case WM_NCDESTROY:
       result = self->WindowProc(msg, wp, lp);
       self->Unbind();
-      if (self->AutoDelete) delete self;
-      return result;
-    }
+      if (self->AutoDelete) self->DeletePending = true;
+      break;
     default:
-      return self->WindowProc(msg, wp, lp);
+      result = self->WindowProc(msg, wp, lp);
+      break;
   }
+  if (--self->DispatchDepth == 0 && self->DeletePending) delete self;
+  return result;
 }

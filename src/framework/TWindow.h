@@ -22,8 +22,9 @@
 //
 // WindowProc() looks the message up in the object's most derived table first, then in each base
 // table in turn; the first entry that matches handles it. EV_COMMAND entries match WM_COMMAND
-// with that id (menus, accelerators, buttons); EV_COMMAND_ENABLE-style updates are done by the
-// windows themselves in WM_INITMENUPOPUP. A handler that wants the default behaviour as well
+// with that id (menus, accelerators, buttons); EV_MESSAGE(WM_COMMAND, ...) takes every command,
+// so within one table it goes after the EV_COMMAND entries it should not hide. Menu item states
+// are set by the windows themselves in WM_INITMENUPOPUP. A handler that wants the default behaviour as well
 // calls DefaultProcessing(), which runs the window's default procedure on the message being
 // handled. Messages no table handles go to DefWindowProc (or the dialog manager).
 //
@@ -34,6 +35,9 @@
 //    DestroyWindow, by its parent or owner going away, or by the default WM_CLOSE), the object
 //    deletes itself at WM_NCDESTROY. Top-level program windows use this.
 // Child control objects (TControl) are owned by their parent TWindow object and deleted with it.
+// An object may be deleted while one of its own handlers runs (a window closing itself): use
+// TWindow::SafeDelete, which destroys the window at once and deletes the object when its
+// handlers have returned.
 #pragma once
 
 #include <windows.h>
@@ -44,9 +48,12 @@
 class TWindow;
 class TApplication;
 
+// Id of entries that take every id of their message (EV_MESSAGE).
+constexpr UINT kAnyId = 0xFFFFFFFFu;
+
 struct TResponseEntry {
   UINT msg;
-  UINT id;  // command id for WM_COMMAND entries, otherwise 0
+  UINT id;  // command id for EV_COMMAND entries, kAnyId for EV_MESSAGE
   LRESULT (*handler)(TWindow* self, WPARAM wParam, LPARAM lParam);
 };
 
@@ -76,7 +83,7 @@ struct TResponseTable {
 
 // A message handler: LRESULT Method(WPARAM, LPARAM).
 #define EV_MESSAGE(msg, method)                                        \
-  {(msg), 0, [](TWindow* w, WPARAM wp, LPARAM lp) -> LRESULT {        \
+  {(msg), kAnyId, [](TWindow* w, WPARAM wp, LPARAM lp) -> LRESULT {   \
      return static_cast<ThisClass_*>(w)->method(wp, lp);              \
    }}
 // A command handler: void Method(), for WM_COMMAND with this id.
@@ -112,6 +119,9 @@ class TWindow {
 
   // The object bound to a window of ours, or null.
   static TWindow* FromHandle(HWND hwnd);
+  // Deletes w now, or, while one of its handlers is running, destroys its window now and deletes
+  // the object once the handlers have returned.
+  static void SafeDelete(TWindow* w);
 
   TAttr Attr;
 
@@ -156,5 +166,7 @@ class TWindow {
   };
   TCurrentMsg Current{};
   bool AutoDelete = false;
+  int DispatchDepth = 0;     // handlers of this object running now
+  bool DeletePending = false;
   std::string Title;
 };

@@ -32,6 +32,9 @@ TOXFile::TOXFile(const char* path, LONG offset, TWindow* parentWindow)
     : startOffset(offset), title(path ? path : ""), parent(parentWindow) {}
 
 TOXFile::~TOXFile() {
+#ifdef _WIN32
+  DestroyWindows();
+#endif
   bitCount = 0;
   Free(hBits);
   Free(hInfo);

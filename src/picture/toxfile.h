@@ -45,10 +45,20 @@ class TOXFile {
   // title at startOffset. Returns a load error code; on failure nothing is left allocated.
   virtual int Load(const void* image, DWORD length, TOXProgres* progress);
 #ifdef _WIN32
-  // (The window layer puts OpenPictureWindow here and Show after GetIcon.)
+  // Opens the picture window (after dropping an existing one) with the caption "name (WxHxD)".
+  virtual int OpenPictureWindow();
   virtual int MakePalette();
   virtual int MakeIcon();
   virtual HBITMAP* GetIcon();
+  // Prepares the displayed copy and opens or refreshes the picture window.
+  virtual int Show();
+
+  // Display preparation of true-colour pictures (TOXFileShow.cpp).
+  int ConvertForDisplay();
+  int ReduceStandard();
+  int ReduceDiffused();
+  int ApplyAspect();
+  int SetAspect(uint16_t newAspect);
 #endif
 
   // Every load goes through here: busyCount covers the load.
@@ -98,6 +108,8 @@ class TOXFile {
   HGLOBAL hText = nullptr;
 #ifdef _WIN32
   HPALETTE hPalette = nullptr;
+  // The hidden "TovixFile" window that stands for this picture (TFileWindow.cpp).
+  TWindow* fileWindow = nullptr;
 #endif
   DWORD imageSize = 0;
 #ifdef _WIN32
@@ -111,6 +123,7 @@ class TOXFile {
 #ifdef _WIN32
   void DeletePalette();
   void DeleteGdiObjects();
+  void DestroyWindows();
 #endif
   std::string title;
   TWindow* parent;

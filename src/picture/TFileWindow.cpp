@@ -1,0 +1,102 @@
+#include "TFileWindow.h"
+
+#include "Messages.h"
+#include "OwnWindows.h"
+#include "Settings.h"
+#include "TOmbrex.h"
+#include "TOXMainWin.h"
+#include "TPictureWin.h"
+#include "toxfile.h"
+
+DEFINE_RESPONSE_TABLE(TFileWindow, TWindow)
+  EV_MESSAGE(WM_CLOSE, EvClose),
+  EV_MESSAGE(WM_ACTIVATE, EvActivate),
+  EV_MESSAGE(WM_INITMENUPOPUP, EvInitMenuPopup),
+  EV_MESSAGE(UM_ACTIVATED, EvActivated),
+  EV_MESSAGE(UM_GETOBJECT, EvGetObject),
+  EV_MESSAGE(WM_COMMAND, EvCommand),
+END_RESPONSE_TABLE;
+
+TFileWindow::TFileWindow(TOXFile* file, TWindow* parent) : TWindow(parent, file->Title()), File(file) {
+  Attr.Style = WS_CAPTION;
+  Attr.X = Attr.Y = 0;
+  Attr.W = Attr.H = 0;
+}
+
+bool CreateFileWindow(TOXFile* file) {
+  TFileWindow* w = new TFileWindow(file, MainWindow);
+  file->fileWindow = w;
+  if (w->Create()) return true;
+  file->fileWindow = nullptr;
+  delete w;
+  return false;
+}
+
+void CloseFile(TOXFile* file) {
+  if (!file) return;
+  if (file->fileWindow && file->fileWindow->GetHandle())
+    SendMessageA(file->fileWindow->GetHandle(), WM_CLOSE, 0, 0);
+  else
+    delete file;
+}
+
+void TOXFile::DestroyWindows() {
+  if (pictureWindow) {
+    TWindow::SafeDelete(pictureWindow);
+    pictureWindow = nullptr;
+  }
+  if (fileWindow) {
+    static_cast<TFileWindow*>(fileWindow)->File = nullptr;
+    TWindow::SafeDelete(fileWindow);
+    fileWindow = nullptr;
+  }
+}
+
+HWND TFileWindow::PictureHandle() const {
+  return File && File->pictureWindow ? File->pictureWindow->GetHandle() : nullptr;
+}
+
+LRESULT TFileWindow::EvClose(WPARAM, LPARAM) {
+  if (!File) return 0;
+  if (File->busyCount != 0) return 0;
+  TOXFile* file = File;
+  std::string path = file->Title();
+  delete file;  // destroys the picture window and this window
+  if (HWND next = FindOwnWindow("TovixFile")) PostMessageA(next, UM_ACTIVATED, 1, 0);
+  AddHistory(path.c_str());
+  return 0;
+}
+
+LRESULT TFileWindow::EvActivate(WPARAM wp, LPARAM) {
+  LRESULT r = DefaultProcessing();
+  bool active = LOWORD(wp) != WA_INACTIVE;
+  if (!File) return r;
+  if (active) {
+    if (HWND pic = PictureHandle()) {
+      ShowWindow(pic, SW_SHOWNORMAL);
+      SetWindowPos(pic, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    } else if (!File->pictureWindow) {
+      delete File;  // its picture window is gone: the picture goes with it
+      return r;
+    }
+  }
+  if (HWND pic = PictureHandle()) PostMessageA(pic, UM_ACTIVATED, active ? 1 : 0, 0);
+  return r;
+}
+
+LRESULT TFileWindow::EvInitMenuPopup(WPARAM wp, LPARAM lp) {
+  HWND pic = PictureHandle();
+  return pic ? SendMessageA(pic, WM_INITMENUPOPUP, wp, lp) : 0;
+}
+
+LRESULT TFileWindow::EvActivated(WPARAM wp, LPARAM) {
+  if (HWND pic = PictureHandle()) PostMessageA(pic, UM_ACTIVATED, wp, 0);
+  return 0;
+}
+
+LRESULT TFileWindow::EvGetObject(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(File); }
+
+LRESULT TFileWindow::EvCommand(WPARAM wp, LPARAM lp) {
+  if (HWND pic = PictureHandle()) PostMessageA(pic, WM_COMMAND, wp, lp);
+  return 0;
+}

@@ -1,0 +1,220 @@
+// The commands of picture windows (menu, accelerators, popup and the main window's system menu)
+// and the menu updates when a popup opens.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "LoadErrDlg.h"
+#include "Messages.h"
+#include "OpenDispatch.h"
+#include "OwnWindows.h"
+#include "Settings.h"
+#include "TOXMainWin.h"
+#include "TOmbrex.h"
+#include "TPictureWin.h"
+#include "resource.h"
+#include "toxfile.h"
+
+namespace {
+struct TCommand {
+  UINT id;
+  void (*run)(TPictureWin* w);
+};
+
+TOXFile* PictureOf(TPictureWin* w) { return w->Picture; }
+
+void Close(TPictureWin* w) {
+  if (TOXFile* f = PictureOf(w))
+    if (f->fileWindow && f->fileWindow->GetHandle()) PostMessageA(f->fileWindow->GetHandle(), WM_CLOSE, 0, 0);
+}
+
+void ClearClipboard(TPictureWin* w) {
+  if (!OpenClipboard(w->GetHandle())) return;
+  EmptyClipboard();
+  CloseClipboard();
+}
+
+void IconicAll(TPictureWin*) {
+  for (HWND h = FindOwnWindow("TovixSMWPic"); h;) {
+    if (!IsIconic(h)) {
+      CloseWindow(h);
+      h = FindOwnWindow("TovixSMWPic");  // the order changed: start again
+    } else {
+      h = FindNextOwnWindow(h, "TovixSMWPic");
+    }
+  }
+}
+
+void RestoreAll(TPictureWin*) {
+  for (int guard = 0; guard < 1024; ++guard) {
+    HWND found = nullptr;
+    for (HWND h = FindOwnWindow("TovixSMWPic"); h; h = FindNextOwnWindow(h, "TovixSMWPic"))
+      if (IsIconic(h) || IsZoomed(h)) {
+        found = h;
+        break;
+      }
+    if (!found) return;
+    ShowWindow(found, SW_SHOWNORMAL);
+  }
+}
+
+void Exit(TPictureWin*) {
+  if (MainWindow) PostMessageA(MainWindow->GetHandle(), WM_CLOSE, 0, 0);
+}
+}  // namespace
+
+// Sends WM_CLOSE to every picture file window until none is left; one that refuses (a picture
+// busy loading or being changed) is skipped and not asked again.
+void CloseAllPictures() {
+  std::vector<HWND> refused;
+  for (HWND h = FindOwnWindow("TovixFile"); h;) {
+    if (std::find(refused.begin(), refused.end(), h) != refused.end()) {
+      h = FindNextOwnWindow(h, "TovixFile");
+      continue;
+    }
+    SendMessageA(h, WM_CLOSE, 0, 0);
+    if (IsWindow(h)) {
+      refused.push_back(h);
+      h = FindNextOwnWindow(h, "TovixFile");
+    } else {
+      h = FindOwnWindow("TovixFile");
+    }
+  }
+}
+
+bool TPictureWin::PictureCommand(UINT id) {
+  if (id >= CM_ZOOMBASE && id <= CM_ZOOMLAST) {
+    SetZoom(id - CM_ZOOMBASE);
+    return true;
+  }
+  if (id >= CM_RECENTFIRST && id <= CM_RECENTLAST) {
+    const std::string& name = RecentFiles[id - CM_RECENTFIRST];
+    if (!name.empty()) {
+      std::string copy = name;  // the list may change while the file opens
+      OpenByName(copy.c_str(), 0);
+    }
+    return true;
+  }
+  if (id >= CM_MODESTANDARD && id <= CM_MODEOPTIMIZE) {
+    Settings.DisplayMode = id - CM_MODESTANDARD;
+    return true;
+  }
+  static const TCommand table[] = {
+      {CM_FILECLOSE, Close},
+      {CM_CLOSEALL, [](TPictureWin*) {
+         CloseNotice();
+         CloseAllPictures();
+       }},
+      {CM_COPY, [](TPictureWin* w) { w->CopyToClipboard(); }},
+      {CM_CLEARCLIPBOARD, ClearClipboard},
+      {CM_REALSIZE, [](TPictureWin* w) { w->SetZoom(2); }},
+      {CM_ZOOMIN, [](TPictureWin* w) { w->SetZoom(w->Zoom + 1); }},
+      {CM_ZOOMOUT, [](TPictureWin* w) { w->SetZoom(w->Zoom - 1); }},
+      {CM_AUTORESIZE, [](TPictureWin* w) {
+         if (!w->Picture) return;
+         w->WindowFlags ^= AutoResize;
+         if (w->WindowFlags & AutoResize) w->FitWindowToPicture();
+       }},
+      {CM_ICONICALL, IconicAll},
+      {CM_RESTOREALL, RestoreAll},
+      {CM_EXIT, Exit},
+  };
+  for (const TCommand& c : table)
+    if (c.id == id) {
+      c.run(this);
+      return true;
+    }
+  return false;
+}
+
+// Copies the displayed picture to the clipboard as a device-independent bitmap. The header part
+// follows the displayed copy's own depth (a true-colour picture shown in 8 bits has a 256-entry
+// table), and biClrUsed is 0 because the full table follows.
+void TPictureWin::CopyToClipboard() {
+  TOXFile* f = Picture;
+  if (!f || !f->hBits || !f->hInfo) return;
+  if (!OpenClipboard(HWindow)) return;
+  EmptyClipboard();
+  const BYTE* info = static_cast<const BYTE*>(GlobalLock(f->hInfo));
+  const BYTE* bits = static_cast<const BYTE*>(GlobalLock(f->hBits));
+  if (info && bits) {
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, info, sizeof h);
+    const int bc = h.biBitCount;
+    const SIZE_T tableBytes = bc <= 8 ? (SIZE_T)4 << bc : 0;
+    const SIZE_T headerBytes = sizeof(BITMAPINFOHEADER) + tableBytes;
+    const SIZE_T stride = ((static_cast<SIZE_T>(bc) * (DWORD)h.biWidth + 31) >> 5) * 4;
+    SIZE_T image = f->imageSize ? f->imageSize : stride * (DWORD)h.biHeight;
+    image = std::min(image, GlobalSize(f->hBits));
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, headerBytes + image);
+    if (BYTE* out = block ? static_cast<BYTE*>(GlobalLock(block)) : nullptr) {
+      std::memcpy(out, info, std::min(headerBytes, GlobalSize(f->hInfo)));
+      BITMAPINFOHEADER* oh = reinterpret_cast<BITMAPINFOHEADER*>(out);
+      oh->biSize = sizeof(BITMAPINFOHEADER);
+      oh->biCompression = BI_RGB;
+      oh->biClrUsed = 0;
+      oh->biSizeImage = (DWORD)image;
+      std::memcpy(out + headerBytes, bits, image);
+      GlobalUnlock(block);
+      if (!SetClipboardData(CF_DIB, block)) GlobalFree(block);
+    } else if (block) {
+      GlobalFree(block);
+    }
+  }
+  if (bits) GlobalUnlock(f->hBits);
+  if (info) GlobalUnlock(f->hInfo);
+  CloseClipboard();
+}
+
+namespace {
+void Check(HMENU m, UINT id, bool on) { CheckMenuItem(m, id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED)); }
+void Enable(HMENU m, UINT id, bool on) { EnableMenuItem(m, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); }
+
+TPictureWin* FirstPictureWindow() {
+  HWND h = FindOwnWindow("TovixSMWPic");
+  return h ? reinterpret_cast<TPictureWin*>(SendMessageA(h, UM_GETOBJECT, 0, 0)) : nullptr;
+}
+}  // namespace
+
+void TPictureWin::InitMenuPopup(HMENU popup) {
+  if (!popup || GetMenuItemCount(popup) <= 0) return;
+  switch (GetMenuItemID(popup, 0)) {
+    case CM_FILEOPEN: {
+      for (UINT id = CM_RECENTFIRST; id <= CM_RECENTLAST; ++id) DeleteMenu(popup, id, MF_BYCOMMAND);
+      for (int i = 0; i < TRecentFiles::kSlots; ++i)
+        if (!RecentFiles[i].empty()) AppendMenuA(popup, MF_STRING, CM_RECENTFIRST + i, RecentFiles[i].c_str());
+      break;
+    }
+    case CM_UNDO: {
+      bool dib = IsClipboardFormatAvailable(CF_DIB) != 0;
+      bool grayed = (GetMenuState(popup, CM_CLEARCLIPBOARD, MF_BYCOMMAND) & MF_GRAYED) != 0;
+      if (dib == grayed) Enable(popup, CM_CLEARCLIPBOARD, dib);
+      break;
+    }
+    case CM_MODESTANDARD: {
+      for (UINT id = CM_MODESTANDARD; id <= CM_MODEOPTIMIZE; ++id)
+        Check(popup, id, (int)(id - CM_MODESTANDARD) == Settings.DisplayMode);
+      TOXFile* f = Picture;
+      if (!f)
+        if (TPictureWin* first = FirstPictureWindow()) f = first->Picture;
+      Enable(popup, CM_ASPECT, f && f->origBitCount > 8);
+      break;
+    }
+    case CM_AUTORESIZE: {
+      TPictureWin* w = Picture ? this : FirstPictureWindow();
+      Enable(popup, CM_AUTORESIZE, w != nullptr);
+      Check(popup, CM_AUTORESIZE, w && (w->WindowFlags & AutoResize));
+      break;
+    }
+    case CM_ZOOM_X05: {
+      int n = GetMenuItemCount(popup);
+      for (int i = 0; i < n; ++i) {
+        UINT id = GetMenuItemID(popup, i);
+        CheckMenuItem(popup, i, MF_BYPOSITION | (id == (UINT)(CM_ZOOMBASE + Zoom) ? MF_CHECKED : MF_UNCHECKED));
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}

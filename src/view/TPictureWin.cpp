@@ -1,0 +1,520 @@
+#include "TPictureWin.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "Messages.h"
+#include "OpenDispatch.h"
+#include "OwnWindows.h"
+#include "PictureGeometry.h"
+#include "Settings.h"
+#include "TOXMainWin.h"
+#include "TOmbrex.h"
+#include "Toolbar.h"
+#include "pathname.h"
+#include "resource.h"
+#include "toxfile.h"
+
+int CascadeStep = 0;
+int CascadeIndex = 0;
+
+void ComputeCascadeStep() {
+  RECT r{100, 100, 500, 100};
+  AdjustWindowRect(&r, 0x10CA0000, TRUE);
+  CascadeStep = r.bottom - r.top;
+}
+
+namespace {
+TFrameMetrics Metrics() {
+  return {Screen.FrameWidth, Screen.FrameHeight, Screen.VScrollWidth, Screen.HScrollHeight,
+          Screen.CaptionHeight, Screen.MenuHeight, Screen.MinWidth, Screen.MinHeight};
+}
+
+bool IsKeyDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
+
+void SetPos(HWND h, int x, int y, int w, int hgt, UINT flags) {
+  SetWindowPos(h, nullptr, x, y, w, hgt, flags | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+}  // namespace
+
+DEFINE_RESPONSE_TABLE(TPictureWin, TSmartMenuWin)
+  EV_MESSAGE(WM_SIZE, EvSize),
+  EV_MESSAGE(WM_PAINT, EvPaint),
+  EV_MESSAGE(WM_ERASEBKGND, EvEraseBkgnd),
+  EV_MESSAGE(WM_ACTIVATE, EvActivate),
+  EV_MESSAGE(WM_PALETTECHANGED, EvPaletteChanged),
+  EV_MESSAGE(WM_LBUTTONDOWN, EvLButtonDown),
+  EV_MESSAGE(WM_KEYDOWN, EvKeyDown),
+  EV_MESSAGE(WM_CLOSE, EvClose),
+  EV_MESSAGE(WM_ENTERIDLE, EvEnterIdle),
+  EV_MESSAGE(UM_SETTINGSCHANGED, EvSettingsChanged),
+  EV_MESSAGE(UM_GETOBJECT, EvGetObject),
+  EV_MESSAGE(UM_ACTIVATED, EvActivated),
+  EV_MESSAGE(WM_INITMENUPOPUP, EvInitMenuPopup),
+  EV_MESSAGE(WM_HSCROLL, EvHScroll),
+  EV_MESSAGE(WM_VSCROLL, EvVScroll),
+END_RESPONSE_TABLE;
+
+TPictureWin::TPictureWin(TOXFile* picture, TWindow* parent, const char* caption)
+    : TSmartMenuWin(parent, caption), Picture(picture) {
+  int n = CascadeIndex;
+  int x, y;
+  CascadePosition(n, CascadeStep, WorkArea, x, y);
+  CascadeIndex = (n + 1) & 31;
+  if (!parent) return;
+
+  Attr.Style = 0x10FF0000;  // visible overlapped window with both scroll bars
+  WindowFlags |= AutoResize | WantsToolbar;
+  if (Settings.DisplayMenuBar == 2) {
+    WindowFlags |= MenuShown;
+    AssignMenu(MenuResourceName());
+    WindowFlags |= FitPending;
+  }
+  int w = 320, h = 240;
+  if (Picture) {
+    Zoom = InitialZoom(Picture->width, Picture->height);
+    ComputeDisplaySize();
+    OuterSize(DisplayWidth, DisplayHeight, (WindowFlags & MenuShown) != 0, Metrics(), w, h);
+  }
+  ClampPictureWindow(x, y, w, h, WorkArea, Metrics());
+  Attr.X = x;
+  Attr.Y = y;
+  Attr.W = LastWidth = w;
+  Attr.H = LastHeight = h;
+}
+
+TPictureWin::~TPictureWin() {
+  if (Thumbnail) DestroyIcon(Thumbnail);
+}
+
+void TPictureWin::GetWindowClass(WNDCLASSEXA& wc) const {
+  TSmartMenuWin::GetWindowClass(wc);
+  wc.hCursor = LoadCursorA(GetModuleHandleA(nullptr), "HandCursor");
+  wc.hIcon = nullptr;
+  wc.hbrBackground = nullptr;
+}
+
+void TPictureWin::SetupWindow() {
+  TSmartMenuWin::SetupWindow();
+  Scroller.SetWindow(HWindow);
+  Scroller.SetRange(0, 0);
+  if (Picture) UpdateScrollRanges();
+}
+
+const char* TPictureWin::MenuResourceName() { return Settings.Japanese ? "MENU_1J" : "MENU_1"; }
+
+void TPictureWin::ComputeDisplaySize() {
+  if (!Picture) return;
+  DisplayWidth = DisplaySize(Picture->width, Zoom);
+  DisplayHeight = DisplaySize(Picture->height, Zoom);
+}
+
+int TPictureWin::SetZoom(int z) {
+  if (!Picture) return 0;
+  z = LimitZoom(z, Zoom, Picture->width, Picture->height);
+  if (z == Zoom) {
+    UpdateTitle();
+    return Zoom;
+  }
+  Zoom = z;
+  ComputeDisplaySize();
+  if (HWindow && !IsIconic(HWindow)) {
+    if (WindowFlags & AutoResize) FitWindowToPicture();
+    UpdateScrollRanges();
+    InvalidateRect(HWindow, nullptr, FALSE);
+  }
+  UpdateTitle();
+  return Zoom;
+}
+
+void TPictureWin::FitWindowToPicture() {
+  if (!Picture || !HWindow) return;
+  if (IsIconic(HWindow) || IsZoomed(HWindow)) ShowWindow(HWindow, SW_RESTORE);
+  Scroller.SetPosition(0, 0);
+  Scroller.SetRange(0, 0);
+  ComputeDisplaySize();
+  int w, h;
+  OuterSize(DisplayWidth, DisplayHeight, (WindowFlags & MenuShown) != 0, Metrics(), w, h);
+  RECT r;
+  GetWindowRect(HWindow, &r);
+  int x = r.left, y = r.top;
+  ClampPictureWindow(x, y, w, h, WorkArea, Metrics());
+  LastWidth = w;
+  LastHeight = h;
+  SetPos(HWindow, x, y, w, h, 0);
+  WindowFlags |= AutoResize;
+  if (WindowFlags & MenuShown) WindowFlags |= FitPending;
+  PostMessageA(HWindow, WM_SIZE, 0, 0);
+}
+
+void TPictureWin::UpdateScrollRanges() {
+  if (!HWindow || (WindowFlags & InScrollUpdate)) return;
+  WindowFlags |= InScrollUpdate;
+  Scroller.XLine = Scroller.YLine = 2 * Zoom;
+  RECT c;
+  GetClientRect(HWindow, &c);
+  TScrollRanges r = ComputeScrollRanges(DisplayWidth, DisplayHeight, c.right, c.bottom, Scroller.XRange,
+                                        Scroller.YRange, Screen.VScrollWidth, Screen.HScrollHeight);
+  Scroller.SetRange(r.x, r.y);
+  GetClientRect(HWindow, &c);
+  if (c.bottom + Scroller.YRange < DisplayHeight) Scroller.SetRange(Scroller.XRange, DisplayHeight - c.bottom);
+  GetClientRect(HWindow, &c);
+  Scroller.SetPageSize(c.right, c.bottom);
+  WindowFlags &= ~InScrollUpdate;
+}
+
+void TPictureWin::UpdateTitle() {
+  if (!Picture || !HWindow) return;
+  const char* path = Picture->Title();
+  std::string caption = PictureCaption(path + NamePartOffset(path), Picture->origWidth, Picture->origHeight,
+                                       Picture->origBitCount, Zoom);
+  SetCaption(caption.c_str());
+}
+
+void TPictureWin::EnableBusy(bool enable) {
+  if (!enable) {
+    if (DisableCount == 0 && HWindow) EnableWindow(HWindow, FALSE);
+    ++DisableCount;
+    return;
+  }
+  if (--DisableCount == 0 && HWindow) EnableWindow(HWindow, TRUE);
+  if (DisableCount < 0) DisableCount = 0;
+}
+
+void TPictureWin::ShowSiblings(bool show) {
+  for (HWND s : Siblings()) {
+    if (show && !IsWindowVisible(s)) ShowWindow(s, SW_SHOWNOACTIVATE);
+    if (!show) ShowWindow(s, SW_HIDE);
+  }
+}
+
+LRESULT TPictureWin::EvSize(WPARAM wp, LPARAM) {
+  if (Settings.DisplayMenuBar == 1 && MenuResourceName()) {
+    if (wp == SIZE_MAXIMIZED && !(WindowFlags & MenuShown)) {
+      WindowFlags |= MenuShown;
+      AssignMenu(MenuResourceName());
+    } else if (wp == SIZE_RESTORED && (WindowFlags & MenuShown)) {
+      WindowFlags &= ~MenuShown;
+      AssignMenu("");
+    }
+  }
+  if ((WindowFlags & FitPending) && wp == SIZE_RESTORED) {
+    WindowFlags &= ~FitPending;
+    const int workHeight = WorkArea.bottom - WorkArea.top;
+    // Each step grows the window by what the client lacks; a menu bar that wraps onto more lines
+    // may take some of it again, so a few steps may be needed (bounded, whatever the platform does).
+    for (int step = 0; step < 16; ++step) {
+      RECT c, r;
+      GetClientRect(HWindow, &c);
+      int ch = c.bottom + (Scroller.XRange != 0 ? Screen.HScrollHeight - 1 : 0);
+      if (ch >= DisplayHeight) break;
+      GetWindowRect(HWindow, &r);
+      int h = (r.bottom - r.top) + (DisplayHeight - ch);
+      if (h >= workHeight) {
+        SetPos(HWindow, r.left, WorkArea.top, r.right - r.left, workHeight, 0);
+        break;
+      }
+      if (r.top + h > WorkArea.bottom)
+        SetPos(HWindow, r.left, WorkArea.bottom - h, r.right - r.left, h, 0);
+      else
+        SetPos(HWindow, 0, 0, r.right - r.left, h, SWP_NOMOVE);
+    }
+    RECT r;
+    GetWindowRect(HWindow, &r);
+    LastWidth = r.right - r.left;
+    LastHeight = r.bottom - r.top;
+    WindowFlags |= AutoResize;
+  }
+  if (Picture && !(WindowFlags & MenuDropped)) {
+    InvalidateRect(HWindow, nullptr, FALSE);
+    if (wp != SIZE_MINIMIZED) {
+      UpdateScrollRanges();
+      RECT r;
+      GetWindowRect(HWindow, &r);
+      if (LastWidth && LastHeight && (LastWidth != r.right - r.left || LastHeight != r.bottom - r.top))
+        WindowFlags &= ~AutoResize;  // resized by hand
+    }
+  }
+  if (wp == SIZE_MINIMIZED) {
+    ShowSiblings(false);
+    HWND next = nullptr;
+    for (HWND w = FindOwnWindow("TovixSMWPic"); w; w = FindNextOwnWindow(w, "TovixSMWPic"))
+      if (w != HWindow && !IsIconic(w)) {
+        next = w;
+        break;
+      }
+    if (next) {
+      SetWindowPos(next, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    } else if (Settings.ToolBarMode != 0 && ToolbarOwner == this) {
+      DetachToolbar();
+      AttachToolbar();
+    }
+    ShowThumbnailIcon();
+  } else {
+    ShowSiblings(true);
+    if (Settings.ToolBarMode != 0 && ToolbarOwner == this && OwnToolbar)
+      PlaceToolbar(OwnToolbar, Settings.ToolBarMode == 1);
+  }
+  return DefaultProcessing();
+}
+
+// A minimised window is drawn by the system: the picture's thumbnail, with a one-pixel black
+// border, becomes the window's icon.
+void TPictureWin::ShowThumbnailIcon() {
+  if (!Picture || !Picture->hBits) return;
+  HBITMAP thumb = *Picture->GetIcon();
+  if (!thumb) return;
+  int w = Picture->iconWidth + 2, h = Picture->iconHeight + 2;
+  HDC screen = GetDC(nullptr);
+  HDC src = CreateCompatibleDC(screen), dst = CreateCompatibleDC(screen);
+  HBITMAP color = CreateCompatibleBitmap(screen, w, h);
+  HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr);
+  HGDIOBJ oldDst = SelectObject(dst, color);
+  RECT all{0, 0, w, h};
+  FillRect(dst, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  HGDIOBJ oldSrc = SelectObject(src, thumb);
+  BitBlt(dst, 1, 1, w - 2, h - 2, src, 0, 0, SRCCOPY);
+  SelectObject(src, mask);
+  PatBlt(src, 0, 0, w, h, BLACKNESS);  // opaque everywhere
+  SelectObject(src, oldSrc);
+  SelectObject(dst, oldDst);
+  DeleteDC(src);
+  DeleteDC(dst);
+  ReleaseDC(nullptr, screen);
+  ICONINFO ii{TRUE, 0, 0, mask, color};
+  HICON icon = CreateIconIndirect(&ii);
+  DeleteObject(color);
+  DeleteObject(mask);
+  if (!icon) return;
+  SendMessageA(HWindow, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SendMessageA(HWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  if (Thumbnail) DestroyIcon(Thumbnail);
+  Thumbnail = icon;
+}
+
+LRESULT TPictureWin::EvEraseBkgnd(WPARAM, LPARAM) { return 1; }
+
+LRESULT TPictureWin::EvPaint(WPARAM, LPARAM) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(HWindow, &ps);
+  if (!IsIconic(HWindow)) {
+    // The view is painted in display coordinates: the client area moved by the scroll position.
+    SetViewportOrgEx(dc, -(int)Scroller.XPos, -(int)Scroller.YPos, nullptr);
+    RECT area = ps.rcPaint;
+    OffsetRect(&area, (int)Scroller.XPos, (int)Scroller.YPos);
+    Paint(dc, area);
+  }
+  EndPaint(HWindow, &ps);
+  return 0;
+}
+
+void TPictureWin::Paint(HDC dc, RECT area) {
+  if (!Picture || !Picture->hBits || !Picture->hInfo) return;
+  HPALETTE oldPal = nullptr;
+  if (Picture->hPalette) {
+    oldPal = SelectPalette(dc, Picture->hPalette, FALSE);
+    RealizePalette(dc);
+  }
+  const BITMAPINFO* info = static_cast<const BITMAPINFO*>(GlobalLock(Picture->hInfo));
+  const BYTE* bits = static_cast<const BYTE*>(GlobalLock(Picture->hBits));
+  if (info && bits) {
+    RECT c;
+    GetClientRect(HWindow, &c);
+    const int sx = (int)Scroller.XPos, sy = (int)Scroller.YPos;
+    int ox = CentringOffset(DisplayWidth, c.right), oy = CentringOffset(DisplayHeight, c.bottom);
+    if (ox || oy) {
+      HRGN repaint = CreateRectRgn(area.left - sx, area.top - sy, area.right - sx, area.bottom - sy);
+      HRGN picture = CreateRectRgn(ox, oy, ox + DisplayWidth, oy + DisplayHeight);
+      HRGN surround = CreateRectRgn(0, 0, 0, 0);
+      if (CombineRgn(surround, repaint, picture, RGN_DIFF) != NULLREGION) {
+        SelectClipRgn(dc, surround);
+        RECT all = c;
+        OffsetRect(&all, sx, sy);
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      }
+      SelectClipRgn(dc, repaint);
+      DeleteObject(repaint);
+      DeleteObject(picture);
+      DeleteObject(surround);
+      SetViewportOrgEx(dc, ox - sx, oy - sy, nullptr);
+      OffsetRect(&area, -ox, -oy);
+    }
+    const int pw = Picture->width, ph = Picture->height;
+    TSourceRect s = RepaintSource(area.left, area.top, area.right, area.bottom, Zoom, DisplayWidth, DisplayHeight, pw, ph);
+    if (s.x1 > s.x0 && s.y1 > s.y0) {
+      int mode = Settings.DisplayRedraw;
+      if (mode == 0 || Zoom != kZoomActual) {
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(dc, (int16_t)(Zoom * s.x0) / 2, (int16_t)(Zoom * s.y0) / 2, (int16_t)(Zoom * (s.x1 - s.x0)) / 2,
+                      (int16_t)(Zoom * (s.y1 - s.y0)) / 2, s.x0, ph - s.y1, s.x1 - s.x0, s.y1 - s.y0, bits, info,
+                      DIB_RGB_COLORS, SRCCOPY);
+      } else if (mode == 1) {
+        SetDIBitsToDevice(dc, s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0, s.x0, ph - s.y1, 0, ph, bits, info,
+                          DIB_RGB_COLORS);
+      } else {
+        const long rowBytes = ((static_cast<long>(info->bmiHeader.biBitCount) * pw + 31) >> 5) * 4;
+        for (const TBand& b : PaintBands(info->bmiHeader.biBitCount, pw, ph, s.y0, s.y1))
+          SetDIBitsToDevice(dc, s.x0, b.destY, s.x1 - s.x0, b.rows, s.x0, 0, 0, b.rows, bits + b.firstRow * rowBytes,
+                            info, DIB_RGB_COLORS);
+      }
+    }
+  }
+  if (bits) GlobalUnlock(Picture->hBits);
+  if (info) GlobalUnlock(Picture->hInfo);
+  if (oldPal) SelectPalette(dc, oldPal, FALSE);
+}
+
+bool TPictureWin::RealizeOwnPalette(bool foreground) {
+  // Only a palette-based display has system palette entries that realising can change.
+  if (!Picture || !Picture->hPalette || !(Screen.RasterCaps & RC_PALETTE)) return false;
+  HDC dc = GetDC(HWindow);
+  HPALETTE old = SelectPalette(dc, Picture->hPalette, FALSE);
+  UINT changed = RealizePalette(dc);
+  if (changed && changed != GDI_ERROR) {
+    if (foreground) {
+      InvalidateRect(HWindow, nullptr, TRUE);
+      UpdateWindow(HWindow);
+    } else if (Settings.DisplayUpdate == 2) {
+      InvalidateRect(HWindow, nullptr, TRUE);
+    } else {
+      UpdateColors(dc);
+    }
+  }
+  SelectPalette(dc, old, FALSE);
+  ReleaseDC(HWindow, dc);
+  return changed != 0;
+}
+
+LRESULT TPictureWin::EvActivate(WPARAM wp, LPARAM lp) {
+  LRESULT r = TSmartMenuWin::EvActivate(wp, lp);
+  if (LOWORD(wp) != WA_INACTIVE) RealizeOwnPalette(true);
+  return r;
+}
+
+LRESULT TPictureWin::EvPaletteChanged(WPARAM wp, LPARAM) {
+  if (!Picture || Settings.DisplayUpdate == 0 || reinterpret_cast<HWND>(wp) == HWindow) return 0;
+  RealizeOwnPalette(false);
+  return 0;
+}
+
+LRESULT TPictureWin::EvLButtonDown(WPARAM, LPARAM lp) {
+  SetWindowPos(HWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  if (Scroller.HasHScrollBar() || Scroller.HasVScrollBar()) {
+    HCURSOR grip = LoadCursorA(GetModuleHandleA(nullptr), "GripCursor");
+    HCURSOR previous = grip ? SetCursor(grip) : nullptr;
+    SetCapture(HWindow);
+    POINT last{(short)LOWORD(lp), (short)HIWORD(lp)};
+    for (bool done = false; !done && GetCapture() == HWindow;) {
+      MSG m;
+      if (!PeekMessageA(&m, HWindow, WM_MOUSEMOVE, WM_LBUTTONUP, PM_REMOVE)) {
+        WaitMessage();
+        continue;
+      }
+      POINT p{(short)LOWORD(m.lParam), (short)HIWORD(m.lParam)};
+      if (p.x != last.x || p.y != last.y) {
+        Scroller.ScrollTo(Scroller.XPos + last.x - p.x, Scroller.YPos + last.y - p.y);
+        last = p;
+      }
+      done = m.message == WM_LBUTTONUP;
+    }
+    ReleaseCapture();
+    if (grip) {
+      SetCursor(previous);
+      DestroyCursor(grip);
+    }
+  }
+  return DefaultProcessing();
+}
+
+LRESULT TPictureWin::EvKeyDown(WPARAM wp, LPARAM) {
+  TScrollKey key;
+  switch (wp) {
+    case VK_PRIOR: key = KeyPageUp; break;
+    case VK_NEXT: key = KeyPageDown; break;
+    case VK_HOME: key = KeyHome; break;
+    case VK_END: key = KeyEnd; break;
+    case VK_LEFT: key = KeyLeft; break;
+    case VK_RIGHT: key = KeyRight; break;
+    case VK_UP: key = KeyUp; break;
+    case VK_DOWN: key = TScrollKey::KeyDown; break;
+    default: return DefaultProcessing();
+  }
+  long x, y;
+  KeyScrollTarget(key, IsKeyDown(VK_SHIFT), IsKeyDown(VK_CONTROL), Scroller.XPos, Scroller.YPos, Scroller.XRange,
+                  Scroller.YRange, Scroller.XPage, Scroller.YPage, x, y);
+  Scroller.ScrollTo(x, y);
+  return 0;
+}
+
+LRESULT TPictureWin::EvClose(WPARAM, LPARAM) {
+  if (GetParent() && GetParent()->GetHandle()) {
+    PostMessageA(GetParent()->GetHandle(), WM_CLOSE, 0, 0);
+    return 0;
+  }
+  return DefaultProcessing();
+}
+
+LRESULT TPictureWin::EvEnterIdle(WPARAM, LPARAM) {
+  if (MainWindow) MainWindow->AnimateEye();
+  return DefaultProcessing();
+}
+
+LRESULT TPictureWin::EvSettingsChanged(WPARAM, LPARAM) {
+  if (IsIconic(HWindow)) return 0;
+  int mode = Settings.DisplayMenuBar;
+  bool changed = false;
+  if (mode == 2 || (mode == 1 && IsZoomed(HWindow))) {
+    if (!(WindowFlags & MenuShown)) {
+      WindowFlags |= MenuShown;
+      AssignMenu(MenuResourceName());
+      changed = true;
+    }
+  } else if (mode == 0 || mode == 1) {
+    if (WindowFlags & MenuShown) {
+      WindowFlags &= ~MenuShown;
+      AssignMenu("");
+      changed = true;
+    }
+  }
+  if (changed || mode == 3) {
+    if (WindowFlags & AutoResize) FitWindowToPicture();
+    UpdateScrollRanges();
+    InvalidateRect(HWindow, nullptr, FALSE);
+  }
+  return 0;
+}
+
+LRESULT TPictureWin::EvGetObject(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(this); }
+
+long TPictureWin::OnActivated(int wParam) {
+  TSmartMenuWin::OnActivated(wParam);
+  if (wParam) {
+    if (!IsIconic(HWindow)) ShowSiblings(true);
+  } else if (Settings.BrowserHideInactiveDoc) {
+    ShowSiblings(false);
+  }
+  return 0;
+}
+
+LRESULT TPictureWin::EvActivated(WPARAM wp, LPARAM) { return OnActivated((int)wp); }
+
+LRESULT TPictureWin::EvHScroll(WPARAM wp, LPARAM) {
+  Scroller.HScroll(LOWORD(wp), (short)HIWORD(wp));
+  return 0;
+}
+
+LRESULT TPictureWin::EvVScroll(WPARAM wp, LPARAM) {
+  Scroller.VScroll(LOWORD(wp), (short)HIWORD(wp));
+  return 0;
+}
+
+LRESULT TPictureWin::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && PictureCommand(LOWORD(wp))) return 0;
+  return TSmartMenuWin::WindowProc(msg, wp, lp);
+}
+
+LRESULT TPictureWin::EvInitMenuPopup(WPARAM wp, LPARAM) {
+  InitMenuPopup(reinterpret_cast<HMENU>(wp));
+  return 0;
+}

@@ -1,0 +1,98 @@
+// The window that shows one picture: sizes itself to the picture, zooms in half steps, scrolls
+// with bars, keys and a grab-and-drag hand, paints the picture centred on black and realises its
+// palette. The main window is a picture window without a picture.
+#pragma once
+
+#include <windows.h>
+
+#include "TScroller.h"
+#include "TSmartMenuWin.h"
+
+class TOXFile;
+
+// Flags of WindowFlags used by picture windows (besides the smart-menu ones).
+enum : uint16_t {
+  AutoResize = 0x0008,      // the window follows the picture's size
+  FitPending = 0x0010,      // the next restored WM_SIZE grows the window under a wrapped menu bar
+  InScrollUpdate = 0x0020,  // UpdateScrollRanges is running
+};
+
+// The outer height of a window with caption, system menu, minimise box and menu bar (set when
+// the main window is made), and the counter that places the next picture window (0..31).
+extern int CascadeStep;
+extern int CascadeIndex;
+
+void ComputeCascadeStep();
+
+// Closes every picture: WM_CLOSE to each "TovixFile" window until none is left; a busy picture
+// that refuses is skipped and not asked again.
+void CloseAllPictures();
+
+class TPictureWin : public TSmartMenuWin {
+ public:
+  // With a parent (the picture's file window) the window is placed in the cascade and sized to
+  // the picture; the main window is built without parent and picture.
+  TPictureWin(TOXFile* picture, TWindow* parent, const char* caption);
+  ~TPictureWin() override;
+
+  virtual int SetZoom(int z);
+  // Paints the part area (display coordinates: client plus scroll position) of the picture.
+  virtual void Paint(HDC dc, RECT area);
+  virtual void EnableBusy(bool enable);
+  virtual void DrawDropZone(int /*zone*/) {}
+
+  void FitWindowToPicture();
+  void UpdateScrollRanges();
+  void UpdateTitle();
+
+  TPictureWin* PictureWindowFor() override { return this; }
+  long OnActivated(int wParam) override;
+  const char* MenuResourceName() override;
+
+  TOXFile* Picture;
+  int Zoom = 2;
+  int DisplayWidth = 0;
+  int DisplayHeight = 0;
+  int DisableCount = 0;
+  int DropZone = 0;
+  int LastWidth = 0;
+  int LastHeight = 0;
+  TScroller Scroller{nullptr};
+
+ protected:
+  const char* GetClassName() const override { return "TovixSMWPic"; }
+  void GetWindowClass(WNDCLASSEXA& wc) const override;
+  void SetupWindow() override;
+  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+  // The command handling shared by picture windows and the main window; false when the id is
+  // not one of the picture commands.
+  bool PictureCommand(UINT id);
+  void InitMenuPopup(HMENU popup);
+
+  LRESULT EvSize(WPARAM, LPARAM);
+  LRESULT EvPaint(WPARAM, LPARAM);
+  LRESULT EvEraseBkgnd(WPARAM, LPARAM);
+  LRESULT EvActivate(WPARAM, LPARAM);
+  LRESULT EvPaletteChanged(WPARAM, LPARAM);
+  LRESULT EvLButtonDown(WPARAM, LPARAM);
+  LRESULT EvKeyDown(WPARAM, LPARAM);
+  LRESULT EvClose(WPARAM, LPARAM);
+  LRESULT EvEnterIdle(WPARAM, LPARAM);
+  LRESULT EvSettingsChanged(WPARAM, LPARAM);
+  LRESULT EvGetObject(WPARAM, LPARAM);
+  LRESULT EvActivated(WPARAM, LPARAM);
+  LRESULT EvInitMenuPopup(WPARAM, LPARAM);
+  LRESULT EvHScroll(WPARAM, LPARAM);
+  LRESULT EvVScroll(WPARAM, LPARAM);
+
+ private:
+  void ComputeDisplaySize();
+  bool RealizeOwnPalette(bool foreground);
+  void ShowThumbnailIcon();
+  void CopyToClipboard();
+  void ShowSiblings(bool show);
+
+  HICON Thumbnail = nullptr;
+  DECLARE_RESPONSE_TABLE(TPictureWin);
+};
