@@ -191,5 +191,8 @@ void DestroyLoadQueue() {
   LoadQueDlg* w = QueueWindow;
   QueueWindow = nullptr;
   SetLoadQueue(nullptr);
+  if (!w) return;
+  // Destroyed through the window first, so that its clean-up writes its place.
+  if (w->GetHandle()) DestroyWindow(w->GetHandle());
   delete w;
 }
