@@ -147,3 +147,12 @@ TEST(LoaderList, RecordsCreateTheirPictureKinds) {
   EXPECT_EQ(static_cast<TOXQ0*>(b.get())->kind, 0);
   EXPECT_EQ(static_cast<TOXQ0*>(c.get())->kind, TOXQ0::KindPpm);
 }
+
+TEST(LoadErrors, TextIdsAreTwiceTheCodeAbove2048) {
+  struct {
+    int code, id;
+  } cases[] = {{NotSupported, 2046}, {LoadOk, 2048},     {UserAborted, 2050}, {ReadError, 2060},
+               {EndOfFile, 2068},    {D0, 2070},         {D5, 2080},          {17, 0},
+               {-2, 0}};
+  for (const auto& c : cases) EXPECT_EQ(LoadErrorTextId(c.code), c.id) << c.code;
+}
