@@ -66,6 +66,7 @@ int ReadHeader(bytestream& s, LONG start, BmpHeader* h) {
     bih.biYPelsPerMeter = static_cast<LONG>(Le32(b + 28));
     bih.biClrUsed = Le32(b + 32);
     bih.biClrImportant = Le32(b + 36);
+    if (s.Error()) return ReadError;  // cut short inside the header
     if (bih.biPlanes != 1 || bih.biCompression > BI_BITFIELDS) return UnknownType;
     // Longer headers (52 to 124 bytes) have the table after their own length.
     long long headerLen = bih.biSize > 40 ? bih.biSize : 40;

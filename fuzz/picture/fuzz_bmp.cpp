@@ -1,0 +1,61 @@
+// The BMP reader over arbitrary bytes: no crash, no access outside the blocks, and what it
+// returns is a DIB that describes itself.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "bmpwrite.h"
+#include "loaderror.h"
+#include "toxbmp.h"
+#include "toxprogres.h"
+
+namespace {
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// Cancels at an update chosen by the input.
+class Progress : public TOXProgres {
+ public:
+  explicit Progress(int at) : at_(at) {}
+  int Update(int, int) override { return ++n_ == at_; }
+
+ private:
+  int at_, n_ = 0;
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  int cancelAt = size ? data[size - 1] % 8 : 0;  // 0: never
+  Progress progress(cancelAt);
+  int live = hostmem::LiveBlocks();
+  {
+    TOXBmp pic("fuzz.bmp", 0, nullptr);
+    int rc = pic.LoadGuarded(data, static_cast<DWORD>(size), &progress);
+    if (rc == LoadOk) {
+      Check(pic.hInfo && pic.hBits);
+      const BITMAPINFOHEADER* bih = static_cast<const BITMAPINFOHEADER*>(GlobalLock(pic.hInfo));
+      Check(bih != nullptr);
+      Check(bih->biSize == 40 && bih->biCompression == BI_RGB && bih->biPlanes == 1);
+      Check(bih->biWidth == pic.width && bih->biHeight == pic.height && pic.height > 0);
+      Check(bih->biBitCount == 1 || bih->biBitCount == 4 || bih->biBitCount == 8 ||
+            bih->biBitCount == 24);
+      DWORD stride = ((bih->biWidth * bih->biBitCount + 31) / 32) * 4;
+      Check(bih->biSizeImage == stride * static_cast<DWORD>(bih->biHeight));
+      Check(GlobalSize(pic.hBits) == pic.imageSize + 4u && pic.imageSize == bih->biSizeImage);
+      SIZE_T table = bih->biBitCount <= 8 ? SIZE_T(4) << bih->biBitCount : 0;
+      Check(GlobalSize(pic.hInfo) == 40 + table);
+      Check(bih->biClrUsed <= table / 4);
+      GlobalUnlock(pic.hInfo);
+      BmpSavePlan plan;
+      Check(PlanBmpSave(pic, &plan));
+    } else {
+      Check(!pic.hInfo && !pic.hBits);
+      Check(rc == UnknownType || rc == ReadError || rc == MemoryEmpty || rc == InternalErr ||
+            rc == UserAborted);
+    }
+    Check(hostmem::OpenLocks() == 0);
+  }
+  Check(hostmem::LiveBlocks() == live);
+  return 0;
+}

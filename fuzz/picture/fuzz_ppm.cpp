@@ -1,0 +1,26 @@
+// The PPM reader over arbitrary bytes.
+#include <cstdint>
+#include <cstdlib>
+
+#include "loaderror.h"
+#include "toxq0.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  int live = hostmem::LiveBlocks();
+  {
+    TOXQ0 pic("fuzz.ppm", 0, nullptr, TOXQ0::KindPpm);
+    int rc = pic.LoadGuarded(data, static_cast<DWORD>(size), nullptr);
+    if (rc == LoadOk) {
+      DWORD row = static_cast<DWORD>(pic.width) * (pic.bitCount / 8);
+      if (!pic.hInfo || !pic.hBits || pic.imageSize != ((row + 3) & ~3u) * pic.height ||
+          GlobalSize(pic.hBits) != pic.imageSize + 4u ||
+          GlobalSize(pic.hInfo) != (pic.bitCount == 8 ? 1064u : 40u))
+        std::abort();
+    } else if (pic.hInfo || pic.hBits ||
+               !(rc == UnknownType || rc == ReadError || rc == MemoryEmpty || rc == InternalErr)) {
+      std::abort();
+    }
+  }
+  if (hostmem::LiveBlocks() != live || hostmem::OpenLocks()) std::abort();
+  return 0;
+}
