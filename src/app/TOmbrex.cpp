@@ -59,8 +59,18 @@ HFONT MakeUiFont() {
   LoadText(1168, size, sizeof size);
   HDC dc = CreateCompatibleDC(nullptr);
   int height = -MulDiv(atoi(size), GetDeviceCaps(dc, LOGPIXELSY), 72);
+  HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0, 0, face);
+  // Without a Shift-JIS font on the system the mapper may pick one without Latin glyphs (boxes
+  // for every letter): then the face is taken in the system's own character set.
+  HGDIOBJ old = SelectObject(dc, font);
+  bool shiftJis = GetTextCharset(dc) == SHIFTJIS_CHARSET;
+  SelectObject(dc, old);
+  if (font && !shiftJis) {
+    DeleteObject(font);
+    font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+  }
   DeleteDC(dc);
-  return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0, 0, face);
+  return font;
 }
 
 bool IsLead(unsigned char c) { return IsDBCSLeadByte(c) != 0; }

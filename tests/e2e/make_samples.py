@@ -68,7 +68,8 @@ def stripes():
             else:
                 px += bytes((x * 255 // w, y * 255 // h, 128))
     with open(os.path.join(OUT, "stripes.ppm"), "wb") as f:
-        f.write(b"P6\n# drawn for Tovix\n%d %d\n255\n" % (w, h) + bytes(px))
+        # The reader takes exactly three header lines: no comment line.
+        f.write(b"P6\n%d %d\n255\n" % (w, h) + bytes(px))
 
 
 if __name__ == "__main__":
