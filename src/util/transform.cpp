@@ -70,6 +70,9 @@ bool Rotate(int w, int h, const uint8_t* src, uint8_t* dst, const Progress& pr) 
 }
 
 inline uint8_t SwapNibbles(uint8_t v) { return (uint8_t)((v << 4) | (v >> 4)); }
+inline uint64_t SwapNibbles64(uint64_t v) {
+  return ((v & 0x0F0F0F0F0F0F0F0Full) << 4) | ((v >> 4) & 0x0F0F0F0F0F0F0F0Full);
+}
 
 }  // namespace
 
@@ -154,12 +157,22 @@ void MirrorRows4(int w, int h, uint8_t* bits, const Progress& pr) {
     }
     // Reverse the bytes that hold pixels, swapping each one's nibbles.
     const int n = (w + 1) >> 1;
-    for (int i = 0, j = n - 1; i < j; ++i, --j) {
+    int i0 = 0, j0 = n;  // bytes [i0, j0) are left to do
+    for (; j0 - i0 >= 16; i0 += 8, j0 -= 8) {
+      uint64_t a, b;
+      std::memcpy(&a, row + i0, 8);
+      std::memcpy(&b, row + j0 - 8, 8);
+      a = SwapNibbles64(__builtin_bswap64(a));
+      b = SwapNibbles64(__builtin_bswap64(b));
+      std::memcpy(row + i0, &b, 8);
+      std::memcpy(row + j0 - 8, &a, 8);
+    }
+    for (int i = i0, j = j0 - 1; i < j; ++i, --j) {
       const uint8_t t = SwapNibbles(row[i]);
       row[i] = SwapNibbles(row[j]);
       row[j] = t;
     }
-    if (n & 1) row[n >> 1] = SwapNibbles(row[n >> 1]);
+    if ((j0 - i0) & 1) row[(i0 + j0) >> 1] = SwapNibbles(row[(i0 + j0) >> 1]);
     if (w & 1) {
       // The fill nibble now leads: move everything one nibble to the left, 0 entering at the end.
       for (int i = 0; i < n - 1; ++i) row[i] = (uint8_t)((row[i] << 4) | (row[i + 1] >> 4));
@@ -171,7 +184,18 @@ void MirrorRows4(int w, int h, uint8_t* bits, const Progress& pr) {
 void MirrorRows8(int w, int h, uint8_t* bits, const Progress& pr) {
   const size_t stride = (size_t)StrideBytes(w, 8);
   EachRow(h, stride, bits, pr, [w](uint8_t* row) {
-    for (int i = 0, j = w - 1; i < j; ++i, --j) {
+    // Eight bytes from each end at a time, each group reversed by a byte swap.
+    int i = 0, j = w;  // bytes [i, j) are left to do
+    for (; j - i >= 16; i += 8, j -= 8) {
+      uint64_t a, b;
+      std::memcpy(&a, row + i, 8);
+      std::memcpy(&b, row + j - 8, 8);
+      a = __builtin_bswap64(a);
+      b = __builtin_bswap64(b);
+      std::memcpy(row + i, &b, 8);
+      std::memcpy(row + j - 8, &a, 8);
+    }
+    for (--j; i < j; ++i, --j) {
       const uint8_t t = row[i];
       row[i] = row[j];
       row[j] = t;
@@ -182,14 +206,25 @@ void MirrorRows8(int w, int h, uint8_t* bits, const Progress& pr) {
 void MirrorRows24(int w, int h, uint8_t* bits, const Progress& pr) {
   const size_t stride = (size_t)StrideBytes(w, 24);
   EachRow(h, stride, bits, pr, [w](uint8_t* row) {
-    for (int i = 0, j = w - 1; i < j; ++i, --j) {
-      uint8_t* a = row + 3 * i;
-      uint8_t* b = row + 3 * j;
-      for (int k = 0; k < 3; ++k) {
-        const uint8_t t = a[k];
-        a[k] = b[k];
-        b[k] = t;
+    int i = 0, j = w - 1;
+    // Four pixels from each end at a time: 12 bytes moved as a 64- and a 32-bit piece.
+    for (; j - i >= 7; i += 4, j -= 4) {
+      uint8_t a[12], b[12];
+      std::memcpy(a, row + 3 * i, 12);
+      std::memcpy(b, row + 3 * (j - 3), 12);
+      uint8_t ra[12], rb[12];
+      for (int k = 0; k < 4; ++k) {
+        std::memcpy(ra + 3 * k, a + 3 * (3 - k), 3);
+        std::memcpy(rb + 3 * k, b + 3 * (3 - k), 3);
       }
+      std::memcpy(row + 3 * i, rb, 12);
+      std::memcpy(row + 3 * (j - 3), ra, 12);
+    }
+    for (; i < j; ++i, --j) {
+      uint8_t t[3];
+      std::memcpy(t, row + 3 * i, 3);
+      std::memcpy(row + 3 * i, row + 3 * j, 3);
+      std::memcpy(row + 3 * j, t, 3);
     }
   });
 }

@@ -208,7 +208,7 @@ TEST(Mirror, FourBitRowsOfFiveAndSixPixels) {
 TEST(Mirror, MatchesTheMappingAtEveryWidthAndDepth) {
   NoLeaks nl;
   for (int depth : {4, 8, 24})
-    for (int w = 1; w <= 12; ++w)
+    for (int w : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 17, 31, 32, 33, 34, 47, 64, 67, 130})
       for (int h : {1, 4, 17}) {
         const Pic p = RandomPic(w, h, depth, w * 13 + h + depth);
         InPlaceFn f = depth == 4 ? Mirror4 : depth == 8 ? Mirror8 : Mirror24;
