@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "OpenDispatch.h"
 #include "OwnWindows.h"
+#include "SaveAsBmp.h"
 #include "Settings.h"
 #include "TOXMainWin.h"
 #include "TOmbrex.h"
@@ -101,6 +102,7 @@ bool TPictureWin::PictureCommand(UINT id) {
   }
   static const TCommand table[] = {
       {CM_FILECLOSE, Close},
+      {CM_FILESAVEAS, SaveAsBmp},
       {CM_CLOSEALL, [](TPictureWin*) {
          CloseNotice();
          CloseAllPictures();

@@ -1,0 +1,53 @@
+#include "SaveAsBmp.h"
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "TPictureWin.h"
+#include "Texts.h"
+#include "bmpwrite.h"
+#include "toxfile.h"
+
+void SaveAsBmp(TPictureWin* window) {
+  TOXFile* pic = window ? window->Picture : nullptr;
+  BmpSavePlan plan;
+  if (!pic || !PlanBmpSave(*pic, &plan)) return;
+
+  char title[64];
+  LoadText(1286, title, sizeof title);
+  // Room for a whole path: a name longer than 80 characters must not be cut off.
+  char file[MAX_PATH];
+  lstrcpynA(file, plan.initialName.c_str(), sizeof file);
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = window->GetHandle();
+  ofn.lpstrFilter = plan.filter.c_str();
+  ofn.nFilterIndex = plan.filterIndex;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = plan.initialDir.empty() ? nullptr : plan.initialDir.c_str();
+  ofn.lpstrTitle = title;
+  ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+  ofn.lpstrDefExt = "bmp";
+  if (!GetSaveFileNameA(&ofn)) {
+    if (DWORD err = CommDlgExtendedError()) {
+      char format[64], text[128];
+      LoadText(1288, format, sizeof format);
+      std::snprintf(text, sizeof text, format, (long)err);
+      ShowCaution(text);
+    }
+    return;
+  }
+  ++pic->busyCount;
+  int rc = WriteBmp(*pic, file, ofn.nFilterIndex == 2);
+  --pic->busyCount;
+  if (rc != BmpWritten) {
+    char format[64], text[MAX_PATH + 64];
+    LoadText(rc, format, sizeof format);
+    std::snprintf(text, sizeof text, format, file);
+    ShowCaution(text);
+  }
+}
