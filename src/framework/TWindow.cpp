@@ -122,13 +122,12 @@ LRESULT TWindow::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 void TWindow::SafeDelete(TWindow* w) {
   if (!w) return;
-  if (w->DispatchDepth == 0) {
-    delete w;
-    return;
-  }
-  w->DeletePending = true;
+  // The window goes first, while the whole object still handles its messages, so that its
+  // clean-up (CleanupWindow of the most derived class) runs.
   w->AutoDelete = false;
+  if (w->DispatchDepth > 0) w->DeletePending = true;
   if (w->HWindow) DestroyWindow(w->HWindow);
+  if (w->DispatchDepth == 0) delete w;
 }
 
 LRESULT CALLBACK TWindow::StdWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -119,8 +119,8 @@ class TWindow {
 
   // The object bound to a window of ours, or null.
   static TWindow* FromHandle(HWND hwnd);
-  // Deletes w now, or, while one of its handlers is running, destroys its window now and deletes
-  // the object once the handlers have returned.
+  // Destroys w's window (its clean-up runs as for any window) and deletes the object: at once, or,
+  // while one of its handlers is running, when that handler has returned.
   static void SafeDelete(TWindow* w);
 
   TAttr Attr;
