@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pictures in samples/ (run from anywhere; rewrites them):
   sunset-24.bmp   160x120, 24 bits: sky gradient, a sun, hills
-  tiles-8.bmp     128x96, 8 bits with a 256-entry palette: coloured tiles and a ring
+  tiles-8.bmp     192x144, 8 bits with a 256-entry palette: coloured tiles and a ring
   stripes.ppm      96x64, binary PPM (P6): diagonal stripes over a gradient
 """
 import math
@@ -42,7 +42,9 @@ def sunset():
 
 
 def tiles():
-    w, h = 128, 96
+    # Larger than the sunset, which opens before it: under Wine on Xvfb a window lying wholly
+    # inside an earlier one is not drawn on the screen.
+    w, h = 192, 144
     palette = [((i >> 5) * 255 // 7, ((i >> 2) & 7) * 255 // 7, (i & 3) * 255 // 3)
                for i in range(256)]
     rows = []
@@ -50,8 +52,8 @@ def tiles():
         row = bytearray()
         for x in range(w):
             v = ((x // 16) * 37 + (y // 16) * 91) & 0xFF
-            d = math.hypot(x - 64, y - 48)
-            if 26 < d < 34:
+            d = math.hypot(x - 96, y - 72)
+            if 39 < d < 51:
                 v = 0xFF
             row.append(v)
         rows.append(bytes(row))
