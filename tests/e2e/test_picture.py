@@ -3,6 +3,7 @@ pixels are painted, window geometry, magnification and the automatic resize."""
 # depths: 24
 # timeout: 400
 import os
+import tempfile
 import time
 import unittest
 
@@ -11,6 +12,7 @@ import tovixe2e as e2e
 
 CM_COPY, CM_ZOOMIN, CM_ZOOMOUT, CM_AUTORESIZE, CM_EXIT = 113, 125, 126, 171, 24310
 CM_ZOOMBASE = 512
+WM_KEYDOWN, VK_END = 0x100, 0x23
 BLACK = (0, 0, 0)
 
 
@@ -27,8 +29,8 @@ class PictureWindowOn24Bits(e2e.TovixTestCase):
 
     def setUp(self):
         super().setUp()
-        self.dir = os.path.join(self.session.tmp, self.id().rsplit(".", 1)[-1])
-        os.makedirs(self.dir)
+        # Short folder names: a name handed over by a second start is cut to 79 characters.
+        self.dir = tempfile.mkdtemp(prefix="t", dir=self.session.tmp)
         if PictureWindowOn24Bits.metrics is None:
             rows = self.probe.lines("metrics")
             PictureWindowOn24Bits.metrics = {r[0]: tuple(int(v) for v in r[1:]) for r in rows}
@@ -150,6 +152,7 @@ class PictureWindowOn24Bits(e2e.TovixTestCase):
         pic.write_bmp(self.path("small.bmp"), 200, 300, 24, px)
         for redraw in (0, 1, 2):
             with self.subTest(redraw=redraw):
+                self.session.end_programs()  # what a failed mode left behind
                 self.ini.write({"Display": {"Redraw": redraw}})
                 prog, wins = self.open("small.bmp")
                 h = wins["small.bmp"]
@@ -185,7 +188,22 @@ class PictureWindowOn24Bits(e2e.TovixTestCase):
         # The client ends a scroll bar short of the frame on the right and at the bottom.
         self.assertEqual(rect["client"], (l, t + m["cycaption"], r - m["cxvscroll"], b - m["cyhscroll"]))
         cl, ct, cr, cb = rect["client"]
-        self.assert_screen(h, [row[:cr - cl] for row in px[:cb - ct]], "larger-than-work-area")
+        cw, ch = cr - cl, cb - ct
+        self.assert_screen(h, [row[:cw] for row in px[:ch]], "larger-than-work-area")
+        # End scrolls to both ranges: the picture's last column and row at the client's edges.
+        self.probe.post(h, WM_KEYDOWN, VK_END)
+        self.assert_screen(h, [row[w - cw:] for row in px[hgt - ch:]], "larger-scrolled-to-end")
+        self.exit(prog)
+
+    def test_zoomed_picture_repeats_every_pixel(self):
+        px = gradient(60, 40)
+        pic.write_bmp(self.path("zoom.bmp"), 60, 40, 24, px)
+        prog, wins = self.open("zoom.bmp")
+        h = wins["zoom.bmp"]
+        self.probe.command(h, CM_ZOOMBASE + 4, send=True)
+        self.until("window at x2.0", lambda: self.size(h, "client") == (120, 80))
+        self.assert_screen(h, [[px[y // 2][x // 2] for x in range(120)] for y in range(80)],
+                           "zoom-x2")
         self.exit(prog)
 
     def test_aspect_pair_widens_a_true_colour_picture(self):
@@ -207,9 +225,13 @@ class PictureWindowOn24Bits(e2e.TovixTestCase):
     def test_zoom_steps_limits_and_captions(self):
         pic.write_bmp(self.path("photo.bmp"), 640, 480, 24, gradient(640, 480))
         pic.write_bmp(self.path("wide.bmp"), 5000, 4, 24, gradient(5000, 4))
-        prog, wins = self.open("photo.bmp", "wide.bmp")
-        photo, wide = wins["photo.bmp"], wins["wide.bmp"]
+        # Wider than 16383 pixels: x1.0 would not fit the display size, so it opens at x0.5.
+        pic.write_bmp(self.path("huge.bmp"), 20000, 2, 24, gradient(20000, 2))
+        prog, wins = self.open("photo.bmp", "wide.bmp", "huge.bmp")
+        photo, wide, huge = wins["photo.bmp"], wins["wide.bmp"], wins["huge.bmp"]
+        self.assertEqual(self.probe.caption(huge), "huge.bmp (20000x2x24)x0.5")
         steps = [
+            (huge, CM_ZOOMIN, "huge.bmp (20000x2x24)x0.5"),
             # window, command, caption afterwards
             (photo, CM_ZOOMBASE + 3, "photo.bmp (640x480x24)x1.5"),
             (wide, CM_ZOOMBASE + 7, "wide.bmp (5000x4x24)x3"),  # x3.5 would pass 32767 pixels
