@@ -12,7 +12,7 @@ import tovixe2e as e2e
 
 CM_COPY, CM_ZOOMIN, CM_ZOOMOUT, CM_AUTORESIZE, CM_EXIT = 113, 125, 126, 171, 24310
 CM_ZOOMBASE = 512
-WM_KEYDOWN, VK_END = 0x100, 0x23
+WM_KEYDOWN, VK_END, VK_DOWN = 0x100, 0x23, 0x28
 BLACK = (0, 0, 0)
 
 
@@ -179,21 +179,30 @@ class PictureWindowOn24Bits(e2e.TovixTestCase):
         w, hgt = r - l + 100, b - t + 60
         px = gradient(w, hgt)
         pic.write_bmp(self.path("big.bmp"), w, hgt, 24, px)
-        prog, wins = self.open("big.bmp")
-        h = wins["big.bmp"]
         m = self.m
         fx, fy = m["cxframe"], m["cyframe"]
-        rect = self.probe.rect(h)
-        self.assertEqual(rect["window"], (l - fx, t - fy, r + fx, b + fy))
-        # The client ends a scroll bar short of the frame on the right and at the bottom.
-        self.assertEqual(rect["client"], (l, t + m["cycaption"], r - m["cxvscroll"], b - m["cyhscroll"]))
-        cl, ct, cr, cb = rect["client"]
-        cw, ch = cr - cl, cb - ct
-        self.assert_screen(h, [row[:cw] for row in px[:ch]], "larger-than-work-area")
-        # End scrolls to both ranges: the picture's last column and row at the client's edges.
-        self.probe.post(h, WM_KEYDOWN, VK_END)
-        self.assert_screen(h, [row[w - cw:] for row in px[hgt - ch:]], "larger-scrolled-to-end")
-        self.exit(prog)
+        for redraw in (0, 1, 2):
+            with self.subTest(redraw=redraw):
+                self.session.end_programs()
+                self.ini.write({"Display": {"Redraw": redraw}})
+                prog, wins = self.open("big.bmp")
+                h = wins["big.bmp"]
+                rect = self.probe.rect(h)
+                self.assertEqual(rect["window"], (l - fx, t - fy, r + fx, b + fy))
+                # The client ends a scroll bar short of the frame on the right and at the bottom.
+                self.assertEqual(rect["client"],
+                                 (l, t + m["cycaption"], r - m["cxvscroll"], b - m["cyhscroll"]))
+                cl, ct, cr, cb = rect["client"]
+                cw, ch = cr - cl, cb - ct
+                shot = "larger-redraw%d" % redraw
+                self.assert_screen(h, [row[:cw] for row in px[:ch]], shot)
+                # Down scrolls 8 rows, which repaints only the strip that came into view.
+                self.probe.post(h, WM_KEYDOWN, VK_DOWN)
+                self.assert_screen(h, [row[:cw] for row in px[8:8 + ch]], shot + "-down")
+                # End scrolls to both ranges: the last column and row at the client's edges.
+                self.probe.post(h, WM_KEYDOWN, VK_END)
+                self.assert_screen(h, [row[w - cw:] for row in px[hgt - ch:]], shot + "-end")
+                self.exit(prog)
 
     def test_zoomed_picture_repeats_every_pixel(self):
         px = gradient(60, 40)
