@@ -85,7 +85,14 @@ class DisplayOn8Bits(e2e.TovixTestCase):
     def test_standard_mode_dithers_to_the_fixed_palette(self):
         # The second picture has pixels twice as high as wide: its copy is twice as wide.
         pic.write_bmp(self.path("tall.bmp"), self.W, self.H, 24, self.px, ppm=(1000, 2000))
-        copies = self.shown(0, "ramp.bmp", "tall.bmp")
+        # A picture of 256 colours is shown from its own bits and table.
+        pal = [(i, 255 - i, (i * 5) % 256) for i in range(256)]
+        own = pic.write_bmp(self.path("own.bmp"), 6, 4, 8, [[(x * 40 + y) % 256 for x in range(6)]
+                                                            for y in range(4)], pal)
+        copies = self.shown(0, "ramp.bmp", "tall.bmp", "own.bmp")
+        dib = copies["own.bmp"][1]
+        self.assert_8bit(dib, 6, 4)
+        self.assertEqual((dib.table(), dib.rows()), (pal, own))
         for name, width in (("ramp.bmp", self.W), ("tall.bmp", 2 * self.W)):
             with self.subTest(name):
                 caption, dib = copies[name]
