@@ -99,7 +99,10 @@ void TPictureWin::SetupWindow() {
   TSmartMenuWin::SetupWindow();
   Scroller.SetWindow(HWindow);
   Scroller.SetRange(0, 0);
-  if (Picture) UpdateScrollRanges();
+  if (Picture) {
+    UpdateScrollRanges();
+    UpdateTitle();  // a picture too large for x1.0 starts at another magnification
+  }
 }
 
 const char* TPictureWin::MenuResourceName() { return Settings.Japanese ? "MENU_1J" : "MENU_1"; }

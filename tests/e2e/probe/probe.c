@@ -21,6 +21,9 @@
  *   clip formats | clip text | clip dib FILE
  *   listbox HWND                        count N, sel ..., item i selected text
  *   screen                              bits planes rastercaps palette width height of the screen
+ *   metrics                             key value lines: frame, scroll bar, caption, minimum
+ *                                       window sizes and the work area (SystemParametersInfo)
+ *   move HWND X Y W H                   SetWindowPos from outside, as a user's resize would be
  *   menu HWND [sys]                     the menu tree, read inside the window's own thread
  *                                       by the hook DLL probehook.dll beside this exe
  */
@@ -36,7 +39,8 @@
 
 static int usage(void)
 {
-    fputs("usage: probe find|wait|children|caption|rect|info|post|send|command|dde|clip|listbox|menu ...\n",
+    fputs("usage: probe find|wait|children|caption|rect|info|screen|metrics|move|post|send|command|dde|clip|"
+          "listbox|menu ...\n",
           stderr);
     return 2;
 }
@@ -203,6 +207,35 @@ static int cmd_screen(void)
     printf("width\t%d\nheight\t%d\n", GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES));
     ReleaseDC(NULL, dc);
     return 0;
+}
+
+static int cmd_metrics(void)
+{
+    static const struct { const char *name; int index; } m[] = {
+        {"cxframe", SM_CXSIZEFRAME}, {"cyframe", SM_CYSIZEFRAME}, {"cxvscroll", SM_CXVSCROLL},
+        {"cyhscroll", SM_CYHSCROLL},  {"cycaption", SM_CYCAPTION}, {"cxmin", SM_CXMIN},
+        {"cymin", SM_CYMIN},          {"cymenu", SM_CYMENU},       {"cyborder", SM_CYBORDER},
+    };
+    for (size_t i = 0; i < sizeof m / sizeof m[0]; ++i)
+        printf("%s\t%d\n", m[i].name, GetSystemMetrics(m[i].index));
+    RECT w;
+    if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &w, 0))
+        printf("workarea\t%ld\t%ld\t%ld\t%ld\n", w.left, w.top, w.right, w.bottom);
+    return 0;
+}
+
+static int cmd_move(int argc, char **argv)
+{
+    if (argc < 5)
+        return usage();
+    HWND h = parse_hwnd(argv[0]);
+    if (!IsWindow(h))
+        return 1;
+    BOOL ok = SetWindowPos(h, NULL, (int)parse_num(argv[1]), (int)parse_num(argv[2]),
+                           (int)parse_num(argv[3]), (int)parse_num(argv[4]),
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+    printf("%d\n", ok ? 1 : 0);
+    return ok ? 0 : 3;
 }
 
 /* ---- messages ------------------------------------------------------------------------- */
@@ -540,6 +573,8 @@ int main(int argc, char **argv)
     else if (!strcmp(c, "rect")) rc = cmd_rect(argc, argv);
     else if (!strcmp(c, "info")) rc = cmd_info(argc, argv);
     else if (!strcmp(c, "screen")) rc = cmd_screen();
+    else if (!strcmp(c, "metrics")) rc = cmd_metrics();
+    else if (!strcmp(c, "move")) rc = cmd_move(argc, argv);
     else if (!strcmp(c, "post")) rc = cmd_post(argc, argv);
     else if (!strcmp(c, "send")) rc = cmd_send(argc, argv);
     else if (!strcmp(c, "command")) rc = cmd_command(argc, argv);
