@@ -197,6 +197,38 @@ bool Rotate(int w, int h, const uint8_t* src, uint8_t* dst, const Progress& pr) 
   return stopped;
 }
 
+// Source bytes [0, i16) of rows [0, y16) (both multiples of 16) into the transposed 4-bit
+// picture: each 16 x 16 block of bytes transposed, then the nibbles of each pair of rows
+// regrouped into the high-nibble and the low-nibble destination rows.
+void Transpose4Blocked(int i16, int y16, const uint8_t* src, size_t ss, uint8_t* dst, size_t ds) {
+  constexpr int kTile = 64;
+  const __m128i f0 = _mm_set1_epi16(0x00F0);
+  for (int ty = 0; ty < y16; ty += kTile) {
+    const int ty1 = ty + kTile < y16 ? ty + kTile : y16;
+    for (int tx = 0; tx < i16; tx += kTile) {
+      const int tx1 = tx + kTile < i16 ? tx + kTile : i16;
+      for (int i = tx; i < tx1; i += 16)
+        for (int y = ty; y < ty1; y += 16) {
+          __m128i r[16];
+          for (int k = 0; k < 16; ++k)
+            r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + (size_t)(y + k) * ss + i));
+          Transpose16x16(r);
+          for (int c = 0; c < 16; ++c) {
+            // 16-bit lanes a | b << 8: a from an even row, b from the odd row after it.
+            const __m128i u = r[c];
+            const __m128i hi = _mm_or_si128(_mm_and_si128(u, f0), _mm_srli_epi16(u, 12));
+            const __m128i lo = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(u, 4), f0),
+                                            _mm_and_si128(_mm_srli_epi16(u, 8), _mm_set1_epi16(15)));
+            const __m128i v = _mm_packus_epi16(hi, lo);
+            uint8_t* d = dst + (size_t)(2 * (i + c)) * ds + (y >> 1);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + ds), _mm_unpackhi_epi64(v, v));
+          }
+        }
+    }
+  }
+}
+
 inline uint8_t SwapNibbles(uint8_t v) { return (uint8_t)((v << 4) | (v >> 4)); }
 inline uint64_t SwapNibbles64(uint64_t v) {
   return ((v & 0x0F0F0F0F0F0F0F0Full) << 4) | ((v >> 4) & 0x0F0F0F0F0F0F0F0Full);
@@ -218,16 +250,27 @@ bool Transpose4Bits(int w, int h, const uint8_t* src, uint8_t* dst, const Progre
   if (w > 0 && h > 0) {
     const size_t ss = (size_t)StrideBytes(w, 4), ds = (size_t)StrideBytes(h, 4);
     const int pairsX = w >> 1, pairsY = h >> 1;
-    // One destination row from source byte column i: high nibbles (hi = true) or low nibbles.
-    auto row = [&](int i, uint8_t* d, bool hi) {
-      const uint8_t* s = src + i;
-      for (int j = 0; j < pairsY; ++j, s += 2 * ss) {
+    // One destination row from source byte column i: high nibbles (hi = true) or low nibbles;
+    // from destination byte j0 on.
+    auto row = [&](int i, uint8_t* d, bool hi, int j0 = 0) {
+      const uint8_t* s = src + i + (size_t)(2 * j0) * ss;
+      for (int j = j0; j < pairsY; ++j, s += 2 * ss) {
         const uint8_t a = s[0], b = s[ss];
         d[j] = hi ? (uint8_t)((a & 0xF0) | (b >> 4)) : (uint8_t)((a << 4) | (b & 0x0F));
       }
       if (h & 1) d[pairsY] = hi ? (uint8_t)(s[0] & 0xF0) : (uint8_t)(s[0] << 4);
     };
     int i = 0;
+    if (!pr.proc) {
+      // The whole picture in blocks of 16 rows and 16 bytes; the rest byte by byte.
+      const int i16 = pairsX & ~15, y16 = h & ~15;
+      Transpose4Blocked(i16, y16, src, ss, dst, ds);
+      for (int k = 0; k < i16; ++k) {
+        row(k, dst + (size_t)(2 * k) * ds, true, y16 >> 1);
+        row(k, dst + (size_t)(2 * k + 1) * ds, false, y16 >> 1);
+      }
+      i = i16;
+    }
     for (; i < pairsX; ++i) {
       row(i, dst + (size_t)(2 * i) * ds, true);
       row(i, dst + (size_t)(2 * i + 1) * ds, false);

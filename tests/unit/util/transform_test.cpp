@@ -186,6 +186,16 @@ TEST(Transpose4, MatchesTheMappingIncludingOddSizes) {
   for (int y = 0; y < 3; ++y) EXPECT_EQ(t.dst.b[t.dst.Off(y) + 1] & 15, 0);
 }
 
+TEST(Transpose4, WholePictureBlocksMatchTheMappingAtTheirEdges) {
+  NoLeaks nl;
+  // Blocks are 32 pixels (16 bytes) wide and 16 rows high, tiles 128 pixels and 64 rows.
+  for (int w : {1, 2, 3, 30, 31, 32, 33, 34, 63, 64, 65, 127, 128, 129, 161, 290})
+    for (int h : kEdgeH) {
+      const Pic src = RandomPic(w, h, 4, w * 29 + h);
+      ASSERT_EQ(Turn(transpose4, src).dst.b, RefTranspose4(src).b) << w << "x" << h;
+    }
+}
+
 TEST(Transpose4, ReportsPerSixteenPairsAndStops) {
   NoLeaks nl;
   const Pic src = RandomPic(67, 9, 4, 5);  // 33 pairs and an odd column
