@@ -127,6 +127,10 @@ bool SizeConvRun(const SizeConvPlan& plan, const uint8_t* src, const uint8_t* qu
 
 // --- Geometric transforms ----------------------------------------------------------------------
 
+// Whether the SSSE3 paths may be taken (they are when the processor has SSSE3). Returns the
+// previous setting; for tests of the other paths.
+bool UseSsse3(bool on);
+
 // bpp is 1 or 3 bytes a pixel. Return true when stopped.
 bool RotateCCW(int bpp, int w, int h, const uint8_t* src, uint8_t* dst, const Progress& pr);
 bool RotateCW(int bpp, int w, int h, const uint8_t* src, uint8_t* dst, const Progress& pr);

@@ -1,10 +1,30 @@
 // Geometric transform kernels: quarter turns of 8- and 24-bit pictures, the 4-bit transposition,
 // flipping and mirroring.
+#include <cpuid.h>
+#include <emmintrin.h>
+#include <tmmintrin.h>
+
 #include <cstring>
 
 #include "kernels.h"
 
 namespace tovixutl {
+
+// SSSE3 byte shuffles are used when the processor has them (SSE2 is always there on x86-64).
+namespace {
+bool CpuHasSsse3() {
+  unsigned a, b, c, d;
+  return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_SSSE3);
+}
+bool g_ssse3 = CpuHasSsse3();
+}  // namespace
+
+bool UseSsse3(bool on) {
+  const bool was = g_ssse3;
+  g_ssse3 = on && CpuHasSsse3();
+  return was;
+}
+
 namespace {
 
 // The rotations work in strips of source columns: {0}, {1..16}, {17..32}, ..., reporting after
@@ -42,6 +62,109 @@ void RotateStrip(int x0, int x1, int w, int h, const uint8_t* src, size_t ss, ui
   }
 }
 
+// Pixels of source rows [y0, y1) and columns [x0, x1) moved one by one.
+template <int B, bool CW>
+void RotateRect(int x0, int x1, int y0, int y1, int w, int h, const uint8_t* src, size_t ss,
+                uint8_t* dst, size_t ds) {
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* s = src + (size_t)y * ss + (size_t)x0 * B;
+    for (int x = x0; x < x1; ++x, s += B) {
+      uint8_t* d = CW ? dst + (size_t)(w - 1 - x) * ds + (size_t)y * B
+                      : dst + (size_t)x * ds + (size_t)(h - 1 - y) * B;
+      for (int k = 0; k < B; ++k) d[k] = s[k];
+    }
+  }
+}
+
+// 16 x 16 bytes transposed in registers: four rounds of interleaving vector i with vector i + 8
+// rotate the 8-bit (vector, byte) index by one bit each, so four of them exchange the halves.
+inline void InterleaveRound(const __m128i* a, __m128i* t) {
+#define TOVIX_PAIR(i)                              \
+  t[2 * i] = _mm_unpacklo_epi8(a[i], a[i + 8]); \
+  t[2 * i + 1] = _mm_unpackhi_epi8(a[i], a[i + 8]);
+  TOVIX_PAIR(0) TOVIX_PAIR(1) TOVIX_PAIR(2) TOVIX_PAIR(3)
+  TOVIX_PAIR(4) TOVIX_PAIR(5) TOVIX_PAIR(6) TOVIX_PAIR(7)
+#undef TOVIX_PAIR
+}
+inline void Transpose16x16(__m128i* r) {
+  __m128i t[16];
+  InterleaveRound(r, t);
+  InterleaveRound(t, r);
+  InterleaveRound(r, t);
+  InterleaveRound(t, r);
+}
+
+// 8-bit quarter turn of the whole picture in 64 x 64 tiles of 16 x 16 blocks; the columns and
+// rows beyond the last whole block are moved one by one.
+template <bool CW>
+void Rotate8Blocked(int w, int h, const uint8_t* src, size_t ss, uint8_t* dst, size_t ds) {
+  constexpr int kTile = 64;
+  const int w16 = w & ~15, h16 = h & ~15;
+  for (int ty = 0; ty < h16; ty += kTile) {
+    const int ty1 = ty + kTile < h16 ? ty + kTile : h16;
+    for (int tx = 0; tx < w16; tx += kTile) {
+      const int tx1 = tx + kTile < w16 ? tx + kTile : w16;
+      for (int x = tx; x < tx1; x += 16)
+        for (int y = ty; y < ty1; y += 16) {
+          __m128i r[16];
+          // Counter-clockwise reads the rows bottom up, so each column comes out reversed.
+          for (int i = 0; i < 16; ++i)
+            r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                src + (size_t)(CW ? y + i : y + 15 - i) * ss + x));
+          Transpose16x16(r);
+          for (int k = 0; k < 16; ++k) {
+            uint8_t* d = CW ? dst + (size_t)(w - 1 - x - k) * ds + y
+                            : dst + (size_t)(x + k) * ds + (h - 16 - y);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), r[k]);
+          }
+        }
+    }
+  }
+  RotateRect<1, CW>(w16, w, 0, h, w, h, src, ss, dst, ds);
+  RotateRect<1, CW>(0, w16, h16, h, w, h, src, ss, dst, ds);
+}
+
+// 24-bit quarter turn in 32 x 32 tiles of 4 x 4 blocks: each source row's 12 bytes are spread
+// to four 32-bit lanes, the 4 x 4 lanes transposed and packed back to 12 bytes a row. A block
+// reads 16 bytes a row, so blocks stop two columns before the end of the row.
+template <bool CW>
+__attribute__((target("ssse3"))) void Rotate24Blocked(int w, int h, const uint8_t* src,
+                                                       size_t ss, uint8_t* dst, size_t ds) {
+  constexpr int kTile = 32;
+  const int w4 = w >= 2 ? (w - 2) & ~3 : 0, h4 = h & ~3;
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  for (int ty = 0; ty < h4; ty += kTile) {
+    const int ty1 = ty + kTile < h4 ? ty + kTile : h4;
+    for (int tx = 0; tx < w4; tx += kTile) {
+      const int tx1 = tx + kTile < w4 ? tx + kTile : w4;
+      for (int x = tx; x < tx1; x += 4)
+        for (int y = ty; y < ty1; y += 4) {
+          __m128i r[4];
+          for (int i = 0; i < 4; ++i)
+            r[i] = _mm_shuffle_epi8(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                    src + (size_t)(CW ? y + i : y + 3 - i) * ss + (size_t)x * 3)),
+                spread);
+          const __m128i a = _mm_unpacklo_epi32(r[0], r[1]), b = _mm_unpackhi_epi32(r[0], r[1]);
+          const __m128i c = _mm_unpacklo_epi32(r[2], r[3]), e = _mm_unpackhi_epi32(r[2], r[3]);
+          const __m128i col[4] = {_mm_unpacklo_epi64(a, c), _mm_unpackhi_epi64(a, c),
+                                  _mm_unpacklo_epi64(b, e), _mm_unpackhi_epi64(b, e)};
+          for (int k = 0; k < 4; ++k) {
+            uint8_t* d = CW ? dst + (size_t)(w - 1 - x - k) * ds + (size_t)y * 3
+                            : dst + (size_t)(x + k) * ds + (size_t)(h - 4 - y) * 3;
+            const __m128i v = _mm_shuffle_epi8(col[k], pack);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
+            const uint32_t tail = (uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(v, 8));
+            std::memcpy(d + 8, &tail, 4);
+          }
+        }
+    }
+  }
+  RotateRect<3, CW>(w4, w, 0, h, w, h, src, ss, dst, ds);
+  RotateRect<3, CW>(0, w4, h4, h, w, h, src, ss, dst, ds);
+}
+
 template <int B, bool CW>
 bool Rotate(int w, int h, const uint8_t* src, uint8_t* dst, const Progress& pr) {
   const size_t ss = (size_t)StrideBytes(w, 8 * B), ds = (size_t)StrideBytes(h, 8 * B);
@@ -49,8 +172,13 @@ bool Rotate(int w, int h, const uint8_t* src, uint8_t* dst, const Progress& pr) 
   bool stopped = false;
   if (w > 0 && h > 0) {
     if (!pr.proc) {
-      for (int x0 = 0; x0 < w; x0 += 64)
-        RotateStrip<B, CW>(x0, x0 + 64 < w ? x0 + 64 : w, w, h, src, ss, dst, ds);
+      if (B == 1)
+        Rotate8Blocked<CW>(w, h, src, ss, dst, ds);
+      else if (g_ssse3)
+        Rotate24Blocked<CW>(w, h, src, ss, dst, ds);
+      else
+        for (int x0 = 0; x0 < w; x0 += 64)
+          RotateStrip<B, CW>(x0, x0 + 64 < w ? x0 + 64 : w, w, h, src, ss, dst, ds);
     } else {
       for (int x0 = 0; x0 < w;) {
         const int x1 = x0 == 0 ? 1 : (x0 + 16 < w ? x0 + 16 : w);
@@ -67,6 +195,38 @@ bool Rotate(int w, int h, const uint8_t* src, uint8_t* dst, const Progress& pr) 
   }
   pr.Report(w, w);
   return stopped;
+}
+
+// Source bytes [0, i16) of rows [0, y16) (both multiples of 16) into the transposed 4-bit
+// picture: each 16 x 16 block of bytes transposed, then the nibbles of each pair of rows
+// regrouped into the high-nibble and the low-nibble destination rows.
+void Transpose4Blocked(int i16, int y16, const uint8_t* src, size_t ss, uint8_t* dst, size_t ds) {
+  constexpr int kTile = 64;
+  const __m128i f0 = _mm_set1_epi16(0x00F0);
+  for (int ty = 0; ty < y16; ty += kTile) {
+    const int ty1 = ty + kTile < y16 ? ty + kTile : y16;
+    for (int tx = 0; tx < i16; tx += kTile) {
+      const int tx1 = tx + kTile < i16 ? tx + kTile : i16;
+      for (int i = tx; i < tx1; i += 16)
+        for (int y = ty; y < ty1; y += 16) {
+          __m128i r[16];
+          for (int k = 0; k < 16; ++k)
+            r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + (size_t)(y + k) * ss + i));
+          Transpose16x16(r);
+          for (int c = 0; c < 16; ++c) {
+            // 16-bit lanes a | b << 8: a from an even row, b from the odd row after it.
+            const __m128i u = r[c];
+            const __m128i hi = _mm_or_si128(_mm_and_si128(u, f0), _mm_srli_epi16(u, 12));
+            const __m128i lo = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(u, 4), f0),
+                                            _mm_and_si128(_mm_srli_epi16(u, 8), _mm_set1_epi16(15)));
+            const __m128i v = _mm_packus_epi16(hi, lo);
+            uint8_t* d = dst + (size_t)(2 * (i + c)) * ds + (y >> 1);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + ds), _mm_unpackhi_epi64(v, v));
+          }
+        }
+    }
+  }
 }
 
 inline uint8_t SwapNibbles(uint8_t v) { return (uint8_t)((v << 4) | (v >> 4)); }
@@ -90,16 +250,27 @@ bool Transpose4Bits(int w, int h, const uint8_t* src, uint8_t* dst, const Progre
   if (w > 0 && h > 0) {
     const size_t ss = (size_t)StrideBytes(w, 4), ds = (size_t)StrideBytes(h, 4);
     const int pairsX = w >> 1, pairsY = h >> 1;
-    // One destination row from source byte column i: high nibbles (hi = true) or low nibbles.
-    auto row = [&](int i, uint8_t* d, bool hi) {
-      const uint8_t* s = src + i;
-      for (int j = 0; j < pairsY; ++j, s += 2 * ss) {
+    // One destination row from source byte column i: high nibbles (hi = true) or low nibbles;
+    // from destination byte j0 on.
+    auto row = [&](int i, uint8_t* d, bool hi, int j0 = 0) {
+      const uint8_t* s = src + i + (size_t)(2 * j0) * ss;
+      for (int j = j0; j < pairsY; ++j, s += 2 * ss) {
         const uint8_t a = s[0], b = s[ss];
         d[j] = hi ? (uint8_t)((a & 0xF0) | (b >> 4)) : (uint8_t)((a << 4) | (b & 0x0F));
       }
       if (h & 1) d[pairsY] = hi ? (uint8_t)(s[0] & 0xF0) : (uint8_t)(s[0] << 4);
     };
     int i = 0;
+    if (!pr.proc) {
+      // The whole picture in blocks of 16 rows and 16 bytes; the rest byte by byte.
+      const int i16 = pairsX & ~15, y16 = h & ~15;
+      Transpose4Blocked(i16, y16, src, ss, dst, ds);
+      for (int k = 0; k < i16; ++k) {
+        row(k, dst + (size_t)(2 * k) * ds, true, y16 >> 1);
+        row(k, dst + (size_t)(2 * k + 1) * ds, false, y16 >> 1);
+      }
+      i = i16;
+    }
     for (; i < pairsX; ++i) {
       row(i, dst + (size_t)(2 * i) * ds, true);
       row(i, dst + (size_t)(2 * i + 1) * ds, false);
@@ -203,10 +374,57 @@ void MirrorRows8(int w, int h, uint8_t* bits, const Progress& pr) {
   });
 }
 
+namespace {
+// Shuffle masks that reverse the order of 16 3-byte pixels held in three vectors: output vector
+// o takes from input vector i through kMirrorMask[o][i] (-1 where the byte comes from another).
+struct MirrorMasks {
+  int8_t m[3][3][16];
+  constexpr MirrorMasks() : m() {
+    for (int o = 0; o < 3; ++o)
+      for (int b = 0; b < 16; ++b) {
+        const int j = 16 * o + b, from = 3 * (15 - j / 3) + j % 3;
+        for (int i = 0; i < 3; ++i) m[o][i][b] = (int8_t)(from / 16 == i ? from % 16 : -1);
+      }
+  }
+};
+constexpr MirrorMasks kMirrorMask;
+
+// Reverses pixels [i, j) of a 24-bit row 16 pixels from each end at a time, returning the
+// pixels (i, j) that are left in the middle (fewer than 32).
+__attribute__((target("ssse3"))) inline void Reverse16Pixels(const __m128i (*m)[3],
+                                                             const __m128i* v, __m128i* out) {
+  out[0] = _mm_or_si128(_mm_shuffle_epi8(v[1], m[0][1]), _mm_shuffle_epi8(v[2], m[0][2]));
+  out[1] = _mm_or_si128(
+      _mm_or_si128(_mm_shuffle_epi8(v[0], m[1][0]), _mm_shuffle_epi8(v[1], m[1][1])),
+      _mm_shuffle_epi8(v[2], m[1][2]));
+  out[2] = _mm_or_si128(_mm_shuffle_epi8(v[0], m[2][0]), _mm_shuffle_epi8(v[1], m[2][1]));
+}
+
+__attribute__((target("ssse3"))) void Mirror24Groups(uint8_t* row, int& i, int& j) {
+  if (j - i < 32) return;
+  __m128i m[3][3];
+  for (int o = 0; o < 3; ++o)
+    for (int k = 0; k < 3; ++k)
+      m[o][k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMirrorMask.m[o][k]));
+  for (; j - i >= 32; i += 16, j -= 16) {
+    __m128i* l = reinterpret_cast<__m128i*>(row + 3 * i);
+    __m128i* r = reinterpret_cast<__m128i*>(row + 3 * (j - 16));
+    __m128i a[3], b[3], ra[3], rb[3];
+    for (int k = 0; k < 3; ++k) a[k] = _mm_loadu_si128(l + k), b[k] = _mm_loadu_si128(r + k);
+    Reverse16Pixels(m, a, ra);
+    Reverse16Pixels(m, b, rb);
+    for (int k = 0; k < 3; ++k) _mm_storeu_si128(l + k, rb[k]), _mm_storeu_si128(r + k, ra[k]);
+  }
+}
+}  // namespace
+
 void MirrorRows24(int w, int h, uint8_t* bits, const Progress& pr) {
   const size_t stride = (size_t)StrideBytes(w, 24);
-  EachRow(h, stride, bits, pr, [w](uint8_t* row) {
-    int i = 0, j = w - 1;
+  const bool groups = g_ssse3;
+  EachRow(h, stride, bits, pr, [w, groups](uint8_t* row) {
+    int i = 0, j = w;
+    if (groups) Mirror24Groups(row, i, j);
+    --j;
     // Four pixels from each end at a time: 12 bytes moved as a 64- and a 32-bit piece.
     for (; j - i >= 7; i += 4, j -= 4) {
       uint8_t a[12], b[12];

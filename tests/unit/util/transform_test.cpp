@@ -1,4 +1,5 @@
 // Rotations, transposition, flipping and mirroring.
+#include "kernels.h"
 #include "support.h"
 
 using namespace utltest;
@@ -79,6 +80,21 @@ Pic RefTranspose4(const Pic& src) {
 const int kSizes[][2] = {{1, 1}, {1, 5}, {2, 3}, {3, 2}, {4, 4}, {5, 7}, {6, 1}, {7, 9},
                          {8, 3}, {9, 9}, {9, 2}, {17, 33}, {35, 19}, {70, 67}, {130, 5}};
 
+// Sizes around the 16- and 4-pixel blocks and the 64- and 32-pixel tiles of the whole-picture
+// turns, and around the 16- and 32-pixel groups of the 24-bit mirror.
+const int kEdgeW[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
+                      31, 32, 33, 47, 48, 49, 63, 64, 65, 97, 130};
+const int kEdgeH[] = {1, 2, 3, 5, 15, 16, 17, 31, 33, 49, 67, 130};
+
+// Runs a check with the SSSE3 paths allowed (where the processor has them) and with them off.
+template <class F>
+void WithAndWithoutSsse3(F f) {
+  for (bool on : {true, false}) {
+    const bool was = tovixutl::UseSsse3(on);
+    f(on);
+    tovixutl::UseSsse3(was);
+  }
+}
 }  // namespace
 
 TEST(Rotate, ThreeByTwoExample) {
@@ -109,6 +125,24 @@ TEST(Rotate, MatchesTheMappingAtEverySizeAndDepth) {
                                                << (cw ? " cw" : " ccw");
       }
     }
+}
+
+TEST(Rotate, WholePictureBlocksMatchTheMappingAtTheirEdges) {
+  NoLeaks nl;
+  WithAndWithoutSsse3([](bool ssse3) {
+    for (int w : kEdgeW)
+      for (int h : kEdgeH)
+        for (int depth : {8, 24}) {
+          const Pic src = RandomPic(w, h, depth, w * 131 + h * 7 + depth);
+          for (bool cw : {false, true}) {
+            RotateFn f =
+                depth == 8 ? (cw ? rotateCW8 : rotateCCW8) : (cw ? rotateCW24 : rotateCCW24);
+            ASSERT_EQ(Turn(f, src).dst.b, RefTurn(src, cw).b)
+                << w << "x" << h << " depth " << depth << (cw ? " cw" : " ccw")
+                << (ssse3 ? "" : " without SSSE3");
+          }
+        }
+  });
 }
 
 TEST(Rotate, ReportsPerSixteenColumnsAndStopsAfterTheFirst) {
@@ -150,6 +184,16 @@ TEST(Transpose4, MatchesTheMappingIncludingOddSizes) {
   // 3 x 3: the last byte of every destination row ends in a 0 nibble.
   Turned t = Turn(transpose4, RandomPic(3, 3, 4, 1));
   for (int y = 0; y < 3; ++y) EXPECT_EQ(t.dst.b[t.dst.Off(y) + 1] & 15, 0);
+}
+
+TEST(Transpose4, WholePictureBlocksMatchTheMappingAtTheirEdges) {
+  NoLeaks nl;
+  // Blocks are 32 pixels (16 bytes) wide and 16 rows high, tiles 128 pixels and 64 rows.
+  for (int w : {1, 2, 3, 30, 31, 32, 33, 34, 63, 64, 65, 127, 128, 129, 161, 290})
+    for (int h : kEdgeH) {
+      const Pic src = RandomPic(w, h, 4, w * 29 + h);
+      ASSERT_EQ(Turn(transpose4, src).dst.b, RefTranspose4(src).b) << w << "x" << h;
+    }
 }
 
 TEST(Transpose4, ReportsPerSixteenPairsAndStops) {
@@ -214,6 +258,22 @@ TEST(Mirror, MatchesTheMappingAtEveryWidthAndDepth) {
         InPlaceFn f = depth == 4 ? Mirror4 : depth == 8 ? Mirror8 : Mirror24;
         EXPECT_EQ(RunInPlace(f, w, p).b, RefMirror(p).b) << "depth " << depth << " w=" << w;
       }
+}
+
+TEST(Mirror, TwentyFourBitGroupsMatchTheMappingAtTheirEdges) {
+  NoLeaks nl;
+  WithAndWithoutSsse3([](bool ssse3) {
+    for (int w : kEdgeW)
+      for (int h : {1, 3, 5}) {
+        const Pic p = RandomPic(w, h, 24, w * 17 + h);
+        ASSERT_EQ(RunInPlace(Mirror24, w, p).b, RefMirror(p).b)
+            << "w=" << w << " h=" << h << (ssse3 ? "" : " without SSSE3");
+      }
+    for (int w = 90; w <= 100; ++w) {  // the middle left over after the groups: 26 .. 36 pixels
+      const Pic p = RandomPic(w, 2, 24, w);
+      ASSERT_EQ(RunInPlace(Mirror24, w, p).b, RefMirror(p).b) << "w=" << w;
+    }
+  });
 }
 
 TEST(Flip, ExchangesRowsAndKeepsTheMiddleAndFillBytes) {
