@@ -122,12 +122,14 @@ LRESULT TWindow::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 void TWindow::SafeDelete(TWindow* w) {
   if (!w) return;
+  w->AutoDelete = false;
   if (w->DispatchDepth == 0) {
+    // The window goes first, while the object is whole, so that its clean-up runs.
+    if (w->HWindow) DestroyWindow(w->HWindow);
     delete w;
     return;
   }
   w->DeletePending = true;
-  w->AutoDelete = false;
   if (w->HWindow) DestroyWindow(w->HWindow);
 }
 
