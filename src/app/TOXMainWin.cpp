@@ -221,22 +221,30 @@ void TOXMainWin::SetSystemMenuFrom(const char* name) {
   CurrentMenuName = name;
 }
 
+namespace {
+// The menu resource name that h answers when it is one of this program's "Tovix" windows.
+const char* MenuNameOf(HWND h, HWND self) {
+  if (!h || h == self) return nullptr;
+  DWORD p = 0;
+  GetWindowThreadProcessId(h, &p);
+  if (p != GetCurrentProcessId()) return nullptr;
+  char cls[256];
+  if (!::GetClassNameA(h, cls, sizeof cls) || std::strncmp(cls, "Tovix", 5) != 0) return nullptr;
+  return reinterpret_cast<const char*>(SendMessageA(h, UM_GETMENUNAME, 0, 0));
+}
+}  // namespace
+
 LRESULT TOXMainWin::EvMenuChanged(WPARAM, LPARAM) {
-  DWORD pid = GetCurrentProcessId();
-  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
-    DWORD p = 0;
-    GetWindowThreadProcessId(h, &p);
-    if (p != pid || h == HWindow) continue;
-    char cls[256];
-    if (!::GetClassNameA(h, cls, sizeof cls) || std::strncmp(cls, "Tovix", 5) != 0) continue;
-    const char* name = reinterpret_cast<const char*>(SendMessageA(h, UM_GETMENUNAME, 0, 0));
-    if (!name) continue;
-    MenuOwner = h;
-    SetSystemMenuFrom(name);
-    return 0;
-  }
-  MenuOwner = nullptr;
-  SetSystemMenuFrom(Settings.Japanese ? "MENU_2J" : "MENU_2");
+  // The active window is the top of the Z order once activation is complete; Wine raises a
+  // newly activated window only after its activation messages have been handled, so it is
+  // asked first and the Z order walked after it.
+  HWND active = GetActiveWindow();
+  const char* name = MenuNameOf(active, HWindow);
+  HWND owner = name ? active : nullptr;
+  for (HWND h = GetTopWindow(nullptr); h && !name; h = GetWindow(h, GW_HWNDNEXT))
+    if ((name = MenuNameOf(h, HWindow)) != nullptr) owner = h;
+  MenuOwner = owner;
+  SetSystemMenuFrom(name ? name : Settings.Japanese ? "MENU_2J" : "MENU_2");
   return 0;
 }
 

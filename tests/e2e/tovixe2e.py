@@ -429,6 +429,14 @@ class Probe:
     def post(self, hwnd, msg, wparam=0, lparam=0):
         return self.lines("post", hex(hwnd), msg, wparam, lparam)[0][0] == "1"
 
+    def post_all(self, *messages):
+        """Posts each (hwnd, msg, wparam, lparam) in turn from one probe run, so that they
+        reach the target's queue back to back. True when every post succeeded."""
+        args = []
+        for hwnd, msg, wparam, lparam in messages:
+            args += [hex(hwnd), msg, wparam, lparam]
+        return all(f[0] == "1" for f in self.lines("post", *args))
+
     def send(self, hwnd, msg, wparam=0, lparam=0, timeout_ms=5000):
         """The result of SendMessage, or None on time-out."""
         v = self.lines("send", hex(hwnd), msg, wparam, lparam, timeout_ms)[0][0]
@@ -485,6 +493,30 @@ class Probe:
             else:
                 res[f[0]] = int(f[1])
         return res
+
+    def scroll(self, hwnd):
+        """{'horz': {...}, 'vert': {...}} with pos, min, max, page and range (the largest
+        position: max - page + 1, 0 without a bar) of the window's scroll bars."""
+        res = {}
+        for f in self.lines("scroll", hex(hwnd), timeout=40):
+            if f[0] in ("horz", "vert"):
+                pos, lo, hi, page = (int(v) for v in f[1:5])
+                res[f[0]] = {"pos": pos, "min": lo, "max": hi, "page": page,
+                             "range": max(hi - max(page, 1) + 1, 0) if page else hi - lo}
+        if set(res) != {"horz", "vert"}:
+            raise HarnessError("probe scroll: unexpected output for 0x%x" % hwnd)
+        return res
+
+    def gui(self, hwnd):
+        """The input state of HWND's thread: capture, menuowner, active, focus (handles), flags,
+        cursor (the current cursor) and classcursor (HWND's class cursor), as ints."""
+        return {f[0]: int(f[1], 16) for f in self.lines("gui", hex(hwnd))}
+
+    def move(self, hwnd, x, y, w, h):
+        return self.run("move", hex(hwnd), x, y, w, h)[0] == 0
+
+    def foreground(self, hwnd):
+        return self.lines("foreground", hex(hwnd))[0][0] == "1"
 
     def menu(self, hwnd, system=False):
         """The window's menu (or system menu) as a tree: [MenuItem], or None for no menu."""
@@ -673,6 +705,12 @@ class Session:
 
     def start_tovix(self, *args, env=None):
         return self.start(TOVIX_EXE, *args, env=env)
+
+    def xdotool(self, *args):
+        """Runs xdotool on the session's display (real pointer and key events)."""
+        env = dict(os.environ, DISPLAY=self.display)
+        subprocess.run(["xdotool"] + [str(a) for a in args], env=env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30, check=True)
 
     def screenshot(self, path):
         """Writes the X screen as a PNG to PATH (through xwd, which carries the colormap)."""

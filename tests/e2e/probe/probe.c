@@ -10,7 +10,7 @@
  *   caption HWND                        the window text
  *   rect HWND                           window L T R B / client L T R B (screen coordinates)
  *   info HWND                           key value lines: class pid tid visible iconic ...
- *   post HWND MSG WPARAM LPARAM         PostMessage; prints 1 or 0
+ *   post HWND MSG WPARAM LPARAM [...]   PostMessage (each group of four in turn); prints 1 or 0
  *   send HWND MSG WPARAM LPARAM [MS]    SendMessageTimeout; prints the result (decimal)
  *   command HWND ID [send]              WM_COMMAND ID, posted (or sent)
  *   dde SERVICE TOPIC ITEM DATA...      pokes each DATA as CF_TEXT; "hex:..." gives raw bytes,
@@ -21,11 +21,16 @@
  *   clip formats | clip text | clip dib FILE
  *   listbox HWND                        count N, sel ..., item i selected text
  *   screen                              bits planes rastercaps palette width height of the screen
- *   metrics                             key value lines: frame, scroll bar, caption, minimum
- *                                       window sizes and the work area (SystemParametersInfo)
- *   move HWND X Y W H                   SetWindowPos from outside, as a user's resize would be
  *   menu HWND [sys]                     the menu tree, read inside the window's own thread
  *                                       by the hook DLL probehook.dll beside this exe
+ *   scroll HWND                         horz|vert pos min max page, read the same way
+ *   gui HWND                            the window's thread: capture, menuowner, active, focus
+ *                                       (HWNDs), flags (hex), then cursor (the current cursor
+ *                                       handle) and classcursor (the window class's)
+ *   metrics                             key value lines: frame, scroll bar, caption, minimum
+ *                                       window sizes and the work area (SystemParametersInfo)
+ *   move HWND X Y W H                   SetWindowPos without Z order change or activation
+ *   foreground HWND                     SetForegroundWindow; prints 1 or 0
  */
 #include <windows.h>
 #include <ddeml.h>
@@ -39,8 +44,8 @@
 
 static int usage(void)
 {
-    fputs("usage: probe find|wait|children|caption|rect|info|screen|metrics|move|post|send|command|dde|clip|"
-          "listbox|menu ...\n",
+    fputs("usage: probe find|wait|children|caption|rect|info|post|send|command|dde|clip|listbox|menu|scroll|\n"
+          "gui|metrics|move|foreground ...\n",
           stderr);
     return 2;
 }
@@ -209,45 +214,22 @@ static int cmd_screen(void)
     return 0;
 }
 
-static int cmd_metrics(void)
-{
-    static const struct { const char *name; int index; } m[] = {
-        {"cxframe", SM_CXSIZEFRAME}, {"cyframe", SM_CYSIZEFRAME}, {"cxvscroll", SM_CXVSCROLL},
-        {"cyhscroll", SM_CYHSCROLL},  {"cycaption", SM_CYCAPTION}, {"cxmin", SM_CXMIN},
-        {"cymin", SM_CYMIN},          {"cymenu", SM_CYMENU},       {"cyborder", SM_CYBORDER},
-    };
-    for (size_t i = 0; i < sizeof m / sizeof m[0]; ++i)
-        printf("%s\t%d\n", m[i].name, GetSystemMetrics(m[i].index));
-    RECT w;
-    if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &w, 0))
-        printf("workarea\t%ld\t%ld\t%ld\t%ld\n", w.left, w.top, w.right, w.bottom);
-    return 0;
-}
-
-static int cmd_move(int argc, char **argv)
-{
-    if (argc < 5)
-        return usage();
-    HWND h = parse_hwnd(argv[0]);
-    if (!IsWindow(h))
-        return 1;
-    BOOL ok = SetWindowPos(h, NULL, (int)parse_num(argv[1]), (int)parse_num(argv[2]),
-                           (int)parse_num(argv[3]), (int)parse_num(argv[4]),
-                           SWP_NOZORDER | SWP_NOACTIVATE);
-    printf("%d\n", ok ? 1 : 0);
-    return ok ? 0 : 3;
-}
-
 /* ---- messages ------------------------------------------------------------------------- */
 
+/* Several groups of four post one message after the other, so that they queue in that order
+ * with nothing of the target's own between them. */
 static int cmd_post(int argc, char **argv)
 {
-    if (argc < 4)
+    if (argc < 4 || argc % 4 != 0)
         return usage();
-    BOOL ok = PostMessageA(parse_hwnd(argv[0]), (UINT)parse_num(argv[1]), (WPARAM)parse_num(argv[2]),
-                           (LPARAM)parse_num(argv[3]));
-    printf("%d\n", ok ? 1 : 0);
-    return ok ? 0 : 1;
+    BOOL all = TRUE;
+    for (int i = 0; i < argc; i += 4) {
+        BOOL ok = PostMessageA(parse_hwnd(argv[i]), (UINT)parse_num(argv[i + 1]),
+                               (WPARAM)parse_num(argv[i + 2]), (LPARAM)parse_num(argv[i + 3]));
+        printf("%d\n", ok ? 1 : 0);
+        all = all && ok;
+    }
+    return all ? 0 : 1;
 }
 
 static int send_msg(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT ms)
@@ -500,12 +482,33 @@ static LRESULT CALLBACK reply_proc(HWND h, UINT m, WPARAM wp, LPARAM lp)
     return DefWindowProcA(h, m, wp, lp);
 }
 
+/* Asks the hook in TARGET's thread for dump KIND (0 menu, 1 system menu, 2 scroll bars). */
+static int hook_query(HWND target, int kind);
+
 static int cmd_menu(int argc, char **argv)
 {
     if (argc < 1)
         return usage();
-    HWND target = parse_hwnd(argv[0]);
-    int sys = argc > 1 && strcmp(argv[1], "sys") == 0;
+    int rc = hook_query(parse_hwnd(argv[0]), argc > 1 && strcmp(argv[1], "sys") == 0 ? 1 : 0);
+    if (rc)
+        return rc;
+    fputs(menu_dump ? menu_dump : "", stdout);
+    return menu_dump && strncmp(menu_dump, "menu\t0x0\t", 9) != 0 ? 0 : 1;
+}
+
+static int cmd_scroll(int argc, char **argv)
+{
+    if (argc < 1)
+        return usage();
+    int rc = hook_query(parse_hwnd(argv[0]), 2);
+    if (rc)
+        return rc;
+    fputs(menu_dump ? menu_dump : "", stdout);
+    return 0;
+}
+
+static int hook_query(HWND target, int kind)
+{
     DWORD tid = GetWindowThreadProcessId(target, NULL);
     if (!tid)
         return 1;
@@ -535,7 +538,7 @@ static int cmd_menu(int argc, char **argv)
         return 3;
     }
     UINT msg = RegisterWindowMessageA(PROBE_MENU_MESSAGE);
-    PostMessageA(target, msg, (WPARAM)reply, sys ? 1 : 0);
+    PostMessageA(target, msg, (WPARAM)reply, kind);
 
     DWORD start = GetTickCount();
     while (!menu_done && GetTickCount() - start < 10000) {
@@ -553,8 +556,66 @@ static int cmd_menu(int argc, char **argv)
         printf("timeout\n");
         return 3;
     }
-    fputs(menu_dump ? menu_dump : "", stdout);
-    return menu_dump && strncmp(menu_dump, "menu\t0x0\t", 9) != 0 ? 0 : 1;
+    return 0;
+}
+
+/* ---- input state, placement ------------------------------------------------------------ */
+
+static int cmd_gui(int argc, char **argv)
+{
+    if (argc < 1)
+        return usage();
+    HWND h = parse_hwnd(argv[0]);
+    DWORD tid = GetWindowThreadProcessId(h, NULL);
+    GUITHREADINFO gi;
+    memset(&gi, 0, sizeof gi);
+    gi.cbSize = sizeof gi;
+    if (!tid || !GetGUIThreadInfo(tid, &gi))
+        return 1;
+    printf("capture\t0x%llx\nmenuowner\t0x%llx\nactive\t0x%llx\nfocus\t0x%llx\nflags\t0x%lx\n",
+           (unsigned long long)(UINT_PTR)gi.hwndCapture, (unsigned long long)(UINT_PTR)gi.hwndMenuOwner,
+           (unsigned long long)(UINT_PTR)gi.hwndActive, (unsigned long long)(UINT_PTR)gi.hwndFocus,
+           (unsigned long)gi.flags);
+    CURSORINFO ci;
+    memset(&ci, 0, sizeof ci);
+    ci.cbSize = sizeof ci;
+    GetCursorInfo(&ci);
+    printf("cursor\t0x%llx\nclasscursor\t0x%llx\n", (unsigned long long)(UINT_PTR)ci.hCursor,
+           (unsigned long long)GetClassLongPtrA(h, GCLP_HCURSOR));
+    return 0;
+}
+
+static int cmd_metrics(void)
+{
+    static const struct { const char *name; int index; } m[] = {
+        {"cxframe", SM_CXSIZEFRAME}, {"cyframe", SM_CYSIZEFRAME}, {"cxvscroll", SM_CXVSCROLL},
+        {"cyhscroll", SM_CYHSCROLL},  {"cycaption", SM_CYCAPTION}, {"cxmin", SM_CXMIN},
+        {"cymin", SM_CYMIN},          {"cymenu", SM_CYMENU},       {"cyborder", SM_CYBORDER},
+    };
+    for (size_t i = 0; i < sizeof m / sizeof m[0]; ++i)
+        printf("%s\t%d\n", m[i].name, GetSystemMetrics(m[i].index));
+    RECT w;
+    if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &w, 0))
+        printf("workarea\t%ld\t%ld\t%ld\t%ld\n", w.left, w.top, w.right, w.bottom);
+    return 0;
+}
+
+static int cmd_move(int argc, char **argv)
+{
+    if (argc < 5)
+        return usage();
+    BOOL ok = SetWindowPos(parse_hwnd(argv[0]), NULL, (int)parse_num(argv[1]), (int)parse_num(argv[2]),
+                           (int)parse_num(argv[3]), (int)parse_num(argv[4]), SWP_NOZORDER | SWP_NOACTIVATE);
+    return ok ? 0 : 3;
+}
+
+static int cmd_foreground(int argc, char **argv)
+{
+    if (argc < 1)
+        return usage();
+    BOOL ok = SetForegroundWindow(parse_hwnd(argv[0]));
+    printf("%d\n", ok ? 1 : 0);
+    return ok ? 0 : 1;
 }
 
 int main(int argc, char **argv)
@@ -573,8 +634,6 @@ int main(int argc, char **argv)
     else if (!strcmp(c, "rect")) rc = cmd_rect(argc, argv);
     else if (!strcmp(c, "info")) rc = cmd_info(argc, argv);
     else if (!strcmp(c, "screen")) rc = cmd_screen();
-    else if (!strcmp(c, "metrics")) rc = cmd_metrics();
-    else if (!strcmp(c, "move")) rc = cmd_move(argc, argv);
     else if (!strcmp(c, "post")) rc = cmd_post(argc, argv);
     else if (!strcmp(c, "send")) rc = cmd_send(argc, argv);
     else if (!strcmp(c, "command")) rc = cmd_command(argc, argv);
@@ -582,6 +641,11 @@ int main(int argc, char **argv)
     else if (!strcmp(c, "clip")) rc = cmd_clip(argc, argv);
     else if (!strcmp(c, "listbox")) rc = cmd_listbox(argc, argv);
     else if (!strcmp(c, "menu")) rc = cmd_menu(argc, argv);
+    else if (!strcmp(c, "scroll")) rc = cmd_scroll(argc, argv);
+    else if (!strcmp(c, "gui")) rc = cmd_gui(argc, argv);
+    else if (!strcmp(c, "metrics")) rc = cmd_metrics();
+    else if (!strcmp(c, "move")) rc = cmd_move(argc, argv);
+    else if (!strcmp(c, "foreground")) rc = cmd_foreground(argc, argv);
     else rc = usage();
     fflush(stdout);
     return rc;

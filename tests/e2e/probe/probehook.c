@@ -1,13 +1,17 @@
 /* probehook.dll: loaded into the target program's GUI thread by the probe's WH_GETMESSAGE hook
  * (reading another process's menu items does not work under Wine). When the registered
  * message "TovixProbeMenuDump" reaches a window of that thread, the hook dumps the window's
- * menu (lParam 0) or system menu (lParam 1) as text and sends it back with WM_COPYDATA to the
+ * menu (lParam 0; for a popup menu window of class "#32768" the popup it shows) or system menu
+ * (lParam 1) as text, or its scroll bars (lParam 2), and sends it back with WM_COPYDATA to the
  * window in wParam.
  *
  * Dump: a header line  "menu <HMENU> <count>", then one line per item, depth-first:
  *   <depth> <kind> <id> <state-hex> <type-hex> <text>     kind: item, popup or sep
  * fields separated by tabs, texts in UTF-8 (tabs in texts, as before accelerators, become
- * the two characters "\t"). */
+ * the two characters "\t").
+ *
+ * Scroll bars: one line per bar, "horz|vert <pos> <min> <max> <page>" (all 0 when the bar has
+ * no scroll information). */
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -87,7 +91,34 @@ __declspec(dllexport) LRESULT CALLBACK ProbeGetMsgHook(int code, WPARAM wp, LPAR
     MSG *m = (MSG *)lp;
     if (code == HC_ACTION && wp == PM_REMOVE && m && m->message == msg && m->hwnd) {
         HWND reply = (HWND)m->wParam;
-        HMENU menu = m->lParam ? GetSystemMenu(m->hwnd, FALSE) : GetMenu(m->hwnd);
+        if (m->lParam == 2) {
+            struct buf b = {0};
+            static const int bars[2] = {SB_HORZ, SB_VERT};
+            for (int i = 0; i < 2; ++i) {
+                SCROLLINFO si;
+                memset(&si, 0, sizeof si);
+                si.cbSize = sizeof si;
+                si.fMask = SIF_ALL;
+                if (!GetScrollInfo(m->hwnd, bars[i], &si))
+                    memset(&si, 0, sizeof si);
+                char line[128];
+                snprintf(line, sizeof line, "%s\t%d\t%d\t%d\t%u\n", i ? "vert" : "horz", si.nPos,
+                         si.nMin, si.nMax, si.nPage);
+                puts_(&b, line);
+            }
+            COPYDATASTRUCT cd = {0x5343524c, (DWORD)b.len, b.p};
+            DWORD_PTR r;
+            SendMessageTimeoutA(reply, WM_COPYDATA, (WPARAM)m->hwnd, (LPARAM)&cd, SMTO_NORMAL, 5000, &r);
+            free(b.p);
+            m->message = WM_NULL;
+            return CallNextHookEx(NULL, code, wp, lp);
+        }
+        HMENU menu;
+        char cls[16];
+        if (GetClassNameA(m->hwnd, cls, sizeof cls) && strcmp(cls, "#32768") == 0)
+            menu = (HMENU)SendMessageA(m->hwnd, MN_GETHMENU, 0, 0);  /* a tracked popup */
+        else
+            menu = m->lParam ? GetSystemMenu(m->hwnd, FALSE) : GetMenu(m->hwnd);
         struct buf b = {0};
         char head[96];
         snprintf(head, sizeof head, "menu\t0x%llx\t%d\n", (unsigned long long)(UINT_PTR)menu,

@@ -1,0 +1,212 @@
+"""The main window: an icon that never opens, its system menu following the pictures, command
+routing to the active picture, Exit during a load, and what it writes at exit."""
+# depths: 24
+# timeout: 300
+import os
+import time
+
+import bmpfixture
+import tovixe2e as e2e
+
+WM_SYSCOMMAND = 0x112
+WM_COMMAND = 0x111
+SC_RESTORE, SC_MAXIMIZE = 0xF120, 0xF030
+CM_FILECLOSE, CM_EXIT = 102, 24310
+CM_REALSIZE, CM_ZOOMIN = 124, 125
+CM_MODESTANDARD, CM_MODEDIFFUSION, CM_MODEOPTIMIZE = 121, 122, 123
+QUE_START, QUE_STEP = 396, 400
+NOTICE_LIST = 385
+WINDOW_LIST_PLACEHOLDER = 1536  # "This": replaced by the window list when the popup opens
+
+POPUPS = ["&File", "&Edit", "&View", "&Image", "&Document", "&Window", "&Help"]
+POPUPS_J = ["ﾌｧｲﾙ(&F)", "編集(&E)", "表示(&V)", "画像(&I)", "ﾄﾞｷｭﾒﾝﾄ(&D)", "ｳｨﾝﾄﾞｳ(&W)", "ﾍﾙﾌﾟ(&H)"]
+# With no picture open: Open, Setting, Exit, the display modes, Iconic all, Restore all, help.
+ENABLED_WITHOUT_PICTURES = {101, 107, 24310, 121, 122, 123, 172, 173, 181, 183, 184}
+
+
+def program_part(sysmenu):
+    """The items the program appended to the system menu: those after the last separator
+    that follows the system's own items."""
+    ids = [m.id for m in sysmenu]
+    last_sep = max(i for i, m in enumerate(sysmenu) if m.kind == "sep")
+    return sysmenu[last_sep + 1:] if 0xF060 in ids else sysmenu
+
+
+class MainWindowCase(e2e.TovixTestCase):
+    DEPTH = 24
+
+    def setUp(self):
+        super().setUp()
+        self.dir = os.path.join(self.session.tmp, "m%d" % int(time.monotonic() * 1000))
+        os.makedirs(self.dir)
+
+    def picture(self, name, w=160, h=120):
+        return e2e.winpath(bmpfixture.write_bmp24(os.path.join(self.dir, name), w, h))
+
+    def until(self, what, check, timeout=20):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = check()
+            if value or time.monotonic() > deadline:
+                self.assertTrue(value, what)
+                return value
+            time.sleep(0.2)
+
+    def poke(self, *names):
+        connected, acks = self.probe.dde_poke("Tovix", "OpenFile", "FileName", *names)
+        self.assertTrue(connected)
+        self.assertEqual(acks, [True] * len(names))
+
+    def pictures(self):
+        return self.probe.find("TovixSMWPic")
+
+    def open_and_wait(self, path):
+        before = set(self.pictures())
+        self.poke(path)
+        new = self.until("a window for " + path, lambda: set(self.pictures()) - before)
+        return new.pop()
+
+    def sysmenu(self, main):
+        return program_part(self.probe.menu(main, system=True))
+
+    def exit_program(self, prog, main):
+        self.probe.command(main, CM_EXIT)
+        self.assertEqual(prog.wait(60), 0)
+
+    def mirrored_picture_menu(self, main):
+        return [m.kind for m in self.sysmenu(main)][3:5] == ["popup", "popup"]
+
+    def check_picture_less_menu(self, menu, texts):
+        self.assertEqual([m.text for m in menu], texts)
+        kinds = [(m.kind, m.id, m.grayed) for m in menu]
+        # Image and Document are grayed plain items without popups.
+        self.assertEqual(kinds[3:5], [("item", 0, True), ("item", 0, True)])
+        self.assertTrue(all(k == ("popup", -1, False) for k in kinds[:3] + kinds[5:]), kinds)
+        items = [m for m in e2e.flatten(menu) if m.kind == "item" and m.id > 0]
+        enabled = {m.id for m in items if not m.grayed} - {WINDOW_LIST_PLACEHOLDER}
+        self.assertEqual(enabled, ENABLED_WITHOUT_PICTURES)
+        magnific = [m for m in items if m.id == 65535]
+        self.assertEqual(len(magnific), 1)
+        self.assertTrue(magnific[0].grayed)
+        return {m.id: m.text for m in items}
+
+
+class MainWindow(MainWindowCase):
+    def test_never_opens_and_the_system_menu_follows_the_pictures(self):
+        prog = self.start_tovix()
+        main = self.wait_window("TOXMAINWIN")
+        for cmd in (SC_RESTORE, SC_MAXIMIZE):
+            self.probe.post(main, WM_SYSCOMMAND, cmd)
+        # The menu dump is answered after the posted commands were handled.
+        self.check_picture_less_menu(self.sysmenu(main), POPUPS)
+        info = self.probe.info(main)
+        self.assertEqual((info["iconic"], info["zoomed"]), ("1", "0"))
+
+        # A picture window: its menu is mirrored, with Image and Document as popups.
+        pic_a = self.open_and_wait(self.picture("a.bmp"))
+        self.until("picture menu mirrored", lambda: self.mirrored_picture_menu(main))
+        menu = self.sysmenu(main)
+        self.assertEqual([(m.kind, m.text) for m in menu], [("popup", t) for t in POPUPS])
+        enabled = {m.id for m in e2e.flatten(menu) if m.kind == "item" and not m.grayed}
+        self.assertTrue({CM_FILECLOSE, 104, 109, 113, CM_REALSIZE, CM_ZOOMIN, 126} <= enabled)
+
+        # Commands chosen there act on the active picture window.
+        pic_b = self.open_and_wait(self.picture("b.bmp"))
+        self.until("b active", lambda: self.probe.info(pic_b)["foreground"] == "1")
+        cases = [(pic_b, CM_ZOOMIN, "b.bmp (160x120x24)x1.5", "a.bmp (160x120x24)"),
+                 (pic_a, CM_ZOOMIN, "b.bmp (160x120x24)x1.5", "a.bmp (160x120x24)x1.5"),
+                 (pic_a, CM_REALSIZE, "b.bmp (160x120x24)x1.5", "a.bmp (160x120x24)")]
+        for active, cmd, want_b, want_a in cases:
+            self.probe.foreground(active)
+            self.until("0x%x active" % active, lambda: self.probe.info(active)["foreground"] == "1")
+            # The menu owner changes when the activation has reached the main window.
+            self.sysmenu(main)
+            self.probe.command(main, cmd)
+            self.until("captions after %d" % cmd,
+                       lambda: (self.probe.caption(pic_b), self.probe.caption(pic_a)) == (want_b, want_a))
+
+        # Close goes to the active picture; with the last one gone the short menu is back.
+        self.probe.command(main, CM_FILECLOSE)
+        self.wait_gone(pic_a)
+        self.assertEqual(self.pictures(), [pic_b])
+        self.probe.foreground(pic_b)
+        self.until("b active", lambda: self.probe.info(pic_b)["foreground"] == "1")
+        self.sysmenu(main)
+        self.probe.command(main, CM_FILECLOSE)
+        self.wait_gone(pic_b)
+        self.until("short menu again", lambda: not self.mirrored_picture_menu(main))
+        self.check_picture_less_menu(self.sysmenu(main), POPUPS)
+        self.exit_program(prog, main)
+
+    def test_exit_while_loading_does_nothing(self):
+        big = self.picture("big.bmp", 4000, 3000)
+        prog = self.start_tovix()
+        main = self.wait_window("TOXMAINWIN")
+        queue = self.wait_window("TovixQueue")
+        # A stopped queue keeps the name; Step then opens it inside its command, and the Exit
+        # posted right behind it arrives while that load runs.
+        self.probe.command(queue, QUE_START)
+        self.poke(big)
+        self.until("queue shown", lambda: self.probe.info(queue)["visible"] == "1")
+        self.assertTrue(self.probe.post_all((queue, WM_COMMAND, QUE_STEP, 0),
+                                            (main, WM_COMMAND, CM_EXIT, 0)))
+        pic = self.wait_window("TovixSMWPic", timeout=60)
+        self.assertEqual(self.probe.caption(pic), "big.bmp (4000x3000x24)")
+        # A round trip through the main window: everything posted before has been handled.
+        self.sysmenu(main)
+        self.assertTrue(prog.running())
+        self.assertEqual(self.probe.find("TOXMAINWIN"), [main])
+        self.exit_program(prog, main)
+
+    def test_settings_written_at_exit(self):
+        # Each run changes the display mode; the one in force at exit is written.
+        for cmd, mode in ((CM_MODEOPTIMIZE, "2"), (CM_MODEDIFFUSION, "1"), (CM_MODESTANDARD, "0")):
+            prog = self.start_tovix()
+            main = self.wait_window("TOXMAINWIN")
+            self.probe.command(main, cmd)
+            self.exit_program(prog, main)
+            self.assertEqual(self.ini.get("Display", "Mode"), mode, cmd)
+
+        # Recent files, the most recently closed first (b is closed by Exit, after a), and the
+        # notice window's place.
+        a, b = self.picture("a.bmp"), self.picture("b.bmp")
+        prog = self.start_tovix()
+        main = self.wait_window("TOXMAINWIN")
+        pic_a = self.open_and_wait(a)
+        self.open_and_wait(b)
+        self.probe.close(pic_a)
+        self.wait_gone(pic_a)
+        self.poke(os.path.join(e2e.winpath(self.dir), "missing.bmp"))
+        notice = self.wait_window("OXNoticeDlg")
+        self.assertTrue(self.probe.move(notice, 321, 234, 300, 180))
+        self.until("notice moved", lambda: self.probe.rect(notice)["window"] == (321, 234, 621, 414))
+        self.exit_program(prog, main)
+        ini = self.ini.read()
+        self.assertEqual([ini["History"].get(k) for k in ("00", "01")], [b, a])
+        self.assertNotIn("02", ini["History"])
+        self.assertEqual([ini["Notice"][k] for k in ("X", "Y", "W", "H")], ["321", "234", "300", "180"])
+        self.assertEqual(ini["Display"]["Mode"], "0")
+
+
+class JapaneseMainWindow(MainWindowCase):
+    LANG = "ja_JP.UTF-8"
+
+    def test_japanese_menus(self):
+        self.ini.write({"Resource": {"Japanese": "1"}})
+        prog = self.start_tovix()
+        main = self.wait_window("TOXMAINWIN")
+        texts = self.check_picture_less_menu(self.sysmenu(main), POPUPS_J)
+        self.assertEqual((texts[65535], texts[128], texts[24310]),
+                         ("倍率設定", "アスペクト比変更", "終了(&x)\tAlt+X"))
+        pic = self.open_and_wait(self.picture("a.bmp"))
+        self.until("picture menu mirrored", lambda: self.mirrored_picture_menu(main))
+        menu = self.sysmenu(main)
+        self.assertEqual([m.text for m in menu], POPUPS_J)
+        view = menu[2].items
+        self.assertIn(("popup", "倍率設定"), [(m.kind, m.text) for m in view])
+        self.exit_program(prog, main)
+
+
+if __name__ == "__main__":
+    import unittest
+    unittest.main()
