@@ -249,15 +249,7 @@ LRESULT TSmartMenuWin::EvActivate(WPARAM wp, LPARAM) {
 }
 
 LRESULT TSmartMenuWin::EvSize(WPARAM wp, LPARAM) {
-  if (Settings.DisplayMenuBar == 1 && MenuResourceName()) {
-    if (wp == SIZE_MAXIMIZED && !(WindowFlags & MenuShown)) {
-      WindowFlags |= MenuShown;
-      AssignMenu(MenuResourceName());
-    } else if (wp == SIZE_RESTORED && (WindowFlags & MenuShown)) {
-      WindowFlags &= ~MenuShown;
-      AssignMenu("");
-    }
-  }
+  FollowMaximizedMenu(wp);
   LRESULT r = DefaultProcessing();
   if (wp == SIZE_MINIMIZED) {
     if (BringForward(FindSmartWindow(HWindow, false))) return r;
@@ -270,6 +262,17 @@ LRESULT TSmartMenuWin::EvSize(WPARAM wp, LPARAM) {
   if (Settings.ToolBarMode != 0 && ToolbarOwner == this && OwnToolbar)
     PlaceToolbar(OwnToolbar, IsIconic(HWindow) || Settings.ToolBarMode == 1);
   return r;
+}
+
+void TSmartMenuWin::FollowMaximizedMenu(WPARAM sizeType) {
+  if (Settings.DisplayMenuBar != 1 || !MenuResourceName()) return;
+  if (sizeType == SIZE_MAXIMIZED && !(WindowFlags & MenuShown)) {
+    WindowFlags |= MenuShown;
+    AssignMenu(MenuResourceName());
+  } else if (sizeType == SIZE_RESTORED && (WindowFlags & MenuShown)) {
+    WindowFlags &= ~MenuShown;
+    AssignMenu("");
+  }
 }
 
 LRESULT TSmartMenuWin::EvMove(WPARAM, LPARAM) {

@@ -50,6 +50,8 @@ class TSmartMenuWin : public TFrameWindow {
   // Attaches the named menu for a while and (re)starts the timer that removes it.
   void DropMenu(const char* name);
   void RemoveDroppedMenu();
+  // Menu mode 1: the menu bar is attached while the window is maximised (from WM_SIZE).
+  void FollowMaximizedMenu(WPARAM sizeType);
 
   LRESULT EvMouseMove(WPARAM, LPARAM);
   LRESULT EvNcMouseMove(WPARAM, LPARAM);

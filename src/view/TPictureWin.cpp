@@ -193,15 +193,7 @@ void TPictureWin::ShowSiblings(bool show) {
 }
 
 LRESULT TPictureWin::EvSize(WPARAM wp, LPARAM) {
-  if (Settings.DisplayMenuBar == 1 && MenuResourceName()) {
-    if (wp == SIZE_MAXIMIZED && !(WindowFlags & MenuShown)) {
-      WindowFlags |= MenuShown;
-      AssignMenu(MenuResourceName());
-    } else if (wp == SIZE_RESTORED && (WindowFlags & MenuShown)) {
-      WindowFlags &= ~MenuShown;
-      AssignMenu("");
-    }
-  }
+  FollowMaximizedMenu(wp);
   if ((WindowFlags & FitPending) && wp == SIZE_RESTORED) {
     WindowFlags &= ~FitPending;
     const int workHeight = WorkArea.bottom - WorkArea.top;
