@@ -9,25 +9,13 @@
 #include "Settings.h"
 #include "TFileWindow.h"
 #include "TPictureWin.h"
+#include "aspect.h"
 #include "loaderror.h"
 #include "pathname.h"
 #include "toxfile.h"
 #include "tovixutl.h"
 
 namespace {
-// The aspect factor in 1/128: Y * 128 / X, at least 1; 128 when either byte is 0.
-int AspectFactor(uint16_t aspect) {
-  int x = aspect & 0xFF, y = aspect >> 8;
-  if (x == 0 || y == 0) return 128;
-  int f = y * 128 / x;
-  return f < 1 ? 1 : f;
-}
-
-bool NonSquare(uint16_t aspect) {
-  int x = aspect & 0xFF, y = aspect >> 8;
-  return x != 0 && y != 0 && x != y;
-}
-
 void Free(HGLOBAL& h) {
   if (h) GlobalFree(h);
   h = nullptr;
@@ -48,7 +36,7 @@ int TOXFile::Show() {
   if (origBitCount > 8) {
     if (Screen.DisplayBits <= 8)
       rc = ConvertForDisplay();
-    else if (NonSquare(aspect))
+    else if (NonSquareAspect(aspect))
       rc = ApplyAspect();
   }
   if (rc == 0) rc = MakePalette();
@@ -126,7 +114,7 @@ int Reduce(TOXFile* f, bool diffused) {
   if (!ReadHeader(f->hOrigInfo, h)) return MemoryError;
   f->width = static_cast<int16_t>(h.biWidth);
   f->height = static_cast<int16_t>(h.biHeight);
-  int target = static_cast<int>(static_cast<long>(h.biWidth) * AspectFactor(f->aspect) / 128);
+  int target = AspectWidth(h.biWidth, f->aspect);
   Free(f->hBits);
   Free(f->hInfo);
   int rc = diffused ? c24bto8b_e(f->hOrigBits, f->hOrigInfo, target, &f->hBits, &f->hInfo, f->hOptPalette,
@@ -156,7 +144,7 @@ int TOXFile::ReduceStandard() { return Reduce(this, false); }
 int TOXFile::ReduceDiffused() { return Reduce(this, true); }
 
 int TOXFile::ApplyAspect() {
-  const int target = static_cast<int>(static_cast<long>(width) * AspectFactor(aspect) / 128);
+  const int target = AspectWidth(width, aspect);
   HGLOBAL newBits = nullptr;
   int rc = aspect_conv(width, height, target, hBits, &newBits, nullptr, 0);
   if (rc != 0) {
@@ -207,7 +195,7 @@ int TOXFile::SetAspect(uint16_t newAspect) {
   if (origBitCount > 8) {
     if (Screen.DisplayBits <= 8)
       rc = ConvertForDisplay();
-    else if (NonSquare(aspect))
+    else if (NonSquareAspect(aspect))
       rc = ApplyAspect();
   }
   if (rc != 0) {
