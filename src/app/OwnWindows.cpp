@@ -27,8 +27,11 @@ void MeasureScreen() {
   Screen.MenuHeight = GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYBORDER);
   Screen.MinWidth = GetSystemMetrics(SM_CXMIN);
   Screen.MinHeight = GetSystemMetrics(SM_CYMIN);
-  Screen.FrameWidth = GetSystemMetrics(SM_CXFRAME);
-  Screen.FrameHeight = GetSystemMetrics(SM_CYFRAME);
+  // The sizing frame is wider than SM_CXFRAME by the padded border on current Windows; without it
+  // a window sized for its picture would be a few pixels short and grow scroll bars.
+  const int padded = GetSystemMetrics(SM_CXPADDEDBORDER);
+  Screen.FrameWidth = GetSystemMetrics(SM_CXFRAME) + padded;
+  Screen.FrameHeight = GetSystemMetrics(SM_CYFRAME) + padded;
 }
 
 namespace {
