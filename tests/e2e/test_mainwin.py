@@ -43,14 +43,6 @@ class MainWindowCase(e2e.TovixTestCase):
     def picture(self, name, w=160, h=120):
         return e2e.winpath(bmpfixture.write_bmp24(os.path.join(self.dir, name), w, h))
 
-    def until(self, what, check, timeout=20):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = check()
-            if value or time.monotonic() > deadline:
-                self.assertTrue(value, what)
-                return value
-            time.sleep(0.2)
 
     def poke(self, *names):
         connected, acks = self.probe.dde_poke("Tovix", "OpenFile", "FileName", *names)

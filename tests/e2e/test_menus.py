@@ -23,14 +23,6 @@ class MenuModes(e2e.TovixTestCase):
         self.dir = os.path.join(self.session.tmp, "k%d" % int(time.monotonic() * 1000))
         os.makedirs(self.dir)
 
-    def until(self, what, check, timeout=20):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = check()
-            if value or time.monotonic() > deadline:
-                self.assertTrue(value, what)
-                return value
-            time.sleep(0.2)
 
     def start_with_mode(self, mode, *names):
         self.ini.write({"Display": {"MenuBar": str(mode)}})

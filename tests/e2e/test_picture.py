@@ -57,14 +57,6 @@ class PictureWindowOn24Bits(e2e.TovixTestCase):
         self.assertEqual(sorted(wins), sorted(names), "picture windows that opened")
         return prog, wins
 
-    def until(self, what, check, timeout=20):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = check()
-            if value or time.monotonic() > deadline:
-                self.assertTrue(value, what)
-                return value
-            time.sleep(0.25)
 
     def exit(self, prog):
         self.probe.command(self.probe.find("TOXMAINWIN")[0], CM_EXIT)

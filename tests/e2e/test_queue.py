@@ -25,14 +25,6 @@ class LoadQueue(e2e.TovixTestCase):
         self.assertEqual(len(found), 1, self.probe.children(parent))
         return found[0]
 
-    def until(self, what, check, timeout=30):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = check()
-            if value or time.monotonic() > deadline:
-                self.assertTrue(value, what)
-                return value
-            time.sleep(0.3)
 
     def visible(self, hwnd):
         return self.probe.info(hwnd)["visible"] == "1"

@@ -22,14 +22,6 @@ class Scrolling(e2e.TovixTestCase):
         self.dir = os.path.join(self.session.tmp, "s%d" % int(time.monotonic() * 1000))
         os.makedirs(self.dir)
 
-    def until(self, what, check, timeout=20):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = check()
-            if value or time.monotonic() > deadline:
-                self.assertTrue(value, what)
-                return value
-            time.sleep(0.2)
 
     def open(self, w, h):
         path = bmpfixture.write_bmp24(os.path.join(self.dir, "p%dx%d.bmp" % (w, h)), w, h)

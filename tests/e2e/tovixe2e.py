@@ -497,15 +497,18 @@ class Probe:
     def scroll(self, hwnd):
         """{'horz': {...}, 'vert': {...}} with pos, min, max, page and range (the largest
         position: max - page + 1, 0 without a bar) of the window's scroll bars."""
-        res = {}
-        for f in self.lines("scroll", hex(hwnd), timeout=40):
-            if f[0] in ("horz", "vert"):
-                pos, lo, hi, page = (int(v) for v in f[1:5])
-                res[f[0]] = {"pos": pos, "min": lo, "max": hi, "page": page,
-                             "range": max(hi - max(page, 1) + 1, 0) if page else hi - lo}
-        if set(res) != {"horz", "vert"}:
-            raise HarnessError("probe scroll: unexpected output for 0x%x" % hwnd)
-        return res
+        # The hook answers from the window's own thread; a busy thread may miss one request.
+        for attempt in range(3):
+            res = {}
+            for f in self.lines("scroll", hex(hwnd), timeout=40, check=False):
+                if f and f[0] in ("horz", "vert") and len(f) >= 5:
+                    pos, lo, hi, page = (int(v) for v in f[1:5])
+                    res[f[0]] = {"pos": pos, "min": lo, "max": hi, "page": page,
+                                 "range": max(hi - max(page, 1) + 1, 0) if page else hi - lo}
+            if set(res) == {"horz", "vert"}:
+                return res
+            time.sleep(0.5)
+        raise HarnessError("probe scroll: unexpected output for 0x%x" % hwnd)
 
     def gui(self, hwnd):
         """The input state of HWND's thread: capture, menuowner, active, focus (handles), flags,
@@ -757,6 +760,17 @@ class TovixTestCase(unittest.TestCase):
 
     def start_tovix(self, *args, env=None):
         return self.session.start_tovix(*args, env=env)
+
+    def until(self, what, check, timeout=30, interval=0.25):
+        """Polls CHECK until it gives a true value, which is returned; fails the test with WHAT
+        when TIMEOUT s pass first."""
+        deadline = time.monotonic() + timeout
+        while True:
+            value = check()
+            if value or time.monotonic() > deadline:
+                self.assertTrue(value, what)
+                return value
+            time.sleep(interval)
 
     def wait_window(self, cls, title="", timeout=20):
         """The first window of class CLS within TIMEOUT s; fails the test otherwise."""
