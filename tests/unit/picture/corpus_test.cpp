@@ -3,6 +3,8 @@
 // exactly those pixels.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <iterator>
 
@@ -54,6 +56,8 @@ struct Variant {
   // are its reading of the same picture written uncompressed.
   const char* reference = nullptr;
 };
+// Test names and failure messages show the variant's name, not its bytes.
+void PrintTo(const Variant& v, std::ostream* os) { *os << v.name; }
 const Variant kVariants[] = {
     {"Bmp3OneBit", "-colors 2 -type palette", "BMP3", "h40b1c0"},
     {"Bmp3FourBit", "-colors 16", "BMP3", "h40b4c0"},
