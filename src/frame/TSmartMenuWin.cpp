@@ -215,7 +215,7 @@ LRESULT TSmartMenuWin::EvTimer(WPARAM, LPARAM) {
 }
 
 LRESULT TSmartMenuWin::EvSysCommand(WPARAM wp, LPARAM) {
-  if (wp == SC_KEYMENU && !(WindowFlags & (MenuShown | MenuDropped)) && !IsIconic(HWindow)) {
+  if ((wp & 0xFFF0) == SC_KEYMENU && !(WindowFlags & (MenuShown | MenuDropped)) && !IsIconic(HWindow)) {
     if (const char* name = MenuResourceName()) DropMenu(name);
   }
   return DefaultProcessing();

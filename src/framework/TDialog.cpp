@@ -7,6 +7,12 @@
 TDialog::TDialog(TWindow* parent, const char* templateName)
     : TWindow(parent, nullptr), TemplateName(templateName) {}
 
+TDialog::~TDialog() {
+  // The window may still exist (deleted by its owner): it no longer needs keyboard handling.
+  if (HWindow)
+    if (TApplication* app = TApplication::Current()) app->UnregisterModeless(HWindow);
+}
+
 INT_PTR TDialog::Execute() {
   Modal = true;
   HWND owner = GetParent() ? GetParent()->GetHandle() : nullptr;

@@ -14,6 +14,7 @@ enum class TTransfer { GetData, SetData };
 class TDialog : public TWindow {
  public:
   TDialog(TWindow* parent, const char* templateName);
+  ~TDialog() override;
 
   // Modal: runs the dialog and returns the code passed to CloseWindow (IDOK, IDCANCEL, ...),
   // or -1 when it could not be created.

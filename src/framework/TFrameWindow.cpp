@@ -12,6 +12,12 @@ void TFrameWindow::SetupWindow() {
   if (Menu) SetMenu(HWindow, Menu);
 }
 
+void TFrameWindow::CleanupWindow() {
+  // The menu bar goes with the window.
+  if (Menu && GetMenu(HWindow) == Menu) Menu = nullptr;
+  TWindow::CleanupWindow();
+}
+
 bool TFrameWindow::AssignMenu(const char* name) {
   HMENU next = nullptr;
   if (name && *name) {

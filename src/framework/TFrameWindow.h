@@ -17,6 +17,7 @@ class TFrameWindow : public TWindow {
 
  protected:
   void SetupWindow() override;
+  void CleanupWindow() override;
 
  private:
   std::string MenuName;

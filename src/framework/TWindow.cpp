@@ -60,13 +60,18 @@ bool TWindow::Create() {
   HMENU menuOrId = (Attr.Style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(Attr.Id)) : nullptr;
   TWindow* outer = gCreating;
   gCreating = this;
+  // A failed creation sends WM_NCDESTROY: the object must outlive it, its caller owns it then.
+  const bool autoDelete = AutoDelete;
+  AutoDelete = false;
   HWND h = CreateWindowExA(Attr.ExStyle, cls, Title.c_str(), Attr.Style, Attr.X, Attr.Y, Attr.W, Attr.H,
                            parent, menuOrId, inst, this);
   gCreating = outer;
   if (!h) {
+    Unbind();
     HWindow = nullptr;
     return false;
   }
+  AutoDelete = autoDelete;
   return true;
 }
 

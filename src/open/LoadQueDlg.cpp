@@ -17,6 +17,7 @@
 
 DEFINE_RESPONSE_TABLE(LoadQueDlg, TSmartMenuWin)
   EV_MESSAGE(WM_SIZE, EvSize),
+  EV_MESSAGE(WM_CLOSE, EvClose),
   EV_MESSAGE(UM_RUNQUEUE, EvRunQueue),
   EV_COMMAND(IDC_QUE_START, CmStartStop),
   EV_COMMAND(IDC_QUE_STEP, CmStep),
@@ -146,6 +147,13 @@ LRESULT LoadQueDlg::EvListNotify(WPARAM wp, LPARAM) {
 bool LoadQueDlg::IsHidden() { return !IsWindowVisible(HWindow); }
 
 void LoadQueDlg::ShowQuietly() { ShowWindow(HWindow, SW_SHOWNOACTIVATE); }
+
+// The close box only hides the queue: it lives as long as the main window, and the names in it
+// stay for the next run.
+LRESULT LoadQueDlg::EvClose(WPARAM, LPARAM) {
+  Hide();
+  return 0;
+}
 
 void LoadQueDlg::Hide() {
   if (IsWindowVisible(HWindow)) ShowWindow(HWindow, SW_HIDE);

@@ -34,6 +34,7 @@ class LoadQueDlg : public TSmartMenuWin, private TQueueHost {
   void Layout();
   void SetButtonText(int id, unsigned textId);
   LRESULT EvSize(WPARAM, LPARAM);
+  LRESULT EvClose(WPARAM, LPARAM);
   LRESULT EvRunQueue(WPARAM, LPARAM);
   LRESULT EvListNotify(WPARAM, LPARAM);
   void CmStartStop() { Core.StartStop(); }

@@ -32,7 +32,11 @@ void SaveAsBmp(TPictureWin* window) {
   ofn.lpstrTitle = title;
   ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
   ofn.lpstrDefExt = "bmp";
-  if (!GetSaveFileNameA(&ofn)) {
+  // The dialog runs a message loop: the picture must not close under it.
+  ++pic->busyCount;
+  BOOL chosen = GetSaveFileNameA(&ofn);
+  --pic->busyCount;
+  if (!chosen) {
     if (DWORD err = CommDlgExtendedError()) {
       char format[64], text[128];
       LoadText(1288, format, sizeof format);

@@ -75,7 +75,7 @@ LRESULT TFileWindow::EvActivate(WPARAM wp, LPARAM) {
     if (HWND pic = PictureHandle()) {
       ShowWindow(pic, SW_SHOWNORMAL);
       SetWindowPos(pic, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    } else if (!File->pictureWindow) {
+    } else if (!File->pictureWindow && File->busyCount == 0) {
       delete File;  // its picture window is gone: the picture goes with it
       return r;
     }

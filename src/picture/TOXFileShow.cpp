@@ -159,7 +159,7 @@ int TOXFile::ApplyAspect() {
     Free(newInfo);
     return MemoryEmpty;
   }
-  const DWORD size = static_cast<DWORD>(((target * 3 + 3) & ~3) * height);
+  const DWORD size = static_cast<DWORD>(((static_cast<int64_t>(target) * 3 + 3) & ~int64_t(3)) * height);
   h.biSize = sizeof h;
   h.biWidth = target;
   h.biSizeImage = size;

@@ -36,8 +36,11 @@ void ClearClipboard(TPictureWin* w) {
 }
 
 void IconicAll(TPictureWin*) {
+  // Each window is asked once: one that refuses to become an icon does not stop the others.
+  std::vector<HWND> asked;
   for (HWND h = FindOwnWindow("TovixSMWPic"); h;) {
-    if (!IsIconic(h)) {
+    if (!IsIconic(h) && std::find(asked.begin(), asked.end(), h) == asked.end()) {
+      asked.push_back(h);
       CloseWindow(h);
       h = FindOwnWindow("TovixSMWPic");  // the order changed: start again
     } else {

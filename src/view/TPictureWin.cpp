@@ -136,6 +136,8 @@ void TPictureWin::FitWindowToPicture() {
   if (IsIconic(HWindow) || IsZoomed(HWindow)) ShowWindow(HWindow, SW_RESTORE);
   Scroller.SetPosition(0, 0);
   Scroller.SetRange(0, 0);
+  // The picture may have grown (aspect, joining): the magnification must still fit 16 bits.
+  if (int z = LimitZoom(Zoom, 0, Picture->width, Picture->height); z > 0) Zoom = z;
   ComputeDisplaySize();
   int w, h;
   OuterSize(DisplayWidth, DisplayHeight, (WindowFlags & MenuShown) != 0, Metrics(), w, h);

@@ -75,6 +75,19 @@ class LoadQueue(e2e.TovixTestCase):
         self.assertEqual((saved.get("X"), saved.get("Y"), saved.get("W"), saved.get("H")),
                          ("684", "518", "300", "200"))  # the defaults on a 1024x768 screen
 
+    def test_close_box_hides_the_queue_and_keeps_its_names(self):
+        _, _, queue = self.start_idle()
+        self.probe.command(queue, QUE_START)  # stop
+        self.poke("a.bmp", "b.bmp")
+        self.until("queue shown", lambda: self.visible(queue))
+        self.probe.close(queue)
+        self.until("queue hidden", lambda: not self.visible(queue))
+        self.assertEqual(self.probe.find("TovixQueue"), [queue])
+        self.assertEqual(len(self.queue_items(queue)), 2)
+        # Start runs what waited.
+        self.probe.command(queue, QUE_START)
+        self.until("both opened", lambda: len(self.notice_items()) == 2)
+
     def test_stopped_queue_step_first_and_cancel(self):
         _, _, queue = self.start_idle()
         start = self.child(queue, QUE_START)[0]
