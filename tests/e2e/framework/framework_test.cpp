@@ -550,7 +550,7 @@ TEST_F(Framework, FrameMenusAreDestroyedWithTheFrame) {
   }
   EXPECT_FALSE(IsMenu(bar));
   {
-    TFrameWindow frame(nullptr, "never made");
+    TFrameWindow frame(nullptr, "destroyed first");
     ASSERT_TRUE(frame.AssignMenu("FWMENU_A"));
     ASSERT_TRUE(frame.AssignMenu("FWMENU_B"));
     ASSERT_TRUE(frame.Create());
