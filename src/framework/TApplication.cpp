@@ -53,7 +53,8 @@ int TApplication::MessageLoop() {
     }
     bool more = IdleAction(idleCount++);
     DWORD wait = IdleWaitTimeout();
-    if (more && wait == 0) continue;
+    // More idle work with nothing due later: call again now rather than wait for a message.
+    if (more && (wait == 0 || wait == INFINITE)) continue;
     if (!more) idleCount = 0;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT);
   }
