@@ -260,6 +260,12 @@ LRESULT TOXMainWin::EvDropFilesHere(WPARAM wp, LPARAM) {
   return 0;
 }
 
+DWORD TOXMainWin::EyeWait(uint32_t now) const {
+  // Without the strip, or while the window is not an icon, the eye waits for nothing.
+  if (!HWindow || !IsIconic(HWindow) || !EyeBitmap) return INFINITE;
+  return Eye.WaitFrom(now);
+}
+
 bool TOXMainWin::AnimateEye() {
   if (!HWindow || !IsIconic(HWindow) || !EyeBitmap) return false;
   int frame = Eye.Tick(GetTickCount());

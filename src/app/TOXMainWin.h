@@ -17,7 +17,7 @@ class TOXMainWin : public TPictureWin {
   // One step of the eye animation; true while a blink is under way.
   bool AnimateEye();
   // Milliseconds until the eye's next frame is due.
-  DWORD EyeWait(uint32_t now) const { return Eye.WaitFrom(now); }
+  DWORD EyeWait(uint32_t now) const;
 
   const char* QueryMenuName() override;
   long OnActivated(int wParam) override;

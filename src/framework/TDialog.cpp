@@ -1,6 +1,7 @@
 #include "TDialog.h"
 
 #include <cstring>
+#include <string>
 
 #include "TApplication.h"
 
@@ -124,9 +125,9 @@ size_t TEdit::Transfer(void* buffer, TTransfer direction) {
     text[TextLimit - 1] = 0;
   } else {
     SendMessageA(Handle(), EM_LIMITTEXT, TextLimit - 1, 0);
-    char copy[1024];
-    lstrcpynA(copy, text, TextLimit < (int)sizeof copy ? TextLimit : (int)sizeof copy);
-    SetWindowTextA(Handle(), copy);
+    // The slice need not be terminated: take at most TextLimit - 1 characters of it.
+    std::string copy(text, strnlen(text, static_cast<size_t>(TextLimit - 1)));
+    SetWindowTextA(Handle(), copy.c_str());
   }
   return static_cast<size_t>(TextLimit);
 }

@@ -6,7 +6,8 @@
 // with every message going to TWindow::StdWndProc. The object is bound to its handle before the
 // first message (WM_GETMINMAXINFO arrives before WM_NCCREATE): Create() leaves the object in a
 // per-thread "being created" slot that StdWndProc picks up; from then on the object lives in
-// GWLP_USERDATA. Dialogs bind the same way through their dialog procedure (TDialog).
+// GWLP_USERDATA. Dialogs bind through their dialog procedure (TDialog) at WM_INITDIALOG: the
+// few messages the dialog manager sends before it (WM_SETFONT) get the default handling.
 //
 // Dispatch. Every class that handles messages declares a response table:
 //
