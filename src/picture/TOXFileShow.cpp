@@ -9,7 +9,7 @@
 #include "Settings.h"
 #include "TFileWindow.h"
 #include "TPictureWin.h"
-#include "aspect.h"
+#include "pelratio.h"
 #include "loaderror.h"
 #include "pathname.h"
 #include "toxfile.h"

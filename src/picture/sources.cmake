@@ -1,6 +1,6 @@
 # The portable sources of the picture subsystem, shared by the library and the fuzz targets.
 set(TOVIX_PICTURE_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/aspect.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pelratio.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bmpwrite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/builtinloaders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bytestream.cpp

@@ -29,43 +29,43 @@ Bytes Fill(size_t n, int seed) {
 TEST(BmpWrite, ReadWriteReadKeepsHeaderAndRows) {
   struct Case {
     const char* what;
-    BmpSpec spec;
+    BmpShape shape;
   };
   std::vector<Case> cases;
   {
-    BmpSpec s;
+    BmpShape s;
     s.width = 9, s.height = 3, s.bits = 1, s.palette = Colours(2), s.clrUsed = 2;
     s.pixels = Fill(12, 1);
     cases.push_back({"1 bit", s});
   }
   {
-    BmpSpec s;
+    BmpShape s;
     s.width = 5, s.height = 2, s.bits = 4, s.palette = Colours(5), s.clrUsed = 5;
     s.pixels = {0x01, 0x23, 0x40, 0, 0x43, 0x21, 0x00, 0};
     s.xppm = 3780, s.yppm = 200;
     cases.push_back({"4 bit, 5 colours used", s});
   }
   {
-    BmpSpec s;
+    BmpShape s;
     s.width = 3, s.height = 3, s.bits = 8, s.palette = Colours(256);
     s.pixels = Fill(12, 2);
     cases.push_back({"8 bit", s});
   }
   {
-    BmpSpec s;
+    BmpShape s;
     s.width = 3, s.height = 2, s.bits = 24, s.xppm = s.yppm = 2835;
     s.pixels = Fill(24, 3);
     cases.push_back({"24 bit odd width", s});
   }
   {
-    BmpSpec s;
+    BmpShape s;
     s.headerSize = 12;
     s.width = 2, s.height = 2, s.bits = 8, s.palette = Colours(256);
     s.pixels = {1, 2, 0, 0, 3, 4, 0, 0};
     cases.push_back({"OS/2 core", s});
   }
   {
-    BmpSpec s;
+    BmpShape s;
     s.width = 4, s.height = 2, s.bits = 8, s.compression = 1, s.palette = Colours(256);
     s.pixels = {4, 7, 0, 0, 2, 9, 0, 1};
     cases.push_back({"RLE8", s});
@@ -73,14 +73,14 @@ TEST(BmpWrite, ReadWriteReadKeepsHeaderAndRows) {
   TempDir d;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Bytes file = MakeBmp(c.spec);
+    Bytes file = MakeBmp(c.shape);
     TOXBmp first("a.bmp", 0, nullptr);
     ASSERT_EQ(first.LoadGuarded(file.data(), static_cast<DWORD>(file.size()), nullptr), LoadOk);
     std::string out = d / "out.bmp";
     ASSERT_EQ(WriteBmp(first, out.c_str(), false), BmpWritten);
 
     Bytes written = pictest::ReadFile(out);
-    DWORD table = c.spec.bits <= 8 ? 4 * (c.spec.clrUsed ? c.spec.clrUsed : 1u << c.spec.bits) : 0;
+    DWORD table = c.shape.bits <= 8 ? 4 * (c.shape.clrUsed ? c.shape.clrUsed : 1u << c.shape.bits) : 0;
     ASSERT_GE(written.size(), 54u);
     EXPECT_EQ(written[0], 'B');
     EXPECT_EQ(written[1], 'M');
@@ -102,7 +102,7 @@ TEST(BmpWrite, ReadWriteReadKeepsHeaderAndRows) {
 }
 
 TEST(BmpWrite, ExactBytesOfATinyPicture) {
-  BmpSpec s;
+  BmpShape s;
   s.width = 1, s.height = 1, s.bits = 24, s.pixels = {0x10, 0x20, 0x30, 0};
   Bytes file = MakeBmp(s);
   TOXBmp pic("a.bmp", 0, nullptr);
@@ -117,10 +117,10 @@ TEST(BmpWrite, ExactBytesOfATinyPicture) {
 }
 
 TEST(BmpWrite, LoadedCopyWhenAskedAndKept) {
-  BmpSpec s;
+  BmpShape s;
   s.width = 2, s.height = 1, s.bits = 24, s.pixels = {1, 2, 3, 4, 5, 6, 0, 0};
   Bytes f24 = MakeBmp(s);
-  BmpSpec g;
+  BmpShape g;
   g.width = 2, g.height = 1, g.bits = 8, g.palette = Colours(256), g.pixels = {7, 8, 0, 0};
   Bytes f8 = MakeBmp(g);
   TOXBmp loaded("a.bmp", 0, nullptr), shown("b.bmp", 0, nullptr);
@@ -147,7 +147,7 @@ TEST(BmpWrite, LoadedCopyWhenAskedAndKept) {
 }
 
 TEST(BmpWrite, SavePlanNamesAndDirectory) {
-  BmpSpec s;
+  BmpShape s;
   s.width = 3, s.height = 2, s.bits = 24, s.pixels = Fill(24, 0);
   Bytes file = MakeBmp(s);
   struct {
@@ -175,7 +175,7 @@ TEST(BmpWrite, SavePlanNamesAndDirectory) {
 }
 
 TEST(BmpWrite, FailedWriteLeavesTheExistingFile) {
-  BmpSpec s;
+  BmpShape s;
   s.width = 200, s.height = 100, s.bits = 24, s.pixels = Fill(60000, 5);
   Bytes file = MakeBmp(s);
   TOXBmp pic("a.bmp", 0, nullptr);
@@ -204,7 +204,7 @@ TEST(BmpWrite, FailedWriteLeavesTheExistingFile) {
 }
 
 TEST(BmpWrite, RefusesBlocksSmallerThanTheirHeaderSays) {
-  BmpSpec s;
+  BmpShape s;
   s.width = 4, s.height = 4, s.bits = 8, s.palette = Colours(256), s.pixels = Fill(16, 0);
   Bytes file = MakeBmp(s);
   TOXBmp pic("a.bmp", 0, nullptr);

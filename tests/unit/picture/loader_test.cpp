@@ -100,7 +100,7 @@ TEST(LoaderList, ContentDecidesNotTheName) {
 
 TEST(LoaderList, FileTakenOnlyAtOffset128DecodesWithThatStartOffset) {
   TempDir dir;
-  BmpSpec s;
+  BmpShape s;
   s.width = 2, s.height = 1, s.bits = 24, s.prefix = 128;
   s.pixels = {1, 2, 3, 4, 5, 6, 0, 0};
   std::string path = dir / "mac.bmp";

@@ -19,7 +19,7 @@ inline void Put32(Bytes& b, uint32_t v) {
   Put16(b, v >> 16);
 }
 
-struct BmpSpec {
+struct BmpShape {
   int32_t width = 1;
   int32_t height = 1;
   int bits = 24;
@@ -35,7 +35,7 @@ struct BmpSpec {
   int32_t offBitsDelta = 0;     // moves the pixel offset the file header states
 };
 
-inline Bytes MakeBmp(const BmpSpec& s) {
+inline Bytes MakeBmp(const BmpShape& s) {
   Bytes b(s.prefix, 0xEE);
   bool core = s.headerSize == 12;
   uint32_t entry = core ? 3 : 4;

@@ -38,8 +38,8 @@ Loaded LoadBytes(const Bytes& file, TOXProgres* progress = nullptr) {
   return r;
 }
 
-BmpSpec Plain24(int w, int h) {
-  BmpSpec s;
+BmpShape Plain24(int w, int h) {
+  BmpShape s;
   s.width = w, s.height = h, s.bits = 24;
   size_t stride = ((w * 24 + 31) / 32) * 4;
   s.pixels.assign(stride * h, 0);
@@ -68,7 +68,7 @@ TEST(BmpRead, AspectFromPelsPerMetre) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "x" << c.y);
-    BmpSpec s = Plain24(1, 1);
+    BmpShape s = Plain24(1, 1);
     s.xppm = c.x, s.yppm = c.y;
     Loaded r = LoadBytes(MakeBmp(s));
     ASSERT_EQ(r.rc, LoadOk);
@@ -77,7 +77,7 @@ TEST(BmpRead, AspectFromPelsPerMetre) {
 }
 
 TEST(BmpRead, Os2CoreBitmapWithThreeByteTable) {
-  BmpSpec s;
+  BmpShape s;
   s.headerSize = 12;
   s.width = 3, s.height = 2, s.bits = 4;
   s.palette = Gradient(16);
@@ -101,7 +101,7 @@ TEST(BmpRead, Os2CoreBitmapWithThreeByteTable) {
 }
 
 TEST(BmpRead, ColoursUsedLimitsTheTableAndTheRestIsZero) {
-  BmpSpec s;
+  BmpShape s;
   s.width = 4, s.height = 1, s.bits = 8;
   s.palette = {0x112233, 0x445566};
   s.clrUsed = 2;
@@ -123,7 +123,7 @@ TEST(BmpRead, ColoursUsedLimitsTheTableAndTheRestIsZero) {
 }
 
 TEST(BmpRead, Rle4KeepsTheFifthPixelAndThePendingNibble) {
-  BmpSpec s;
+  BmpShape s;
   s.width = 5, s.height = 3, s.bits = 4, s.compression = 2;
   s.palette = Gradient(16);
   s.pixels = {
@@ -166,7 +166,7 @@ TEST(BmpRead, Rle8Escapes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    BmpSpec s;
+    BmpShape s;
     s.width = c.width, s.height = c.height, s.bits = 8, s.compression = 1;
     s.palette = Gradient(256);
     s.pixels = c.data;
@@ -178,7 +178,7 @@ TEST(BmpRead, Rle8Escapes) {
 
 TEST(BmpRead, ProgressAndCancel) {
   // Uncompressed: chunks of 32768 bytes, the total rounded down.
-  BmpSpec big = Plain24(128, 100);  // 38400 bytes
+  BmpShape big = Plain24(128, 100);  // 38400 bytes
   Bytes file = MakeBmp(big);
   RecordingProgress p;
   ASSERT_EQ(LoadBytes(file, &p).rc, LoadOk);
@@ -190,7 +190,7 @@ TEST(BmpRead, ProgressAndCancel) {
   EXPECT_EQ(hostmem::LiveBlocks(), live);
 
   // Run-length: every 16th row.
-  BmpSpec rle;
+  BmpShape rle;
   rle.width = 1, rle.height = 40, rle.bits = 8, rle.compression = 1;
   rle.palette = Gradient(256);
   for (int y = 0; y < 40; ++y) rle.pixels.insert(rle.pixels.end(), {1, static_cast<uint8_t>(y), 0, 0});
@@ -208,24 +208,24 @@ TEST(BmpRead, ProgressAndCancel) {
 TEST(BmpRead, RefusedHeaders) {
   struct {
     const char* what;
-    void (*change)(BmpSpec&);
+    void (*change)(BmpShape&);
     int rc;
   } cases[] = {
-      {"planes 2", [](BmpSpec& s) { s.planes = 2; }, UnknownType},
-      {"compression jpeg", [](BmpSpec& s) { s.compression = 4; }, UnknownType},
-      {"rle8 on 24 bits", [](BmpSpec& s) { s.compression = 1; }, UnknownType},
-      {"bit fields on 24 bits", [](BmpSpec& s) { s.compression = 3; }, UnknownType},
-      {"2 bits", [](BmpSpec& s) { s.bits = 2; }, UnknownType},
-      {"width 0", [](BmpSpec& s) { s.width = 0; }, UnknownType},
-      {"width 32768", [](BmpSpec& s) { s.width = 32768; }, UnknownType},
-      {"width negative", [](BmpSpec& s) { s.width = -4; }, UnknownType},
-      {"height 0", [](BmpSpec& s) { s.height = 0; }, UnknownType},
-      {"height -32768", [](BmpSpec& s) { s.height = -32768; }, UnknownType},
-      {"height INT_MIN", [](BmpSpec& s) { s.height = INT32_MIN; }, UnknownType},
+      {"planes 2", [](BmpShape& s) { s.planes = 2; }, UnknownType},
+      {"compression jpeg", [](BmpShape& s) { s.compression = 4; }, UnknownType},
+      {"rle8 on 24 bits", [](BmpShape& s) { s.compression = 1; }, UnknownType},
+      {"bit fields on 24 bits", [](BmpShape& s) { s.compression = 3; }, UnknownType},
+      {"2 bits", [](BmpShape& s) { s.bits = 2; }, UnknownType},
+      {"width 0", [](BmpShape& s) { s.width = 0; }, UnknownType},
+      {"width 32768", [](BmpShape& s) { s.width = 32768; }, UnknownType},
+      {"width negative", [](BmpShape& s) { s.width = -4; }, UnknownType},
+      {"height 0", [](BmpShape& s) { s.height = 0; }, UnknownType},
+      {"height -32768", [](BmpShape& s) { s.height = -32768; }, UnknownType},
+      {"height INT_MIN", [](BmpShape& s) { s.height = INT32_MIN; }, UnknownType},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    BmpSpec s = Plain24(2, 2);
+    BmpShape s = Plain24(2, 2);
     c.change(s);
     EXPECT_EQ(LoadBytes(MakeBmp(s)).rc, c.rc);
   }
@@ -241,7 +241,7 @@ TEST(BmpRead, RefusedHeaders) {
 }
 
 TEST(BmpRead, CutShortTableIsReadErrorCutShortPixelsAreNot) {
-  BmpSpec s;
+  BmpShape s;
   s.width = 2, s.height = 2, s.bits = 8;
   s.palette = Gradient(256);
   s.pixels = {3, 4, 0, 0, 5, 6, 0, 0};
@@ -256,7 +256,7 @@ TEST(BmpRead, CutShortTableIsReadErrorCutShortPixelsAreNot) {
 }
 
 TEST(BmpRead, TopDownBitmapsBecomeBottomUp) {
-  BmpSpec s = Plain24(2, 3);
+  BmpShape s = Plain24(2, 3);
   s.height = -3;
   Loaded r = LoadBytes(MakeBmp(s));
   ASSERT_EQ(r.rc, LoadOk);
@@ -269,7 +269,7 @@ TEST(BmpRead, TopDownBitmapsBecomeBottomUp) {
 TEST(BmpRead, LongerHeadersHaveTheirTableAfterTheirOwnLength) {
   for (uint32_t size : {52u, 56u, 64u, 108u, 124u}) {
     SCOPED_TRACE(size);
-    BmpSpec s;
+    BmpShape s;
     s.headerSize = size;
     s.width = 2, s.height = 1, s.bits = 1;
     s.palette = {0xFF0000, 0x00FF00};
@@ -301,7 +301,7 @@ TEST(BmpRead, SixteenAndThirtyTwoBitsOpenAsTwentyFour) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    BmpSpec s;
+    BmpShape s;
     s.width = 2, s.height = 1, s.bits = c.bits, s.compression = c.compression;
     s.headerSize = c.headerSize, s.masks = c.masks, s.pixels = c.pixels;
     Loaded r = LoadBytes(MakeBmp(s));
@@ -316,7 +316,7 @@ TEST(BmpRead, SixteenAndThirtyTwoBitsOpenAsTwentyFour) {
 }
 
 TEST(BmpRead, TrueColourHeaderStatesNoTable) {
-  BmpSpec s = Plain24(1, 1);
+  BmpShape s = Plain24(1, 1);
   s.clrUsed = 16;  // an optional table of a 24-bit file is not kept
   s.palette = Gradient(16);
   Loaded r = LoadBytes(MakeBmp(s));
@@ -363,7 +363,7 @@ TEST(BmpRead, LoadFreesThePreviousPicture) {
 
 TEST(BmpRead, FromAFileAndAMissingFile) {
   pictest::TempDir dir;
-  BmpSpec s = Plain24(2, 2);
+  BmpShape s = Plain24(2, 2);
   pictest::WriteFile(dir / "a.bmp", MakeBmp(s));
   TOXBmp pic((dir / "a.bmp").c_str(), 0, nullptr);
   ASSERT_EQ(pic.LoadGuarded(nullptr, 0, nullptr), LoadOk);

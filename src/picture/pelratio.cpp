@@ -1,4 +1,4 @@
-#include "aspect.h"
+#include "pelratio.h"
 
 int AspectFactor(uint16_t aspect) {
   int x = aspect & 0xFF, y = aspect >> 8;

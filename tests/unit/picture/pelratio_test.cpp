@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "aspect.h"
+#include "pelratio.h"
 
 TEST(Aspect, DisplayedWidthFollowsYOverX) {
   struct Case {
