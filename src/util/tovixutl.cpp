@@ -433,6 +433,21 @@ int __cdecl b1_movepic(LONG rowBits, int rows, LONG dxBits, int dyRows, HGLOBAL 
                  [&](uint8_t* p) { MoveBits(p, words, Rows(rows), dxBits, dyRows); });
 }
 
+namespace {
+// Locks the source of a bit copy. A source that is the destination itself is read from a
+// snapshot of its rows (snap, freed by the caller), so the copy sees the picture as it was.
+int LockSource(HGLOBAL src, HGLOBAL dst, const Lock& d, int64_t srcBytes, Lock& s, HGLOBAL& snap) {
+  if (src == dst) {
+    if (!Holds(src, srcBytes)) return kNoLock;
+    snap = Snapshot(d.get(), srcBytes);
+    if (!snap) return kNoMemory;
+    s.Take(snap);
+    return kDone;
+  }
+  return s.Take(src) && Holds(src, srcBytes) ? kDone : kNoLock;
+}
+}  // namespace
+
 int __cdecl b1_compopic(LONG dstRowBits, int dstRows, LONG srcRowBits, int srcRows, LONG x, int y,
                         HGLOBAL dst, HGLOBAL src) {
   const int64_t dw = Words(dstRowBits), sw = Words(srcRowBits);
@@ -441,14 +456,7 @@ int __cdecl b1_compopic(LONG dstRowBits, int dstRows, LONG srcRowBits, int srcRo
   if (!d || !Holds(dst, 4 * dw * Rows(dstRows))) return kNoLock;
   HGLOBAL snap = nullptr;
   Lock s;
-  if (src == dst) {
-    if (!Holds(src, srcBytes)) return kNoLock;
-    snap = Snapshot(d.get(), srcBytes);
-    if (!snap) return kNoMemory;
-    s.Take(snap);
-  } else if (!s.Take(src) || !Holds(src, srcBytes)) {
-    return kNoLock;
-  }
+  if (int rc = LockSource(src, dst, d, srcBytes, s, snap)) return rc;
   if (s) CompoBits(d.get(), dw, Rows(dstRows), s.get(), sw, srcRowBits, Rows(srcRows), x, y);
   s.Release();
   if (snap) GlobalFree(snap);
@@ -463,14 +471,7 @@ int __cdecl b1_pickuppic(LONG srcRowBits, int srcRows, LONG x, int y, LONG cutRo
   if (!d || !Holds(dst, 4 * cw * Rows(cutRows))) return kNoLock;
   HGLOBAL snap = nullptr;
   Lock s;
-  if (src == dst) {
-    if (!Holds(src, srcBytes)) return kNoLock;
-    snap = Snapshot(d.get(), srcBytes);
-    if (!snap) return kNoMemory;
-    s.Take(snap);
-  } else if (!s.Take(src) || !Holds(src, srcBytes)) {
-    return kNoLock;
-  }
+  if (int rc = LockSource(src, dst, d, srcBytes, s, snap)) return rc;
   if (s) PickupBits(s.get(), sw, Rows(srcRows), x, y, d.get(), cw, Rows(cutRows));
   s.Release();
   if (snap) GlobalFree(snap);
