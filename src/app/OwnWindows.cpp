@@ -34,9 +34,8 @@ void MeasureScreen() {
   Screen.FrameHeight = GetSystemMetrics(SM_CYFRAME) + padded;
 }
 
-namespace {
 // Every copy of the program has the same module handle, so "ours" means "of this process".
-bool IsOwn(HWND h, const char* prefix) {
+bool IsOwnWindow(HWND h, const char* prefix) {
   DWORD pid = 0;
   GetWindowThreadProcessId(h, &pid);
   if (pid != GetCurrentProcessId()) return false;
@@ -45,9 +44,10 @@ bool IsOwn(HWND h, const char* prefix) {
   return std::strncmp(cls, prefix, std::strlen(prefix)) == 0;
 }
 
+namespace {
 HWND Walk(HWND from, const char* prefix) {
   for (HWND h = from; h; h = GetWindow(h, GW_HWNDNEXT))
-    if (IsOwn(h, prefix)) return h;
+    if (IsOwnWindow(h, prefix)) return h;
   return nullptr;
 }
 }  // namespace
@@ -72,4 +72,24 @@ int SendToOwnWindows(const char* prefix, UINT msg, WPARAM wp, LPARAM lp) {
     h = next;
   }
   return count;
+}
+
+HWND FindOtherOwnWindow(const char* prefix, HWND except, bool orMinimised) {
+  HWND firstIconic = nullptr;
+  for (HWND w = FindOwnWindow(prefix); w; w = FindNextOwnWindow(w, prefix)) {
+    if (w == except) continue;
+    if (!IsIconic(w)) return w;
+    if (!firstIconic) firstIconic = w;
+  }
+  return orMinimised ? firstIconic : nullptr;
+}
+
+HICON SetWindowIconFrom(HWND window, HBITMAP color, HBITMAP mask, HICON previous) {
+  ICONINFO ii{TRUE, 0, 0, mask, color};
+  HICON icon = CreateIconIndirect(&ii);
+  if (!icon) return previous;
+  SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  if (previous) DestroyIcon(previous);
+  return icon;
 }

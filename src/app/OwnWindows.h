@@ -15,3 +15,13 @@ HWND FindOwnWindow(const char* prefix);
 HWND FindNextOwnWindow(HWND after, const char* prefix);
 // Sends the message to each such window, top to bottom; returns how many got it.
 int SendToOwnWindows(const char* prefix, UINT msg, WPARAM wp, LPARAM lp);
+// Whether h is a top-level window of this process whose class name begins with prefix.
+bool IsOwnWindow(HWND h, const char* prefix);
+// The first such window other than except that is not minimised; with orMinimised, failing
+// that, the first minimised one. 0 when there is none.
+HWND FindOtherOwnWindow(const char* prefix, HWND except, bool orMinimised);
+
+// Makes an icon of a colour bitmap and its mask (both stay the caller's), gives it to the
+// window as its big and small icon, destroys previous and returns the new icon (previous when
+// none could be made).
+HICON SetWindowIconFrom(HWND window, HBITMAP color, HBITMAP mask, HICON previous);

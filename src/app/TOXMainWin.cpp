@@ -224,12 +224,7 @@ void TOXMainWin::SetSystemMenuFrom(const char* name) {
 namespace {
 // The menu resource name that h answers when it is one of this program's "Tovix" windows.
 const char* MenuNameOf(HWND h, HWND self) {
-  if (!h || h == self) return nullptr;
-  DWORD p = 0;
-  GetWindowThreadProcessId(h, &p);
-  if (p != GetCurrentProcessId()) return nullptr;
-  char cls[256];
-  if (!::GetClassNameA(h, cls, sizeof cls) || std::strncmp(cls, "Tovix", 5) != 0) return nullptr;
+  if (!h || h == self || !IsOwnWindow(h, "Tovix")) return nullptr;
   return reinterpret_cast<const char*>(SendMessageA(h, UM_GETMENUNAME, 0, 0));
 }
 }  // namespace
@@ -241,7 +236,7 @@ LRESULT TOXMainWin::EvMenuChanged(WPARAM, LPARAM) {
   HWND active = GetActiveWindow();
   const char* name = MenuNameOf(active, HWindow);
   HWND owner = name ? active : nullptr;
-  for (HWND h = GetTopWindow(nullptr); h && !name; h = GetWindow(h, GW_HWNDNEXT))
+  for (HWND h = FindOwnWindow("Tovix"); h && !name; h = FindNextOwnWindow(h, "Tovix"))
     if ((name = MenuNameOf(h, HWindow)) != nullptr) owner = h;
   MenuOwner = owner;
   SetSystemMenuFrom(name ? name : Settings.Japanese ? "MENU_2J" : "MENU_2");
@@ -299,15 +294,9 @@ void TOXMainWin::DrawEyeFrame(int x) {
   DeleteDC(src);
   DeleteDC(dst);
   ReleaseDC(nullptr, screen);
-  ICONINFO out{TRUE, 0, 0, ii.hbmMask, color};
-  HICON icon = CreateIconIndirect(&out);
+  EyeIcon = SetWindowIconFrom(HWindow, color, ii.hbmMask, EyeIcon);
   DeleteObject(color);
   DeleteObject(ii.hbmMask);
   if (ii.hbmColor) DeleteObject(ii.hbmColor);
   DestroyIcon(base);
-  if (!icon) return;
-  SendMessageA(HWindow, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  SendMessageA(HWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-  if (EyeIcon) DestroyIcon(EyeIcon);
-  EyeIcon = icon;
 }

@@ -97,16 +97,6 @@ void TSmartMenuWin::CleanupWindow() {
 }
 
 namespace {
-HWND FindSmartWindow(HWND except, bool orMinimised) {
-  HWND firstIconic = nullptr;
-  for (HWND w = FindOwnWindow("TovixSMW"); w; w = FindNextOwnWindow(w, "TovixSMW")) {
-    if (w == except) continue;
-    if (!IsIconic(w)) return w;
-    if (!firstIconic) firstIconic = w;
-  }
-  return orMinimised ? firstIconic : nullptr;
-}
-
 bool BringForward(HWND w) {
   if (!w) return false;
   SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -114,7 +104,7 @@ bool BringForward(HWND w) {
 }
 }  // namespace
 
-bool BringNextSmartWindowForward(HWND except) { return BringForward(FindSmartWindow(except, true)); }
+bool BringNextSmartWindowForward(HWND except) { return BringForward(FindOtherOwnWindow("TovixSMW", except, true)); }
 
 long TSmartMenuWin::OnActivated(int wParam) {
   if (wParam == 0) {
@@ -252,7 +242,7 @@ LRESULT TSmartMenuWin::EvSize(WPARAM wp, LPARAM) {
   FollowMaximizedMenu(wp);
   LRESULT r = DefaultProcessing();
   if (wp == SIZE_MINIMIZED) {
-    if (BringForward(FindSmartWindow(HWindow, false))) return r;
+    if (BringForward(FindOtherOwnWindow("TovixSMW", HWindow, false))) return r;
     if (Settings.ToolBarMode != 0 && ToolbarOwner == this) {
       DetachToolbar();
       AttachToolbar();

@@ -235,13 +235,7 @@ LRESULT TPictureWin::EvSize(WPARAM wp, LPARAM) {
   }
   if (wp == SIZE_MINIMIZED) {
     ShowSiblings(false);
-    HWND next = nullptr;
-    for (HWND w = FindOwnWindow("TovixSMWPic"); w; w = FindNextOwnWindow(w, "TovixSMWPic"))
-      if (w != HWindow && !IsIconic(w)) {
-        next = w;
-        break;
-      }
-    if (next) {
+    if (HWND next = FindOtherOwnWindow("TovixSMWPic", HWindow, false)) {
       SetWindowPos(next, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     } else if (Settings.ToolBarMode != 0 && ToolbarOwner == this) {
       DetachToolbar();
@@ -279,15 +273,9 @@ void TPictureWin::ShowThumbnailIcon() {
   DeleteDC(src);
   DeleteDC(dst);
   ReleaseDC(nullptr, screen);
-  ICONINFO ii{TRUE, 0, 0, mask, color};
-  HICON icon = CreateIconIndirect(&ii);
+  Thumbnail = SetWindowIconFrom(HWindow, color, mask, Thumbnail);
   DeleteObject(color);
   DeleteObject(mask);
-  if (!icon) return;
-  SendMessageA(HWindow, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  SendMessageA(HWindow, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-  if (Thumbnail) DestroyIcon(Thumbnail);
-  Thumbnail = icon;
 }
 
 LRESULT TPictureWin::EvEraseBkgnd(WPARAM, LPARAM) { return 1; }
