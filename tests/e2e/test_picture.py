@@ -48,7 +48,10 @@ class PictureWindowOn24Bits(e2e.TovixTestCase):
         deadline = time.monotonic() + 60
         while len(wins) < len(names) and time.monotonic() < deadline:
             for h in self.probe.find("TovixSMWPic"):
-                cap = self.probe.caption(h)
+                try:
+                    cap = self.probe.caption(h)
+                except e2e.HarnessError:
+                    continue  # a window of the previous test's program, going away
                 for n in names:
                     if cap.startswith(n + " ("):
                         wins[n] = h

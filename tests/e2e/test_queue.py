@@ -77,7 +77,9 @@ class LoadQueue(e2e.TovixTestCase):
 
     def test_close_box_hides_the_queue_and_keeps_its_names(self):
         _, _, queue = self.start_idle()
+        start = self.child(queue, QUE_START)[0]
         self.probe.command(queue, QUE_START)  # stop
+        self.until("START shown", lambda: self.probe.caption(start) == "START")
         self.poke("a.bmp", "b.bmp")
         self.until("queue shown", lambda: self.visible(queue))
         self.probe.close(queue)
