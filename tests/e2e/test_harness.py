@@ -130,15 +130,23 @@ class FixtureOn24Bits(e2e.TovixTestCase):
 
     def test_screenshot_shows_the_window(self):
         self.start_fixture()
-        path = self.screenshot("harness-24")
-        self.assertEqual(png_size(path), (1024, 768))
-        # The fixture's white client area and the desktop background differ.
-        out = subprocess.run(["/usr/bin/convert", path, "-format",
-                              "%[pixel:p{300,200}] %[pixel:p{800,600}]", "info:"],
-                             capture_output=True, text=True, timeout=60, check=True).stdout
-        inside, outside = out.split()
+
+        def pixels():
+            path = self.screenshot("harness-24")
+            self.assertEqual(png_size(path), (1024, 768))
+            out = subprocess.run(["/usr/bin/convert", path, "-format",
+                                  "%[pixel:p{300,200}] %[pixel:p{800,600}]", "info:"],
+                                 capture_output=True, text=True, timeout=60, check=True).stdout
+            return out.split()
+
+        # The window appears before it is painted: wait for its white client area, which must
+        # differ from the desktop background.
+        white = ("white", "srgb(255,255,255)", "gray(255)")
+        self.until("the fixture's client area painted white",
+                   lambda: pixels()[0].lower() in white, timeout=20, interval=0.5)
+        inside, outside = pixels()
+        self.assertIn(inside.lower(), white)
         self.assertNotEqual(inside, outside)
-        self.assertIn(inside.lower(), ("white", "srgb(255,255,255)", "gray(255)"))
 
     def test_settings_file(self):
         self.assertFalse(self.ini.exists())
