@@ -10,6 +10,7 @@ CM_EXIT = 24310
 WM_SYSCOMMAND = 0x112
 SC_MINIMIZE = 0xF020
 NOTICE_LIST = 385
+PROGRESS_CANCEL = 256
 
 
 def damaged_bmp(path):
@@ -125,3 +126,24 @@ class NoticeWindow(e2e.TovixTestCase):
         _, box = self.notice_list()
         lb = self.wait_lines(box, 1)
         self.assertEqual(lb["items"], ["ReadError   :two.bmp (%s)" % self.windir])
+
+    def test_cancel_during_a_bitmap_read_is_a_user_aborted_line(self):
+        # 8000 x 8000 true colour (a sparse file): about 5900 progress reports, each letting
+        # messages through, some 2 s of reading here; the click, posted within 10 ms of the
+        # progress window coming up, is seen mid-read.
+        w, h = 8000, 8000
+        stride = w * 3
+        path = os.path.join(self.dir, "big.bmp")
+        with open(path, "wb") as f:
+            f.write(b"BM" + struct.pack("<IHHI", 54 + stride * h, 0, 0, 54))
+            f.write(struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, stride * h, 0, 0, 0, 0))
+            f.truncate(54 + stride * h)
+        prog = self.start_tovix(self.windir + "big.bmp")
+        self.assertIsNotNone(self.probe.press("#32770", PROGRESS_CANCEL, timeout=60),
+                             "no progress window with its Cancel button")
+        _, box = self.notice_list()
+        lb = self.wait_lines(box, 1)
+        self.assertEqual(lb["items"], ["UserAborted :big.bmp (%s)" % self.windir])
+        # The aborted picture got no window, and the program goes on.
+        self.assertEqual(self.probe.find("TovixSMWPic"), [])
+        self.exit_program(prog)

@@ -409,8 +409,10 @@ class Probe:
 
     def caption(self, hwnd):
         rc, out = self.run("caption", hex(hwnd))
-        if rc != 0:
+        if rc == 1:
             raise HarnessError("no window 0x%x" % hwnd)
+        if rc != 0:
+            raise HarnessError("probe caption 0x%x failed (%d): %r" % (hwnd, rc, out))
         return out.decode("utf-8", "replace").rstrip("\n")
 
     def rect(self, hwnd):
@@ -520,6 +522,12 @@ class Probe:
 
     def foreground(self, hwnd):
         return self.lines("foreground", hex(hwnd))[0][0] == "1"
+
+    def press(self, cls, ctrl_id, timeout=20):
+        """Waits for a top-level window of class CLS with control CTRL_ID and clicks it (a posted
+        BN_CLICKED), all inside one probe run; the window's handle, or None when none came."""
+        rows = self.lines("press", cls, ctrl_id, int(timeout * 1000), timeout=timeout + 30)
+        return int(rows[0][0], 16) if rows else None
 
     def menu(self, hwnd, system=False):
         """The window's menu (or system menu) as a tree: [MenuItem], or None for no menu."""

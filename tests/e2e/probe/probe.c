@@ -31,6 +31,11 @@
  *                                       window sizes and the work area (SystemParametersInfo)
  *   move HWND X Y W H                   SetWindowPos without Z order change or activation
  *   foreground HWND                     SetForegroundWindow; prints 1 or 0
+ *   press CLASS CTRLID [MS]             waits up to MS (default 10000) for a top-level window
+ *                                       of CLASS with a child control CTRLID, then posts it the
+ *                                       control's BN_CLICKED; prints the window's handle. One
+ *                                       process polling every 10 ms, so a short-lived dialog
+ *                                       (a progress window) is caught while it is up.
  */
 #include <windows.h>
 #include <ddeml.h>
@@ -45,7 +50,7 @@
 static int usage(void)
 {
     fputs("usage: probe find|wait|children|caption|rect|info|post|send|command|dde|clip|listbox|menu|scroll|\n"
-          "gui|metrics|move|foreground ...\n",
+          "gui|metrics|move|foreground|press ...\n",
           stderr);
     return 2;
 }
@@ -618,6 +623,47 @@ static int cmd_foreground(int argc, char **argv)
     return ok ? 0 : 1;
 }
 
+struct press_ctx {
+    const char *cls;
+    int id;
+    HWND dialog, control;
+};
+
+static BOOL CALLBACK press_cb(HWND h, LPARAM lp)
+{
+    struct press_ctx *c = (struct press_ctx *)lp;
+    char cls[256];
+    if (!GetClassNameA(h, cls, sizeof cls) || lstrcmpiA(cls, c->cls) != 0)
+        return TRUE;
+    HWND ctl = GetDlgItem(h, c->id);
+    if (!ctl)
+        return TRUE;
+    c->dialog = h;
+    c->control = ctl;
+    return FALSE;
+}
+
+static int cmd_press(int argc, char **argv)
+{
+    if (argc < 2)
+        return usage();
+    struct press_ctx c = {argv[0], (int)parse_num(argv[1]), NULL, NULL};
+    DWORD limit = argc > 2 ? (DWORD)parse_num(argv[2]) : 10000;
+    DWORD start = GetTickCount();
+    for (;;) {
+        EnumWindows(press_cb, (LPARAM)&c);
+        if (c.dialog || GetTickCount() - start >= limit)
+            break;
+        Sleep(10);
+    }
+    if (!c.dialog)
+        return 1;
+    if (!PostMessageA(c.dialog, WM_COMMAND, MAKEWPARAM(c.id, BN_CLICKED), (LPARAM)c.control))
+        return 3;
+    printf("0x%llx\n", (unsigned long long)(UINT_PTR)c.dialog);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     _setmode(_fileno(stdout), _O_BINARY);
@@ -646,6 +692,7 @@ int main(int argc, char **argv)
     else if (!strcmp(c, "metrics")) rc = cmd_metrics();
     else if (!strcmp(c, "move")) rc = cmd_move(argc, argv);
     else if (!strcmp(c, "foreground")) rc = cmd_foreground(argc, argv);
+    else if (!strcmp(c, "press")) rc = cmd_press(argc, argv);
     else rc = usage();
     fflush(stdout);
     return rc;
