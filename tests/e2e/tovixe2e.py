@@ -349,6 +349,19 @@ class Program:
         with open(self.err.name, "rb") as f:
             return f.read()
 
+    def report_crash(self):
+        """Writes a note to our stderr when the program (not the probe) ended on its own with a
+        failure code, as a crash does (the crash dialog is off), so that it shows in the log."""
+        rc = self.proc.poll()
+        if rc is None or rc == 0 or rc < 0 or self.proc.args[1] == PROBE_EXE:
+            return
+        try:
+            err = self.errors()[-4000:].decode("utf-8", "replace")
+        except OSError:
+            err = ""
+        sys.stderr.write("\n--- %s (pid %d) ended by itself with exit code %d; its stderr:\n%s---\n"
+                         % (os.path.basename(self.proc.args[1]), self.pid, rc, err))
+
     def kill(self):
         if self.proc.poll() is None:
             _kill_pid(self.pid)
@@ -372,6 +385,7 @@ class Probe:
 
     def __init__(self, session):
         self.session = session
+        self.last_errors = b""  # stderr of the last probe run that failed
 
     def run(self, *args, timeout=30):
         """(exit code, stdout bytes) of one probe run."""
@@ -382,13 +396,16 @@ class Probe:
             prog.kill()
             raise HarnessError("probe %s timed out" % " ".join(map(str, args)))
         out = prog.output()
+        if rc not in (0, 1):
+            self.last_errors = prog.errors()[-2000:]
         prog.close_log()
         return rc, out
 
     def lines(self, *args, timeout=30, check=True):
         rc, out = self.run(*args, timeout=timeout)
         if check and rc not in (0, 1):
-            raise HarnessError("probe %s failed (%d): %r" % (" ".join(map(str, args)), rc, out))
+            raise HarnessError("probe %s failed (%d): %r %r"
+                               % (" ".join(map(str, args)), rc, out, self.last_errors))
         return [l.split("\t") for l in out.decode("utf-8", "replace").splitlines() if l]
 
     def find(self, cls, title="", pid=None):
@@ -412,7 +429,8 @@ class Probe:
         if rc == 1:
             raise HarnessError("no window 0x%x" % hwnd)
         if rc != 0:
-            raise HarnessError("probe caption 0x%x failed (%d): %r" % (hwnd, rc, out))
+            raise HarnessError("probe caption 0x%x failed (%d): %r %r"
+                               % (hwnd, rc, out, self.last_errors))
         return out.decode("utf-8", "replace").rstrip("\n")
 
     def rect(self, hwnd):
@@ -672,6 +690,7 @@ class Session:
 
     def end_programs(self):
         for p in self.programs:
+            p.report_crash()
             p.kill()
             p.close_log()
         self.programs = []
