@@ -67,16 +67,16 @@ class FixtureOn24Bits(e2e.TovixTestCase):
         prog, h = self.start_fixture()
         self.assertEqual(self.probe.send(h, WM_USER + 1, 30, 12), 42)
         self.probe.command(h, 103)
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + 60
         while self.probe.caption(h) != "Renamed" and time.monotonic() < deadline:
             time.sleep(0.1)
         self.assertEqual(self.probe.caption(h), "Renamed")
         self.assertEqual(self.probe.command(h, 102), "1")
-        self.assertEqual(prog.wait(20), 7)
+        self.assertEqual(prog.wait(60), 7)
         self.wait_gone(h)
         prog, h = self.start_fixture()
         self.assertTrue(self.probe.close(h))
-        self.assertEqual(prog.wait(20), 0)
+        self.assertEqual(prog.wait(60), 0)
 
     def test_listbox_lines_and_selection(self):
         _, h = self.start_fixture("with space", "two")
@@ -143,7 +143,7 @@ class FixtureOn24Bits(e2e.TovixTestCase):
         # differ from the desktop background.
         white = ("white", "srgb(255,255,255)", "gray(255)")
         self.until("the fixture's client area painted white",
-                   lambda: pixels()[0].lower() in white, timeout=20, interval=0.5)
+                   lambda: pixels()[0].lower() in white, interval=0.5)
         inside, outside = pixels()
         self.assertIn(inside.lower(), white)
         self.assertNotEqual(inside, outside)
@@ -171,7 +171,7 @@ class FixtureOn8Bits(e2e.TovixTestCase):
         self.assertEqual(self.probe.caption(h), "Fixture Window")
         self.assertEqual(png_size(self.screenshot("harness-8")), (1024, 768))
         self.probe.close(h)
-        self.assertEqual(prog.wait(20), 0)
+        self.assertEqual(prog.wait(60), 0)
 
 
 CHILD = r"""

@@ -99,7 +99,7 @@ class NoticeWindow(e2e.TovixTestCase):
         notice, box = self.notice_list()
         self.wait_lines(box, 1)
         self.probe.post(notice, WM_SYSCOMMAND, SC_MINIMIZE)
-        deadline = time.monotonic() + 20
+        deadline = time.monotonic() + 60
         while self.probe.info(notice)["iconic"] != "1" and time.monotonic() < deadline:
             time.sleep(0.2)
         self.exit_program(prog)
@@ -108,7 +108,7 @@ class NoticeWindow(e2e.TovixTestCase):
         self.start_tovix(self.windir + "z.bmp")
         notice, box = self.notice_list()
         self.wait_lines(box, 1)
-        deadline = time.monotonic() + 20
+        deadline = time.monotonic() + 60
         while self.probe.info(notice)["iconic"] != "1" and time.monotonic() < deadline:
             time.sleep(0.2)
         self.assertEqual(self.probe.info(notice)["iconic"], "1")

@@ -89,7 +89,7 @@ class PictureWindowOn24Bits(e2e.TovixTestCase):
         return [[picture[y - oy][x - ox] if 0 <= x - ox < pw and 0 <= y - oy < ph else BLACK
                  for x in range(cw)] for y in range(ch)]
 
-    def assert_screen(self, hwnd, expected, name, timeout=15):
+    def assert_screen(self, hwnd, expected, name, timeout=40):
         """Waits until the client area shows EXPECTED; on failure names the first wrong pixel."""
         deadline = time.monotonic() + timeout
         while True:

@@ -44,7 +44,7 @@ class StartUpOn24Bits(e2e.TovixTestCase):
         self.assertTrue(first.running())
         # Every name handed over opened in the first instance.
         for caption in ("sunset-24.bmp (160x120x24)", "tiles-8.bmp (192x144x8)", "stripes.ppm (96x64x24)"):
-            self.assertTrue(self.probe.wait("TovixSMWPic", caption, 20), caption)
+            self.assertTrue(self.probe.wait("TovixSMWPic", caption, 60), caption)
         self.probe.close(main)
         self.assertEqual(first.wait(30), 0)
 

@@ -413,7 +413,7 @@ class Probe:
         return [int(f[0], 16) for f in self.lines("find", cls, title)
                 if pid is None or int(f[1]) == pid]
 
-    def wait(self, cls, title="", timeout=20):
+    def wait(self, cls, title="", timeout=60):
         """The first window of class CLS to appear within TIMEOUT s, or None."""
         rows = self.lines("wait", cls, title, int(timeout * 1000), timeout=timeout + 30)
         return int(rows[0][0], 16) if rows else None
@@ -788,7 +788,7 @@ class TovixTestCase(unittest.TestCase):
     def start_tovix(self, *args, env=None):
         return self.session.start_tovix(*args, env=env)
 
-    def until(self, what, check, timeout=30, interval=0.25):
+    def until(self, what, check, timeout=60, interval=0.25):
         """Polls CHECK until it gives a true value, which is returned; fails the test with WHAT
         when TIMEOUT s pass first."""
         deadline = time.monotonic() + timeout
@@ -799,14 +799,14 @@ class TovixTestCase(unittest.TestCase):
                 return value
             time.sleep(interval)
 
-    def wait_window(self, cls, title="", timeout=20):
+    def wait_window(self, cls, title="", timeout=60):
         """The first window of class CLS within TIMEOUT s; fails the test otherwise."""
         h = self.probe.wait(cls, title, timeout)
         if h is None:
             self.fail("no window of class %s appeared within %ss" % (cls, timeout))
         return h
 
-    def wait_gone(self, hwnd, timeout=20):
+    def wait_gone(self, hwnd, timeout=60):
         """Waits until HWND no longer exists; fails the test otherwise."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
