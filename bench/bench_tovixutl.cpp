@@ -198,6 +198,8 @@ void Move(benchmark::State& s) {
 BENCHMARK_CAPTURE(Memcpy, bytes24_warm, 24, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Memcpy, bytes24_first_touch, 24, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Memcpy, bytes8_warm, 8, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Memcpy, bytes8_first_touch, 8, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Memcpy, bytes4_warm, 4, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Dither, c24bto8b_ord5, 5, W)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Dither, c24bto8b_ord1_same, 1, W)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Dither, c24bto8b_ord1_to3000, 1, 3000)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <cpuid.h>
 #include <emmintrin.h>
 #include <tmmintrin.h>
+#include <xmmintrin.h>
 
 #include <cstring>
 
@@ -94,72 +95,82 @@ inline void Transpose16x16(__m128i* r) {
   InterleaveRound(t, r);
 }
 
-// 8-bit quarter turn of the whole picture in 64 x 64 tiles of 16 x 16 blocks; the columns and
-// rows beyond the last whole block are moved one by one.
+// The whole-picture kernels go through the source in bands of kBand rows and, within a band, one
+// column of blocks after another, each column walked so that its destination rows fill front to
+// back. The rows of a band stay in the cache and in the address translation buffers while their
+// columns are taken, and every destination row gets a long run of consecutive writes; short
+// tiles would leave destination cache lines half written until long after they were evicted.
+constexpr int kBand = 1024;
+// While a block is moved, the source rows this far ahead in its column are fetched into the cache.
+constexpr int kAhead = 64;
+
+inline void FetchRows(const uint8_t* p, size_t ss, int n) {
+  for (int i = 0; i < n; ++i) _mm_prefetch(reinterpret_cast<const char*>(p + (size_t)i * ss), _MM_HINT_T0);
+}
+
+// 8-bit quarter turn of the whole picture in 16 x 16 blocks; the columns and rows beyond the last
+// whole block are moved one by one. Block j of a column fills destination bytes [j, j + 16) of
+// its rows (after the h - h16 bytes of the leftover rows, counter-clockwise).
 template <bool CW>
 void Rotate8Blocked(int w, int h, const uint8_t* src, size_t ss, uint8_t* dst, size_t ds) {
-  constexpr int kTile = 64;
   const int w16 = w & ~15, h16 = h & ~15;
-  for (int ty = 0; ty < h16; ty += kTile) {
-    const int ty1 = ty + kTile < h16 ? ty + kTile : h16;
-    for (int tx = 0; tx < w16; tx += kTile) {
-      const int tx1 = tx + kTile < w16 ? tx + kTile : w16;
-      for (int x = tx; x < tx1; x += 16)
-        for (int y = ty; y < ty1; y += 16) {
-          __m128i r[16];
-          // Counter-clockwise reads the rows bottom up, so each column comes out reversed.
-          for (int i = 0; i < 16; ++i)
-            r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-                src + (size_t)(CW ? y + i : y + 15 - i) * ss + x));
-          Transpose16x16(r);
-          for (int k = 0; k < 16; ++k) {
-            uint8_t* d = CW ? dst + (size_t)(w - 1 - x - k) * ds + y
-                            : dst + (size_t)(x + k) * ds + (h - 16 - y);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), r[k]);
-          }
+  for (int j0 = 0; j0 < h16; j0 += kBand) {
+    const int j1 = j0 + kBand < h16 ? j0 + kBand : h16;
+    for (int x = 0; x < w16; x += 16)
+      for (int j = j0; j < j1; j += 16) {
+        // Clockwise takes source rows [j, j + 16) top down, counter-clockwise rows
+        // [h16 - 16 - j, h16 - j) bottom up, so that each column comes out reversed.
+        const int y = CW ? j : h16 - 16 - j;
+        __m128i r[16];
+        for (int i = 0; i < 16; ++i)
+          r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+              src + (size_t)(CW ? y + i : y + 15 - i) * ss + x));
+        if (j + kAhead < j1) FetchRows(src + (size_t)(CW ? y + kAhead : y - kAhead) * ss + x, ss, 16);
+        Transpose16x16(r);
+        for (int k = 0; k < 16; ++k) {
+          uint8_t* d = CW ? dst + (size_t)(w - 1 - x - k) * ds + y
+                          : dst + (size_t)(x + k) * ds + (h - 16 - y);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d), r[k]);
         }
-    }
+      }
   }
   RotateRect<1, CW>(w16, w, 0, h, w, h, src, ss, dst, ds);
   RotateRect<1, CW>(0, w16, h16, h, w, h, src, ss, dst, ds);
 }
 
-// 24-bit quarter turn in 32 x 32 tiles of 4 x 4 blocks: each source row's 12 bytes are spread
-// to four 32-bit lanes, the 4 x 4 lanes transposed and packed back to 12 bytes a row. A block
-// reads 16 bytes a row, so blocks stop two columns before the end of the row.
+// 24-bit quarter turn in 4 x 4 blocks, in bands and columns as above: each source row's 12 bytes
+// are spread to four 32-bit lanes, the 4 x 4 lanes transposed and packed back to 12 bytes a row.
+// A block reads 16 bytes a row, so blocks stop two columns before the end of the row.
 template <bool CW>
 __attribute__((target("ssse3"))) void Rotate24Blocked(int w, int h, const uint8_t* src,
                                                        size_t ss, uint8_t* dst, size_t ds) {
-  constexpr int kTile = 32;
   const int w4 = w >= 2 ? (w - 2) & ~3 : 0, h4 = h & ~3;
   const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-  for (int ty = 0; ty < h4; ty += kTile) {
-    const int ty1 = ty + kTile < h4 ? ty + kTile : h4;
-    for (int tx = 0; tx < w4; tx += kTile) {
-      const int tx1 = tx + kTile < w4 ? tx + kTile : w4;
-      for (int x = tx; x < tx1; x += 4)
-        for (int y = ty; y < ty1; y += 4) {
-          __m128i r[4];
-          for (int i = 0; i < 4; ++i)
-            r[i] = _mm_shuffle_epi8(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-                    src + (size_t)(CW ? y + i : y + 3 - i) * ss + (size_t)x * 3)),
-                spread);
-          const __m128i a = _mm_unpacklo_epi32(r[0], r[1]), b = _mm_unpackhi_epi32(r[0], r[1]);
-          const __m128i c = _mm_unpacklo_epi32(r[2], r[3]), e = _mm_unpackhi_epi32(r[2], r[3]);
-          const __m128i col[4] = {_mm_unpacklo_epi64(a, c), _mm_unpackhi_epi64(a, c),
-                                  _mm_unpacklo_epi64(b, e), _mm_unpackhi_epi64(b, e)};
-          for (int k = 0; k < 4; ++k) {
-            uint8_t* d = CW ? dst + (size_t)(w - 1 - x - k) * ds + (size_t)y * 3
-                            : dst + (size_t)(x + k) * ds + (size_t)(h - 4 - y) * 3;
-            const __m128i v = _mm_shuffle_epi8(col[k], pack);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
-            const uint32_t tail = (uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(v, 8));
-            std::memcpy(d + 8, &tail, 4);
-          }
+  for (int j0 = 0; j0 < h4; j0 += kBand) {
+    const int j1 = j0 + kBand < h4 ? j0 + kBand : h4;
+    for (int x = 0; x < w4; x += 4)
+      for (int j = j0; j < j1; j += 4) {
+        const int y = CW ? j : h4 - 4 - j;
+        __m128i r[4];
+        for (int i = 0; i < 4; ++i)
+          r[i] = _mm_shuffle_epi8(
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                  src + (size_t)(CW ? y + i : y + 3 - i) * ss + (size_t)x * 3)),
+              spread);
+        const __m128i a = _mm_unpacklo_epi32(r[0], r[1]), b = _mm_unpackhi_epi32(r[0], r[1]);
+        const __m128i c = _mm_unpacklo_epi32(r[2], r[3]), e = _mm_unpackhi_epi32(r[2], r[3]);
+        const __m128i col[4] = {_mm_unpacklo_epi64(a, c), _mm_unpackhi_epi64(a, c),
+                                _mm_unpacklo_epi64(b, e), _mm_unpackhi_epi64(b, e)};
+        for (int k = 0; k < 4; ++k) {
+          uint8_t* d = CW ? dst + (size_t)(w - 1 - x - k) * ds + (size_t)y * 3
+                          : dst + (size_t)(x + k) * ds + (size_t)(h - 4 - y) * 3;
+          const __m128i v = _mm_shuffle_epi8(col[k], pack);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
+          const uint32_t tail = (uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(v, 8));
+          std::memcpy(d + 8, &tail, 4);
         }
-    }
+      }
   }
   RotateRect<3, CW>(w4, w, 0, h, w, h, src, ss, dst, ds);
   RotateRect<3, CW>(0, w4, h4, h, w, h, src, ss, dst, ds);
@@ -197,35 +208,32 @@ bool Rotate(int w, int h, const uint8_t* src, uint8_t* dst, const Progress& pr) 
   return stopped;
 }
 
-// Source bytes [0, i16) of rows [0, y16) (both multiples of 16) into the transposed 4-bit
-// picture: each 16 x 16 block of bytes transposed, then the nibbles of each pair of rows
-// regrouped into the high-nibble and the low-nibble destination rows.
-void Transpose4Blocked(int i16, int y16, const uint8_t* src, size_t ss, uint8_t* dst, size_t ds) {
-  constexpr int kTile = 64;
-  const __m128i f0 = _mm_set1_epi16(0x00F0);
-  for (int ty = 0; ty < y16; ty += kTile) {
-    const int ty1 = ty + kTile < y16 ? ty + kTile : y16;
-    for (int tx = 0; tx < i16; tx += kTile) {
-      const int tx1 = tx + kTile < i16 ? tx + kTile : i16;
-      for (int i = tx; i < tx1; i += 16)
-        for (int y = ty; y < ty1; y += 16) {
+// Source bytes [0, i16) of rows [0, y32) (multiples of 16 and 32) into the transposed 4-bit
+// picture, in bands and columns as the turns. A block is 16 bytes of 32 rows: the nibbles of its
+// 16 pairs of rows are regrouped into 16 high-nibble vectors, which 16 x 16 transposed give 16
+// bytes of each of the 16 even destination rows; the low nibbles likewise for the odd rows.
+void Transpose4Blocked(int i16, int y32, const uint8_t* src, size_t ss, uint8_t* dst, size_t ds) {
+  const __m128i f0 = _mm_set1_epi8((char)0xF0), x0f = _mm_set1_epi8(0x0F);
+  for (int y0 = 0; y0 < y32; y0 += kBand) {
+    const int y1 = y0 + kBand < y32 ? y0 + kBand : y32;
+    for (int i = 0; i < i16; i += 16)
+      for (int y = y0; y < y1; y += 32) {
+        if (y + kAhead < y1) FetchRows(src + (size_t)(y + kAhead) * ss + i, ss, 32);
+        for (int odd = 0; odd < 2; ++odd) {
           __m128i r[16];
-          for (int k = 0; k < 16; ++k)
-            r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + (size_t)(y + k) * ss + i));
-          Transpose16x16(r);
-          for (int c = 0; c < 16; ++c) {
-            // 16-bit lanes a | b << 8: a from an even row, b from the odd row after it.
-            const __m128i u = r[c];
-            const __m128i hi = _mm_or_si128(_mm_and_si128(u, f0), _mm_srli_epi16(u, 12));
-            const __m128i lo = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(u, 4), f0),
-                                            _mm_and_si128(_mm_srli_epi16(u, 8), _mm_set1_epi16(15)));
-            const __m128i v = _mm_packus_epi16(hi, lo);
-            uint8_t* d = dst + (size_t)(2 * (i + c)) * ds + (y >> 1);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + ds), _mm_unpackhi_epi64(v, v));
+          for (int k = 0; k < 16; ++k) {
+            const uint8_t* s = src + (size_t)(y + 2 * k) * ss + i;
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + ss));
+            r[k] = odd ? _mm_or_si128(_mm_and_si128(_mm_slli_epi16(a, 4), f0), _mm_and_si128(b, x0f))
+                       : _mm_or_si128(_mm_and_si128(a, f0), _mm_and_si128(_mm_srli_epi16(b, 4), x0f));
           }
+          Transpose16x16(r);
+          uint8_t* d = dst + (size_t)(2 * i + odd) * ds + (y >> 1);
+          for (int c = 0; c < 16; ++c)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + (size_t)(2 * c) * ds), r[c]);
         }
-    }
+      }
   }
 }
 
@@ -262,12 +270,12 @@ bool Transpose4Bits(int w, int h, const uint8_t* src, uint8_t* dst, const Progre
     };
     int i = 0;
     if (!pr.proc) {
-      // The whole picture in blocks of 16 rows and 16 bytes; the rest byte by byte.
-      const int i16 = pairsX & ~15, y16 = h & ~15;
-      Transpose4Blocked(i16, y16, src, ss, dst, ds);
+      // The whole picture in blocks of 32 rows and 16 bytes; the rest byte by byte.
+      const int i16 = pairsX & ~15, y32 = h & ~31;
+      Transpose4Blocked(i16, y32, src, ss, dst, ds);
       for (int k = 0; k < i16; ++k) {
-        row(k, dst + (size_t)(2 * k) * ds, true, y16 >> 1);
-        row(k, dst + (size_t)(2 * k + 1) * ds, false, y16 >> 1);
+        row(k, dst + (size_t)(2 * k) * ds, true, y32 >> 1);
+        row(k, dst + (size_t)(2 * k + 1) * ds, false, y32 >> 1);
       }
       i = i16;
     }

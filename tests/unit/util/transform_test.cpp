@@ -80,8 +80,8 @@ Pic RefTranspose4(const Pic& src) {
 const int kSizes[][2] = {{1, 1}, {1, 5}, {2, 3}, {3, 2}, {4, 4}, {5, 7}, {6, 1}, {7, 9},
                          {8, 3}, {9, 9}, {9, 2}, {17, 33}, {35, 19}, {70, 67}, {130, 5}};
 
-// Sizes around the 16- and 4-pixel blocks and the 64- and 32-pixel tiles of the whole-picture
-// turns, and around the 16- and 32-pixel groups of the 24-bit mirror.
+// Sizes around the 16- and 4-pixel blocks of the whole-picture turns, and around the 16- and
+// 32-pixel groups of the 24-bit mirror.
 const int kEdgeW[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
                       31, 32, 33, 47, 48, 49, 63, 64, 65, 97, 130};
 const int kEdgeH[] = {1, 2, 3, 5, 15, 16, 17, 31, 33, 49, 67, 130};
@@ -145,6 +145,26 @@ TEST(Rotate, WholePictureBlocksMatchTheMappingAtTheirEdges) {
   });
 }
 
+TEST(Rotate, WholePictureBandsMatchTheMappingAtTheirEdges) {
+  NoLeaks nl;
+  // The whole-picture turns take the source 1024 rows at a time: heights around the end of one
+  // and of two bands, in 16-row (8-bit) and 4-row (24-bit) blocks.
+  WithAndWithoutSsse3([](bool ssse3) {
+    for (int h : {1023, 1024, 1025, 1027, 1028, 1029, 1039, 1040, 1041, 2047, 2048, 2065})
+      for (int w : {6, 15, 16, 17, 33})
+        for (int depth : {8, 24}) {
+          const Pic src = RandomPic(w, h, depth, w * 7 + h * 3 + depth);
+          for (bool cw : {false, true}) {
+            RotateFn f =
+                depth == 8 ? (cw ? rotateCW8 : rotateCCW8) : (cw ? rotateCW24 : rotateCCW24);
+            ASSERT_EQ(Turn(f, src).dst.b, RefTurn(src, cw).b)
+                << w << "x" << h << " depth " << depth << (cw ? " cw" : " ccw")
+                << (ssse3 ? "" : " without SSSE3");
+          }
+        }
+  });
+}
+
 TEST(Rotate, ReportsPerSixteenColumnsAndStopsAfterTheFirst) {
   NoLeaks nl;
   const Pic src = RandomPic(35, 21, 8, 3), src24 = RandomPic(35, 21, 24, 4);
@@ -188,10 +208,15 @@ TEST(Transpose4, MatchesTheMappingIncludingOddSizes) {
 
 TEST(Transpose4, WholePictureBlocksMatchTheMappingAtTheirEdges) {
   NoLeaks nl;
-  // Blocks are 32 pixels (16 bytes) wide and 16 rows high, tiles 128 pixels and 64 rows.
+  // Blocks are 32 pixels (16 bytes) wide and 32 rows high, bands 1024 rows.
   for (int w : {1, 2, 3, 30, 31, 32, 33, 34, 63, 64, 65, 127, 128, 129, 161, 290})
     for (int h : kEdgeH) {
       const Pic src = RandomPic(w, h, 4, w * 29 + h);
+      ASSERT_EQ(Turn(transpose4, src).dst.b, RefTranspose4(src).b) << w << "x" << h;
+    }
+  for (int w : {31, 32, 33, 65, 97})
+    for (int h : {32, 63, 64, 65, 95, 96, 97, 1023, 1024, 1025, 1055, 1056, 1057, 2049}) {
+      const Pic src = RandomPic(w, h, 4, w * 5 + h);
       ASSERT_EQ(Turn(transpose4, src).dst.b, RefTranspose4(src).b) << w << "x" << h;
     }
 }
