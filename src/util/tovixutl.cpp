@@ -39,6 +39,32 @@ class Lock {
   uint8_t* p_ = nullptr;
 };
 
+// A block the library allocated, freed at the end of its scope unless handed to the caller.
+// Declared before the locks on it, so that they are released first.
+class Block {
+ public:
+  explicit Block(HGLOBAL h = nullptr) : h_(h) {}
+  Block(const Block&) = delete;
+  Block& operator=(const Block&) = delete;
+  ~Block() {
+    if (h_) GlobalFree(h_);
+  }
+  HGLOBAL get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+  HGLOBAL Release() {
+    HGLOBAL h = h_;
+    h_ = nullptr;
+    return h;
+  }
+  void Reset(HGLOBAL h) {
+    if (h_) GlobalFree(h_);
+    h_ = h;
+  }
+
+ private:
+  HGLOBAL h_;
+};
+
 bool Holds(HGLOBAL h, int64_t bytes) { return bytes <= 0 || (int64_t)GlobalSize(h) >= bytes; }
 
 int Rows(int h) { return h > 0 ? h : 0; }
@@ -95,22 +121,15 @@ void FillInfoHeader(uint8_t* p, int w, int h, int depth, DWORD clrUsed, LONG pel
 // triples of the palette array.
 int Make8bitInfo(int w, int h, HGLOBAL palette, int n, HGLOBAL* out) {
   *out = nullptr;
-  HGLOBAL hdr = Alloc(kInfo8Bytes, true);
+  Block hdr(Alloc(kInfo8Bytes, true));
   if (!hdr) return kNoMemory;
-  Lock l(hdr);
-  if (!l) {
-    GlobalFree(hdr);
-    return kNoLock;
-  }
+  Lock l(hdr.get());
+  if (!l) return kNoLock;
   uint8_t* q = l.get() + 40;
   DWORD used = 0;
   if (palette) {
     Lock pl(palette);
-    if (!pl) {
-      l.Release();
-      GlobalFree(hdr);
-      return kNoLock;
-    }
+    if (!pl) return kNoLock;
     const int64_t avail = (int64_t)GlobalSize(palette) / 3;
     int64_t count = n < 0 ? 0 : (n > 256 ? 256 : n);
     if (count > avail) count = avail;
@@ -124,7 +143,8 @@ int Make8bitInfo(int w, int h, HGLOBAL palette, int n, HGLOBAL* out) {
     FixedPaletteQuads(q);
   }
   FillInfoHeader(l.get(), w, h, 8, used, 0);
-  *out = hdr;
+  l.Release();
+  *out = hdr.Release();
   return kDone;
 }
 
@@ -141,28 +161,17 @@ int Reduce(bool diffuse, HGLOBAL bits24, HGLOBAL info, int outWidth, HGLOBAL* ou
   *outInfo = hdr;
   const int rows = Rows(hd.h);
   const int64_t srcStride = StrideBytes(hd.w, 24), dstStride = StrideBytes(outWidth, 8);
-  HGLOBAL bits = Alloc(dstStride * rows + 4, false);
+  Block bits(Alloc(dstStride * rows + 4, false));
   if (!bits) return kNoMemory;
-  HGLOBAL map = nullptr, err = nullptr;
-  auto fail = [&](int status) {
-    if (map) GlobalFree(map);
-    if (err) GlobalFree(err);
-    GlobalFree(bits);
-    return status;
-  };
-  if (diffuse) {
-    map = Alloc(8192, false);
-    err = Alloc(6 * (int64_t)(outWidth > 0 ? outWidth : 0) + 6, true);
-    if (!map || !err) return fail(kNoMemory);
-  }
+  Block map(diffuse ? Alloc(8192, false) : nullptr);
+  Block err(diffuse ? Alloc(6 * (int64_t)(outWidth > 0 ? outWidth : 0) + 6, true) : nullptr);
+  if (diffuse && (!map || !err)) return kNoMemory;
   bool stopped;
   {
-    Lock s(bits24), d(bits), hl(hdr), ml, el;
-    if (!s || !d || !hl || (diffuse && (!ml.Take(map) || !el.Take(err))) ||
-        !Holds(bits24, srcStride * rows)) {
-      s.Release(), d.Release(), hl.Release(), ml.Release(), el.Release();
-      return fail(kNoLock);
-    }
+    Lock s(bits24), d(bits.get()), hl(hdr), ml, el;
+    if (!s || !d || !hl || (diffuse && (!ml.Take(map.get()) || !el.Take(err.get()))) ||
+        !Holds(bits24, srcStride * rows))
+      return kNoLock;
     const Progress pr{proc, data};
     if (diffuse) {
       BITMAPINFOHEADER bi;
@@ -183,9 +192,7 @@ int Reduce(bool diffuse, HGLOBAL bits24, HGLOBAL info, int outWidth, HGLOBAL* ou
       std::memcpy(hl.get(), &bi, 40);
     }
   }
-  if (map) GlobalFree(map);
-  if (err) GlobalFree(err);
-  *outBits = bits;
+  *outBits = bits.Release();
   return stopped ? kStopped : kDone;
 }
 
@@ -212,15 +219,14 @@ int64_t Words(int64_t rowBits) { return rowBits > 0 ? (rowBits + 31) >> 5 : 0; }
 
 // A copy of a block's first `bytes` bytes, for copies of a block into itself.
 HGLOBAL Snapshot(const uint8_t* p, int64_t bytes) {
-  HGLOBAL h = Alloc(bytes > 0 ? bytes : 1, false);
+  Block h(Alloc(bytes > 0 ? bytes : 1, false));
   if (!h) return nullptr;
-  Lock l(h);
-  if (!l) {
-    GlobalFree(h);
-    return nullptr;
+  {
+    Lock l(h.get());
+    if (!l) return nullptr;
+    if (bytes > 0) std::memcpy(l.get(), p, (size_t)bytes);
   }
-  if (bytes > 0) std::memcpy(l.get(), p, (size_t)bytes);
-  return h;
+  return h.Release();
 }
 
 }  // namespace
@@ -240,41 +246,27 @@ int __cdecl c24bto8b_e(HGLOBAL bits24, HGLOBAL info, int outWidth, HGLOBAL* outB
 
 int __cdecl mkOptPalette(int w, int h, HGLOBAL bits24, HGLOBAL* palette, int nWanted,
                          ProgressProc proc, LONG_PTR data) {
-  HGLOBAL hist = Alloc(kHistCells * sizeof(uint32_t), true);
+  Block hist(Alloc(kHistCells * sizeof(uint32_t), true));
   if (!hist) return -1;
-  HGLOBAL boxes = Alloc(kMaxBoxes * sizeof(ColourBox), false);
-  if (!boxes) {
-    GlobalFree(hist);
-    return -1;
-  }
-  int count;
+  Block boxes(Alloc(kMaxBoxes * sizeof(ColourBox), false));
+  if (!boxes) return -1;
+  Lock s(bits24), hl(hist.get()), bl(boxes.get());
+  const int64_t stride = StrideBytes(w, 24);
+  if (!s || !hl || !bl || !Holds(bits24, stride * Rows(h))) return -1;
+  uint32_t* cells = reinterpret_cast<uint32_t*>(hl.get());
+  ColourBox* b = reinterpret_cast<ColourBox*>(bl.get());
+  const int count = OptPaletteBoxes(s.get(), w, h, (size_t)stride, nWanted, cells, b, Progress{proc, data});
+  if (*palette) GlobalFree(*palette);
+  *palette = nullptr;
+  Block out(Alloc((int64_t)count * 3 + 30, false));
+  if (!out) return -1;
   {
-    Lock s(bits24), hl(hist), bl(boxes);
-    const int64_t stride = StrideBytes(w, 24);
-    if (!s || !hl || !bl || !Holds(bits24, stride * Rows(h))) {
-      s.Release(), hl.Release(), bl.Release();
-      GlobalFree(hist);
-      GlobalFree(boxes);
-      return -1;
-    }
-    uint32_t* cells = reinterpret_cast<uint32_t*>(hl.get());
-    ColourBox* b = reinterpret_cast<ColourBox*>(bl.get());
-    count = OptPaletteBoxes(s.get(), w, h, (size_t)stride, nWanted, cells, b, Progress{proc, data});
-    if (*palette) GlobalFree(*palette);
-    *palette = nullptr;
-    HGLOBAL out = Alloc((int64_t)count * 3 + 30, false);
-    Lock ol;
-    if (!out || !ol.Take(out)) {
-      if (out) GlobalFree(out);
-      count = -1;
-    } else {
-      OptPaletteColours(cells, b, count, ol.get());
-      *palette = out;
-    }
+    Lock ol(out.get());
+    if (!ol) return -1;
+    OptPaletteColours(cells, b, count, ol.get());
   }
-  GlobalFree(hist);
-  GlobalFree(boxes);
-  return count < 0 ? -1 : count + 9;
+  *palette = out.Release();
+  return count + 9;
 }
 
 int __cdecl aspect_conv(int width, int height, int outWidth, HGLOBAL bits24, HGLOBAL* outBits,
@@ -282,20 +274,16 @@ int __cdecl aspect_conv(int width, int height, int outWidth, HGLOBAL bits24, HGL
   *outBits = nullptr;
   const int rows = Rows(height);
   const int64_t srcStride = StrideBytes(width, 24), dstStride = StrideBytes(outWidth, 24);
-  HGLOBAL bits = Alloc(dstStride * rows + 4, false);
+  Block bits(Alloc(dstStride * rows + 4, false));
   if (!bits) return kNoMemory;
   bool stopped;
   {
-    Lock s(bits24), d(bits);
-    if (!s || !d || !Holds(bits24, srcStride * rows)) {
-      s.Release(), d.Release();
-      GlobalFree(bits);
-      return kNoLock;
-    }
+    Lock s(bits24), d(bits.get());
+    if (!s || !d || !Holds(bits24, srcStride * rows)) return kNoLock;
     stopped = ResampleRows24(s.get(), width, (size_t)srcStride, d.get(), outWidth,
                              (size_t)dstStride, height, Progress{proc, data});
   }
-  *outBits = bits;
+  *outBits = bits.Release();
   return stopped ? kStopped : kDone;
 }
 
@@ -308,41 +296,27 @@ int __cdecl size_conv(unsigned short wantW, unsigned short wantH, HGLOBAL* outBi
   SizeConvPlan plan;
   if (!PlanSizeConv(hd.w, hd.h, hd.depth, wantW, wantH, &plan)) return kNoMemory;
   const int64_t sumBytes = 6 * (int64_t)plan.cols, bufBytes = 3 * (int64_t)plan.rowCols;
-  HGLOBAL line = Alloc(sumBytes + bufBytes + 8, true);
+  Block line(Alloc(sumBytes + bufBytes + 8, true));
   if (!line) return kNoMemory;
-  HGLOBAL out = Alloc((int64_t)plan.dstStride * plan.oh + 4, false);
-  if (!out) {
-    GlobalFree(line);
-    return kNoMemory;
-  }
-  bool stopped;
+  Block out(Alloc((int64_t)plan.dstStride * plan.oh + 4, false));
+  if (!out) return kNoMemory;
   {
-    Lock s(bits), d(out), ll(line);
-    if (!s || !d || !ll || (plan.rowCols > 0 && !Holds(bits, (int64_t)plan.srcStride * plan.h))) {
-      s.Release(), d.Release(), ll.Release();
-      GlobalFree(line);
-      GlobalFree(out);
+    Lock s(bits), d(out.get()), ll(line.get());
+    if (!s || !d || !ll || (plan.rowCols > 0 && !Holds(bits, (int64_t)plan.srcStride * plan.h)))
       return kNoLock;
-    }
     uint16_t* sums = reinterpret_cast<uint16_t*>(ll.get());
-    stopped = SizeConvRun(plan, s.get(), hd.quads, d.get(), sums, ll.get() + sumBytes,
-                          Progress{proc, data});
+    if (SizeConvRun(plan, s.get(), hd.quads, d.get(), sums, ll.get() + sumBytes, Progress{proc, data}))
+      return kStopped;
   }
-  GlobalFree(line);
-  if (stopped) {
-    GlobalFree(out);
-    return kStopped;
+  Block hdr(Alloc(40, true));
+  if (!hdr) return kNoMemory;
+  {
+    Lock hl(hdr.get());
+    if (!hl) return kNoLock;
+    FillInfoHeader(hl.get(), plan.ow, plan.oh, 24, 0, 3800);
   }
-  HGLOBAL hdr = Alloc(40, true);
-  Lock hl;
-  if (!hdr || !hl.Take(hdr)) {
-    if (hdr) GlobalFree(hdr);
-    GlobalFree(out);
-    return hdr ? kNoLock : kNoMemory;
-  }
-  FillInfoHeader(hl.get(), plan.ow, plan.oh, 24, 0, 3800);
-  *outBits = out;
-  *outInfo = hdr;
+  *outBits = out.Release();
+  *outInfo = hdr.Release();
   return kDone;
 }
 
@@ -435,13 +409,13 @@ int __cdecl b1_movepic(LONG rowBits, int rows, LONG dxBits, int dyRows, HGLOBAL 
 
 namespace {
 // Locks the source of a bit copy. A source that is the destination itself is read from a
-// snapshot of its rows (snap, freed by the caller), so the copy sees the picture as it was.
-int LockSource(HGLOBAL src, HGLOBAL dst, const Lock& d, int64_t srcBytes, Lock& s, HGLOBAL& snap) {
+// snapshot of its rows (snap), so the copy sees the picture as it was.
+int LockSource(HGLOBAL src, HGLOBAL dst, const Lock& d, int64_t srcBytes, Lock& s, Block& snap) {
   if (src == dst) {
     if (!Holds(src, srcBytes)) return kNoLock;
-    snap = Snapshot(d.get(), srcBytes);
+    snap.Reset(Snapshot(d.get(), srcBytes));
     if (!snap) return kNoMemory;
-    s.Take(snap);
+    s.Take(snap.get());
     return kDone;
   }
   return s.Take(src) && Holds(src, srcBytes) ? kDone : kNoLock;
@@ -454,12 +428,10 @@ int __cdecl b1_compopic(LONG dstRowBits, int dstRows, LONG srcRowBits, int srcRo
   const int64_t srcBytes = 4 * sw * Rows(srcRows);
   Lock d(dst);
   if (!d || !Holds(dst, 4 * dw * Rows(dstRows))) return kNoLock;
-  HGLOBAL snap = nullptr;
+  Block snap;
   Lock s;
   if (int rc = LockSource(src, dst, d, srcBytes, s, snap)) return rc;
   if (s) CompoBits(d.get(), dw, Rows(dstRows), s.get(), sw, srcRowBits, Rows(srcRows), x, y);
-  s.Release();
-  if (snap) GlobalFree(snap);
   return kDone;
 }
 
@@ -469,12 +441,10 @@ int __cdecl b1_pickuppic(LONG srcRowBits, int srcRows, LONG x, int y, LONG cutRo
   const int64_t srcBytes = 4 * sw * Rows(srcRows);
   Lock d(dst);
   if (!d || !Holds(dst, 4 * cw * Rows(cutRows))) return kNoLock;
-  HGLOBAL snap = nullptr;
+  Block snap;
   Lock s;
   if (int rc = LockSource(src, dst, d, srcBytes, s, snap)) return rc;
   if (s) PickupBits(s.get(), sw, Rows(srcRows), x, y, d.get(), cw, Rows(cutRows));
-  s.Release();
-  if (snap) GlobalFree(snap);
   return kDone;
 }
 
@@ -537,30 +507,22 @@ int __cdecl c24bto8b(HGLOBAL* outBits, HGLOBAL* outInfo, HGLOBAL bits24, HGLOBAL
   if (!ReadHeader(info, &hd, false)) return kNoLock;
   const int rows = Rows(hd.h);
   const int64_t srcStride = StrideBytes(hd.w, 24), dstStride = StrideBytes(hd.w, 8);
-  HGLOBAL bits = Alloc(dstStride * rows + 4, false);
+  Block bits(Alloc(dstStride * rows + 4, false));
   if (!bits) return kNoMemory;
   bool stopped;
   {
-    Lock s(bits24), d(bits);
-    if (!s || !d || !Holds(bits24, srcStride * rows)) {
-      s.Release(), d.Release();
-      GlobalFree(bits);
-      return kNoLock;
-    }
+    Lock s(bits24), d(bits.get());
+    if (!s || !d || !Holds(bits24, srcStride * rows)) return kNoLock;
     stopped = DitherRows(s.get(), hd.w, (size_t)srcStride, d.get(), hd.w, (size_t)dstStride, hd.h,
                          Progress{proc, data});
   }
   if (stopped) {
-    *outBits = bits;
+    *outBits = bits.Release();
     return kStopped;
   }
   HGLOBAL hdr;
-  const int st = Make8bitInfo(hd.w, hd.h, nullptr, 0, &hdr);
-  if (st) {
-    GlobalFree(bits);
-    return st;
-  }
-  *outBits = bits;
+  if (const int st = Make8bitInfo(hd.w, hd.h, nullptr, 0, &hdr)) return st;
+  *outBits = bits.Release();
   *outInfo = hdr;
   return kDone;
 }
