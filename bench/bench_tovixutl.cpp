@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "kernels.h"
 #include "tovixutl.h"
 
 namespace {
@@ -189,6 +190,13 @@ void Pickup(benchmark::State& s, int x) {
   SetNs(s);
 }
 
+// The same with the AVX2 paths off: the kernels for plain x86-64 (and SSSE3).
+void RotateNoAvx2(benchmark::State& s, RotateFn f, int depth) {
+  const bool was = tovixutl::UseAvx2(false);
+  Rotate(s, f, depth);
+  tovixutl::UseAvx2(was);
+}
+
 void Move(benchmark::State& s) {
   for (auto _ : s) b1_movepic(W * 8, H, 12, 1, P().p8);
   SetNs(s);
@@ -210,6 +218,7 @@ BENCHMARK_CAPTURE(Rotate, rotateCW8_warm, rotateCW8, 8)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(Rotate, rotateCCW24_warm, rotateCCW24, 24)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Rotate, rotateCW24_warm, rotateCW24, 24)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Rotate, transpose4_warm, transpose4, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RotateNoAvx2, transpose4_warm, transpose4, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RotateFresh, rotateCW24_first_touch, rotateCW24, 24)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RotateFresh, rotateCW8_first_touch, rotateCW8, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(InPlace, Flip8_24bit, Flip8, 24)->Unit(benchmark::kMillisecond);

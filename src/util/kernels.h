@@ -130,6 +130,8 @@ bool SizeConvRun(const SizeConvPlan& plan, const uint8_t* src, const uint8_t* qu
 // Whether the SSSE3 paths may be taken (they are when the processor has SSSE3). Returns the
 // previous setting; for tests of the other paths.
 bool UseSsse3(bool on);
+// Likewise for the AVX2 paths (taken when the processor and the system support AVX2).
+bool UseAvx2(bool on);
 
 // bpp is 1 or 3 bytes a pixel. Return true when stopped.
 bool RotateCCW(int bpp, int w, int h, const uint8_t* src, uint8_t* dst, const Progress& pr);

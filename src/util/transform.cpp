@@ -1,28 +1,34 @@
 // Geometric transform kernels: quarter turns of 8- and 24-bit pictures, the 4-bit transposition,
 // flipping and mirroring.
-#include <cpuid.h>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <tmmintrin.h>
 #include <xmmintrin.h>
 
 #include <cstring>
 
+#include "cpufeat.h"
 #include "kernels.h"
 
 namespace tovixutl {
 
-// SSSE3 byte shuffles are used when the processor has them (SSE2 is always there on x86-64).
+// SSSE3 byte shuffles and AVX2 256-bit registers are used when the processor has them; the
+// functions using them are compiled for those instruction sets alone, the rest of the library
+// for plain x86-64.
 namespace {
-bool CpuHasSsse3() {
-  unsigned a, b, c, d;
-  return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_SSSE3);
-}
 bool g_ssse3 = CpuHasSsse3();
+bool g_avx2 = CpuHasAvx2();
 }  // namespace
 
 bool UseSsse3(bool on) {
   const bool was = g_ssse3;
   g_ssse3 = on && CpuHasSsse3();
+  return was;
+}
+
+bool UseAvx2(bool on) {
+  const bool was = g_avx2;
+  g_avx2 = on && CpuHasAvx2();
   return was;
 }
 
@@ -89,6 +95,23 @@ inline void InterleaveRound(const __m128i* a, __m128i* t) {
 }
 inline void Transpose16x16(__m128i* r) {
   __m128i t[16];
+  InterleaveRound(r, t);
+  InterleaveRound(t, r);
+  InterleaveRound(r, t);
+  InterleaveRound(t, r);
+}
+
+// The same in each 128-bit lane of 16 256-bit vectors: two 16 x 16 blocks side by side.
+__attribute__((target("avx2"))) inline void InterleaveRound(const __m256i* a, __m256i* t) {
+#define TOVIX_PAIR(i)                                 \
+  t[2 * i] = _mm256_unpacklo_epi8(a[i], a[i + 8]); \
+  t[2 * i + 1] = _mm256_unpackhi_epi8(a[i], a[i + 8]);
+  TOVIX_PAIR(0) TOVIX_PAIR(1) TOVIX_PAIR(2) TOVIX_PAIR(3)
+  TOVIX_PAIR(4) TOVIX_PAIR(5) TOVIX_PAIR(6) TOVIX_PAIR(7)
+#undef TOVIX_PAIR
+}
+__attribute__((target("avx2"))) inline void Transpose16x16(__m256i* r) {
+  __m256i t[16];
   InterleaveRound(r, t);
   InterleaveRound(t, r);
   InterleaveRound(r, t);
@@ -208,30 +231,66 @@ bool Rotate(int w, int h, const uint8_t* src, uint8_t* dst, const Progress& pr) 
   return stopped;
 }
 
-// Source bytes [0, i16) of rows [0, y32) (multiples of 16 and 32) into the transposed 4-bit
-// picture, in bands and columns as the turns. A block is 16 bytes of 32 rows: the nibbles of its
-// 16 pairs of rows are regrouped into 16 high-nibble vectors, which 16 x 16 transposed give 16
-// bytes of each of the 16 even destination rows; the low nibbles likewise for the odd rows.
-void Transpose4Blocked(int i16, int y32, const uint8_t* src, size_t ss, uint8_t* dst, size_t ds) {
-  const __m128i f0 = _mm_set1_epi8((char)0xF0), x0f = _mm_set1_epi8(0x0F);
-  for (int y0 = 0; y0 < y32; y0 += kBand) {
+// Source bytes [0, i16) of rows [ya, y32) (multiples of 16 and 32) into the transposed 4-bit
+// picture, in bands and columns as the turns. A block is 16 bytes of 32 rows. Each pair of rows
+// (a, b) becomes a vector of their high nibbles and one of their low nibbles by exchanging the
+// low nibbles of a with the high nibbles of b; the 16 high-nibble vectors, 16 x 16 transposed,
+// give 16 bytes of each of the 16 even destination rows, the low ones those of the odd rows.
+void Transpose4Blocked(int i16, int ya, int y32, const uint8_t* src, size_t ss, uint8_t* dst,
+                       size_t ds) {
+  const __m128i x0f = _mm_set1_epi8(0x0F);
+  for (int y0 = ya; y0 < y32; y0 += kBand) {
     const int y1 = y0 + kBand < y32 ? y0 + kBand : y32;
     for (int i = 0; i < i16; i += 16)
       for (int y = y0; y < y1; y += 32) {
         if (y + kAhead < y1) FetchRows(src + (size_t)(y + kAhead) * ss + i, ss, 32);
+        __m128i hi[16], lo[16];
+        for (int k = 0; k < 16; ++k) {
+          const uint8_t* s = src + (size_t)(y + 2 * k) * ss + i;
+          const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+          const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + ss));
+          const __m128i t = _mm_and_si128(_mm_xor_si128(a, _mm_srli_epi16(b, 4)), x0f);
+          hi[k] = _mm_xor_si128(a, t);
+          lo[k] = _mm_xor_si128(b, _mm_slli_epi16(t, 4));
+        }
+        Transpose16x16(hi);
+        Transpose16x16(lo);
+        uint8_t* d = dst + (size_t)(2 * i) * ds + (y >> 1);
+        for (int c = 0; c < 16; ++c, d += 2 * ds) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d), hi[c]);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d + ds), lo[c]);
+        }
+      }
+  }
+}
+
+// The same with AVX2 for rows [0, y64) (a multiple of 64): blocks of 16 bytes of 64 rows, whose
+// halves of 32 rows are transposed side by side in the two lanes of the vectors, so that each
+// destination row gets 32 bytes a block.
+__attribute__((target("avx2"))) void Transpose4Blocked64(int i16, int y64, const uint8_t* src,
+                                                          size_t ss, uint8_t* dst, size_t ds) {
+  const __m256i x0f = _mm256_set1_epi8(0x0F);
+  for (int y0 = 0; y0 < y64; y0 += kBand) {
+    const int y1 = y0 + kBand < y64 ? y0 + kBand : y64;
+    for (int i = 0; i < i16; i += 16)
+      for (int y = y0; y < y1; y += 64) {
+        if (y + kAhead < y1) FetchRows(src + (size_t)(y + kAhead) * ss + i, ss, 64);
+        // The high nibbles first, then the low ones: 16 vectors at a time stay in registers.
         for (int odd = 0; odd < 2; ++odd) {
-          __m128i r[16];
+          __m256i r[16];
           for (int k = 0; k < 16; ++k) {
             const uint8_t* s = src + (size_t)(y + 2 * k) * ss + i;
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + ss));
-            r[k] = odd ? _mm_or_si128(_mm_and_si128(_mm_slli_epi16(a, 4), f0), _mm_and_si128(b, x0f))
-                       : _mm_or_si128(_mm_and_si128(a, f0), _mm_and_si128(_mm_srli_epi16(b, 4), x0f));
+            const __m256i a = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(s + 32 * ss),
+                                                  reinterpret_cast<const __m128i*>(s));
+            const __m256i b = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(s + 33 * ss),
+                                                  reinterpret_cast<const __m128i*>(s + ss));
+            const __m256i t = _mm256_and_si256(_mm256_xor_si256(a, _mm256_srli_epi16(b, 4)), x0f);
+            r[k] = odd ? _mm256_xor_si256(b, _mm256_slli_epi16(t, 4)) : _mm256_xor_si256(a, t);
           }
           Transpose16x16(r);
           uint8_t* d = dst + (size_t)(2 * i + odd) * ds + (y >> 1);
-          for (int c = 0; c < 16; ++c)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + (size_t)(2 * c) * ds), r[c]);
+          for (int c = 0; c < 16; ++c, d += 2 * ds)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), r[c]);
         }
       }
   }
@@ -272,7 +331,9 @@ bool Transpose4Bits(int w, int h, const uint8_t* src, uint8_t* dst, const Progre
     if (!pr.proc) {
       // The whole picture in blocks of 32 rows and 16 bytes; the rest byte by byte.
       const int i16 = pairsX & ~15, y32 = h & ~31;
-      Transpose4Blocked(i16, y32, src, ss, dst, ds);
+      const int y64 = g_avx2 ? h & ~63 : 0;
+      if (y64) Transpose4Blocked64(i16, y64, src, ss, dst, ds);
+      Transpose4Blocked(i16, y64, y32, src, ss, dst, ds);
       for (int k = 0; k < i16; ++k) {
         row(k, dst + (size_t)(2 * k) * ds, true, y32 >> 1);
         row(k, dst + (size_t)(2 * k + 1) * ds, false, y32 >> 1);

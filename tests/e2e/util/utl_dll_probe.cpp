@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cpufeat.h"
 #include "tovixutl.h"
 
 namespace {
@@ -233,6 +234,27 @@ int main(int argc, char** argv) {
       View v(d);
       CHECK(v.p[0] == 0x13 && v.p[4] == 0x24);
     }
+    GlobalFree(s), GlobalFree(d);
+  }
+  {  // 14: transpose4 of 161 x 131 (whole blocks, the 64-row ones with AVX2, and leftovers),
+     // nibble by nibble against the mapping
+    const int w = 161, h = 131, ss = ((w * 4 + 31) >> 5) * 4, ds = ((h * 4 + 31) >> 5) * 4;
+    BYTE* p = new BYTE[ss * h];
+    for (int i = 0; i < ss * h; ++i) p[i] = (BYTE)(i * 37 + (i >> 7));
+    HGLOBAL s = Block(p, ss * h), d = GlobalAlloc(GHND, ds * w);
+    CHECK(Bind<RotateFn>(14)(w, h, s, d, nullptr, 0) == 0);
+    {
+      View v(d);
+      int wrong = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const BYTE a = p[y * ss + (x >> 1)], b = v.p[x * ds + (y >> 1)];
+          wrong += ((x & 1) ? a & 15 : a >> 4) != ((y & 1) ? b & 15 : b >> 4);
+        }
+      CHECK(wrong == 0);
+    }
+    std::printf("AVX2 paths %s\n", tovixutl::CpuHasAvx2() ? "taken" : "not available");
+    delete[] p;
     GlobalFree(s), GlobalFree(d);
   }
   {  // 17: Flip8 of 3 rows; 18: Mirror4 of 5 pixels; 19: Mirror8; 20: Mirror24

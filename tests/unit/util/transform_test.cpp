@@ -95,6 +95,16 @@ void WithAndWithoutSsse3(F f) {
     tovixutl::UseSsse3(was);
   }
 }
+
+// Likewise for the AVX2 paths.
+template <class F>
+void WithAndWithoutAvx2(F f) {
+  for (bool on : {true, false}) {
+    const bool was = tovixutl::UseAvx2(on);
+    f(on);
+    tovixutl::UseAvx2(was);
+  }
+}
 }  // namespace
 
 TEST(Rotate, ThreeByTwoExample) {
@@ -208,17 +218,22 @@ TEST(Transpose4, MatchesTheMappingIncludingOddSizes) {
 
 TEST(Transpose4, WholePictureBlocksMatchTheMappingAtTheirEdges) {
   NoLeaks nl;
-  // Blocks are 32 pixels (16 bytes) wide and 32 rows high, bands 1024 rows.
-  for (int w : {1, 2, 3, 30, 31, 32, 33, 34, 63, 64, 65, 127, 128, 129, 161, 290})
-    for (int h : kEdgeH) {
-      const Pic src = RandomPic(w, h, 4, w * 29 + h);
-      ASSERT_EQ(Turn(transpose4, src).dst.b, RefTranspose4(src).b) << w << "x" << h;
-    }
-  for (int w : {31, 32, 33, 65, 97})
-    for (int h : {32, 63, 64, 65, 95, 96, 97, 1023, 1024, 1025, 1055, 1056, 1057, 2049}) {
-      const Pic src = RandomPic(w, h, 4, w * 5 + h);
-      ASSERT_EQ(Turn(transpose4, src).dst.b, RefTranspose4(src).b) << w << "x" << h;
-    }
+  // Blocks are 32 pixels (16 bytes) wide and 32 rows high, or 64 rows with AVX2, where a block
+  // of 32 rows may follow the last whole one; bands are 1024 rows.
+  WithAndWithoutAvx2([](bool avx2) {
+    for (int w : {1, 2, 3, 30, 31, 32, 33, 34, 63, 64, 65, 97, 127, 128, 129, 161, 290})
+      for (int h : {1, 2, 3, 5, 15, 16, 17, 31, 32, 33, 49, 63, 64, 65, 95, 96, 97, 127, 128, 130}) {
+        const Pic src = RandomPic(w, h, 4, w * 29 + h);
+        ASSERT_EQ(Turn(transpose4, src).dst.b, RefTranspose4(src).b)
+            << w << "x" << h << (avx2 ? " avx2" : "");
+      }
+    for (int w : {31, 32, 33, 65, 97, 129, 193})
+      for (int h : {32, 63, 64, 65, 95, 96, 97, 1023, 1024, 1025, 1055, 1056, 1057, 2049}) {
+        const Pic src = RandomPic(w, h, 4, w * 5 + h);
+        ASSERT_EQ(Turn(transpose4, src).dst.b, RefTranspose4(src).b)
+            << w << "x" << h << (avx2 ? " avx2" : "");
+      }
+  });
 }
 
 TEST(Transpose4, ReportsPerSixteenPairsAndStops) {
