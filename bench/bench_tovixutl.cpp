@@ -183,6 +183,23 @@ void Compo(benchmark::State& s, int x) {
   SetNs(s);
 }
 
+// The baseline of the composition: the same rows copied with memcpy into the same wider
+// picture, so both touch the same bytes at the same strides.
+void CompoRowsMemcpy(benchmark::State& s) {
+  const size_t dstStride = Stride(2 * W, 8), srcStride = Stride(W, 8);
+  HGLOBAL d = GlobalAlloc(GHND, dstStride * H + 4);
+  uint8_t* dp = static_cast<uint8_t*>(GlobalLock(d));
+  const uint8_t* sp = static_cast<const uint8_t*>(GlobalLock(P().p8));
+  for (auto _ : s) {
+    for (int y = 0; y < H; ++y) std::memcpy(dp + y * dstStride, sp + y * srcStride, srcStride);
+    benchmark::DoNotOptimize(dp);
+  }
+  GlobalUnlock(P().p8);
+  GlobalUnlock(d);
+  GlobalFree(d);
+  SetNs(s);
+}
+
 void Pickup(benchmark::State& s, int x) {
   HGLOBAL d = GlobalAlloc(GHND, Stride(W - 8, 8) * H + 4);
   for (auto _ : s) b1_pickuppic(W * 8, H, x, 0, (W - 8) * 8, H, P().p8, d);
@@ -231,6 +248,7 @@ BENCHMARK_CAPTURE(SizeConv, size_conv24_64x48, 24, 64, 48)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(SizeConv, size_conv8_64x48, 8, 64, 48)->Unit(benchmark::kMillisecond);
 BENCHMARK(AdjustPreview)->Unit(benchmark::kMillisecond);
 BENCHMARK(ResizeWidth)->Unit(benchmark::kMillisecond);
+BENCHMARK(CompoRowsMemcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Compo, b1_compopic_x0, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Compo, b1_compopic_x12, 12)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Pickup, b1_pickuppic_x12, 12)->Unit(benchmark::kMillisecond);

@@ -388,9 +388,70 @@ void EachRow(int h, size_t stride, uint8_t* bits, const Progress& pr, RowOp op) 
 }
 }  // namespace
 
+namespace {
+// 16 bytes of 4-bit pixels in reverse pixel order: the bytes reversed, each one's nibbles swapped.
+__attribute__((target("ssse3"))) inline __m128i Reverse32Nibbles(__m128i v, __m128i rev, __m128i lo) {
+  v = _mm_shuffle_epi8(v, rev);
+  return _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, lo), 4), _mm_and_si128(_mm_srli_epi16(v, 4), lo));
+}
+
+// Bytes [i, j) of a 4-bit row reversed 16 bytes from each end at a time, leaving (i, j) at the
+// middle that is left (fewer than 32 bytes).
+__attribute__((target("ssse3"))) void Mirror4Groups(uint8_t* row, int& i, int& j) {
+  const __m128i rev = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  const __m128i lo = _mm_set1_epi8(0x0F);
+  for (; j - i >= 32; i += 16, j -= 16) {
+    __m128i* l = reinterpret_cast<__m128i*>(row + i);
+    __m128i* r = reinterpret_cast<__m128i*>(row + j - 16);
+    const __m128i a = _mm_loadu_si128(l), b = _mm_loadu_si128(r);
+    _mm_storeu_si128(l, Reverse32Nibbles(b, rev, lo));
+    _mm_storeu_si128(r, Reverse32Nibbles(a, rev, lo));
+  }
+}
+
+// 32 bytes of 4-bit pixels in reverse pixel order: bytes reversed within each 128-bit lane, the
+// lanes exchanged, each byte's nibbles swapped.
+__attribute__((target("avx2"))) inline __m256i Reverse64Nibbles(__m256i v, __m256i rev, __m256i lo) {
+  v = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, rev), 0x4E);
+  return _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(v, lo), 4),
+                         _mm256_and_si256(_mm256_srli_epi16(v, 4), lo));
+}
+
+// The same as Mirror4Groups 32 bytes from each end at a time, leaving fewer than 64 bytes.
+__attribute__((target("avx2"))) void Mirror4Groups32(uint8_t* row, int& i, int& j) {
+  const __m256i rev = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
+                                       15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  const __m256i lo = _mm256_set1_epi8(0x0F);
+  for (; j - i >= 64; i += 32, j -= 32) {
+    __m256i* l = reinterpret_cast<__m256i*>(row + i);
+    __m256i* r = reinterpret_cast<__m256i*>(row + j - 32);
+    const __m256i a = _mm256_loadu_si256(l), b = _mm256_loadu_si256(r);
+    _mm256_storeu_si256(l, Reverse64Nibbles(b, rev, lo));
+    _mm256_storeu_si256(r, Reverse64Nibbles(a, rev, lo));
+  }
+}
+
+// Moves the n bytes of a row one nibble towards its start, 0 entering at the end. Each step
+// reads its bytes before the step writes them, and only bytes at or after its own place.
+void ShiftNibbleLeft(uint8_t* row, int n) {
+  int i = 0;
+  const __m128i hi = _mm_set1_epi8((char)0xF0), lo = _mm_set1_epi8(0x0F);
+  for (; i + 17 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
+                     _mm_or_si128(_mm_and_si128(_mm_slli_epi16(x, 4), hi),
+                                  _mm_and_si128(_mm_srli_epi16(y, 4), lo)));
+  }
+  for (; i < n - 1; ++i) row[i] = (uint8_t)((row[i] << 4) | (row[i + 1] >> 4));
+  row[n - 1] = (uint8_t)(row[n - 1] << 4);
+}
+}  // namespace
+
 void MirrorRows4(int w, int h, uint8_t* bits, const Progress& pr) {
   const size_t stride = (size_t)StrideBytes(w, 4);
-  EachRow(h, stride, bits, pr, [w](uint8_t* row) {
+  const bool groups = g_ssse3, groups32 = g_avx2;
+  EachRow(h, stride, bits, pr, [w, groups, groups32](uint8_t* row) {
     if (w <= 1) {
       if (w == 1) row[0] &= 0xF0;  // one pixel: only the fill nibble changes
       return;
@@ -398,6 +459,8 @@ void MirrorRows4(int w, int h, uint8_t* bits, const Progress& pr) {
     // Reverse the bytes that hold pixels, swapping each one's nibbles.
     const int n = (w + 1) >> 1;
     int i0 = 0, j0 = n;  // bytes [i0, j0) are left to do
+    if (groups32) Mirror4Groups32(row, i0, j0);
+    if (groups) Mirror4Groups(row, i0, j0);
     for (; j0 - i0 >= 16; i0 += 8, j0 -= 8) {
       uint64_t a, b;
       std::memcpy(&a, row + i0, 8);
@@ -413,11 +476,8 @@ void MirrorRows4(int w, int h, uint8_t* bits, const Progress& pr) {
       row[j] = t;
     }
     if ((j0 - i0) & 1) row[(i0 + j0) >> 1] = SwapNibbles(row[(i0 + j0) >> 1]);
-    if (w & 1) {
-      // The fill nibble now leads: move everything one nibble to the left, 0 entering at the end.
-      for (int i = 0; i < n - 1; ++i) row[i] = (uint8_t)((row[i] << 4) | (row[i + 1] >> 4));
-      row[n - 1] = (uint8_t)(row[n - 1] << 4);
-    }
+    // With an odd width the fill nibble now leads: move everything one nibble to the left.
+    if (w & 1) ShiftNibbleLeft(row, n);
   });
 }
 

@@ -316,6 +316,23 @@ TEST(Mirror, TwentyFourBitGroupsMatchTheMappingAtTheirEdges) {
   });
 }
 
+TEST(Mirror, FourBitGroupsAndTheOddWidthShiftMatchTheMappingAtTheirEdges) {
+  NoLeaks nl;
+  // Every width up to 100 bytes of pixels: the 32- and 16-byte groups from both ends, the middle
+  // left over, and the nibble shift of odd widths in 16-byte steps with its tail.
+  WithAndWithoutAvx2([](bool avx2) {
+    WithAndWithoutSsse3([avx2](bool ssse3) {
+      for (int w = 1; w <= 200; ++w)
+        for (int h : {1, 3}) {
+          const Pic p = RandomPic(w, h, 4, w * 29 + h);
+          ASSERT_EQ(RunInPlace(Mirror4, w, p).b, RefMirror(p).b)
+              << "w=" << w << " h=" << h << (avx2 ? "" : " without AVX2")
+              << (ssse3 ? "" : " without SSSE3");
+        }
+    });
+  });
+}
+
 TEST(Flip, ExchangesRowsAndKeepsTheMiddleAndFillBytes) {
   NoLeaks nl;
   for (int depth : {1, 4, 8, 24})
