@@ -205,17 +205,7 @@ void TOXMainWin::SetSystemMenuFrom(const char* name) {
   GetSystemMenu(HWindow, TRUE);  // back to the system's own
   HMENU sys = GetSystemMenu(HWindow, FALSE);
   AppendMenuA(sys, MF_SEPARATOR, 0, nullptr);
-  int n = GetMenuItemCount(res);
-  for (int i = 0; i < n; ++i) {
-    char text[64] = "";
-    GetMenuStringA(res, i, text, sizeof text, MF_BYPOSITION);
-    if (HMENU sub = GetSubMenu(res, i)) {
-      AppendMenuA(sys, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(CopyPopup(sub)), text);
-    } else {
-      UINT state = GetMenuState(res, i, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
-      AppendMenuA(sys, MF_STRING | state, GetMenuItemID(res, i), text);
-    }
-  }
+  AppendMenuCopy(sys, res);
   DestroyMenu(res);
   // The names are the program's own literals or menu names answered by its windows.
   CurrentMenuName = name;

@@ -277,8 +277,7 @@ LRESULT TSmartMenuWin::EvGetMenuName(WPARAM, LPARAM) { return reinterpret_cast<L
 
 void TSmartMenuWin::CmCloseToolbar() { DetachToolbar(); }
 
-HMENU CopyPopup(HMENU source) {
-  HMENU copy = CreatePopupMenu();
+void AppendMenuCopy(HMENU copy, HMENU source) {
   int n = GetMenuItemCount(source);
   for (int i = 0; i < n; ++i) {
     char text[64] = "";
@@ -287,14 +286,20 @@ HMENU CopyPopup(HMENU source) {
       AppendMenuA(copy, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(CopyPopup(sub)), text);
       continue;
     }
-    UINT id = GetMenuItemID(source, i);
-    if (id == 0) {
+    const UINT state = GetMenuState(source, i, MF_BYPOSITION);
+    if (state & MF_SEPARATOR) {
       AppendMenuA(copy, MF_SEPARATOR, 0, nullptr);
       continue;
     }
-    UINT state = GetMenuState(source, i, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBARBREAK | MF_MENUBREAK);
-    AppendMenuA(copy, MF_STRING | state, id, text);
+    // An item may have id 0 (the grayed placeholders of the picture-less menu bar).
+    AppendMenuA(copy, MF_STRING | (state & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBARBREAK | MF_MENUBREAK)),
+                GetMenuItemID(source, i), text);
   }
+}
+
+HMENU CopyPopup(HMENU source) {
+  HMENU copy = CreatePopupMenu();
+  AppendMenuCopy(copy, source);
   return copy;
 }
 

@@ -83,6 +83,8 @@ void ShowResourcePopup(HWND owner, const char* name, POINT screenPoint);
 
 // A deep copy of a popup menu: separators, nested popups, texts (63 characters) and states.
 HMENU CopyPopup(HMENU source);
+// The same copy of source's items appended to the menu copy.
+void AppendMenuCopy(HMENU copy, HMENU source);
 
 // Brings forward the next window whose class begins with "TovixSMW" other than except: the first
 // not minimised, else the first minimised one. False when there is none.

@@ -30,15 +30,19 @@ bool ReadHeader(HGLOBAL info, BITMAPINFOHEADER& out) {
 }
 }  // namespace
 
+namespace {
+// The display copy a true-colour picture needs: reduced for a palette display, or widened for a
+// non-square pixel ratio; 0 when the picture is shown as loaded.
+int PrepareDisplay(TOXFile& f) {
+  if (f.origBitCount <= 8) return 0;
+  if (Screen.DisplayBits <= 8) return f.ConvertForDisplay();
+  return NonSquareAspect(f.aspect) ? f.ApplyAspect() : 0;
+}
+}  // namespace
+
 int TOXFile::Show() {
   ++busyCount;
-  int rc = 0;
-  if (origBitCount > 8) {
-    if (Screen.DisplayBits <= 8)
-      rc = ConvertForDisplay();
-    else if (NonSquareAspect(aspect))
-      rc = ApplyAspect();
-  }
+  int rc = PrepareDisplay(*this);
   if (rc == 0) rc = MakePalette();
   if (rc == 0) {
     if (pictureWindow && pictureWindow->GetHandle()) {
@@ -191,13 +195,7 @@ int TOXFile::SetAspect(uint16_t newAspect) {
     bitCount = origBitCount;
   }
   aspect = newAspect;
-  int rc = 0;
-  if (origBitCount > 8) {
-    if (Screen.DisplayBits <= 8)
-      rc = ConvertForDisplay();
-    else if (NonSquareAspect(aspect))
-      rc = ApplyAspect();
-  }
+  const int rc = PrepareDisplay(*this);
   if (rc != 0) {
     if (hBits != bits && hBits != origBits) Free(hBits);
     if (hInfo != info && hInfo != origInfo) Free(hInfo);
