@@ -21,6 +21,8 @@ typedef unsigned int UINT;
 typedef intptr_t LONG_PTR;
 typedef uintptr_t UINT_PTR;
 typedef size_t SIZE_T;
+typedef const char* LPCSTR;
+typedef char* LPSTR;
 typedef struct HGLOBAL__* HGLOBAL;
 
 #define CALLBACK

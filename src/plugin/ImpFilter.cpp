@@ -1,0 +1,131 @@
+#include "ImpFilter.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "PluginOs.h"
+#include "TOXImpFltr.h"
+#include "loaderror.h"
+#include "pathname.h"
+#include "pictext.h"
+#include "plugindib.h"
+#include "toxprogres.h"
+
+namespace {
+PluginOs* gOs = nullptr;
+ArchivePluginRegistrar gArchiveRegistrar = nullptr;
+
+constexpr int kTextPluginPattern = 1536;  // "*.plg"
+
+void FreeBlock(HGLOBAL* h) {
+  if (*h) GlobalFree(*h);
+  *h = nullptr;
+}
+}  // namespace
+
+PluginOs* ThePluginOs() { return gOs; }
+void SetPluginOs(PluginOs* os) { gOs = os; }
+void SetArchivePluginRegistrar(ArchivePluginRegistrar registrar) { gArchiveRegistrar = registrar; }
+
+int WINAPI PluginProgress(int done, int total, LONG_PTR lData) {
+  TOXProgres* p = reinterpret_cast<TOXProgres*>(lData);
+  return p ? p->Update(done, total) : 0;
+}
+
+ImpFilter::ImpFilter(const char* pattern, const char* description, void* library, int formatIndex)
+    : Loader(0, 0, pattern, description), library_(library), formatIndex_(formatIndex) {}
+
+ImpFilter::~ImpFilter() {
+  if (library_ && ThePluginOs()) ThePluginOs()->Release(library_);
+}
+
+int ImpFilter::Supports(const char* name, const void* data) {
+  auto isSupported = PluginProc<IsSupportedProc>(library_, "IsSupported");
+  if (!isSupported) return 0;
+  return isSupported(name, const_cast<void*>(data));
+}
+
+TOXFile* ImpFilter::CreatePicture(const char* name, LONG offset, TWindow* parent) {
+  return new (std::nothrow) TOXImpFltr(name, offset, parent, library_);
+}
+
+int ImpFilter::Preview(const char* name, LONG offset, HGLOBAL* bits, HGLOBAL* info,
+                       TOXProgres* progress) {
+  auto getPreview = PluginProc<GetPreviewProc>(library_, "GetPreview");
+  if (!getPreview || !bits || !info) return NotSupported;
+  ProgressText(progress, kTextNowLoading);
+  HGLOBAL hInfo = nullptr, hBits = nullptr;
+  int rc = getPreview(name, offset, TOVIX_FROM_FILE, &hInfo, &hBits, progress ? PluginProgress : nullptr,
+                      reinterpret_cast<LONG_PTR>(progress));
+  PluginDib dib;
+  if (rc == LoadOk) rc = AcceptPluginDib(&hInfo, &hBits, &dib);
+  if (rc != LoadOk) {
+    FreeBlock(&hInfo);
+    FreeBlock(&hBits);
+    return rc;
+  }
+  *info = hInfo;
+  *bits = hBits;
+  return LoadOk;
+}
+
+int ImpFilter::Describe(int index, char* out, int outlen) {
+  if (!out || outlen <= 0) return 0;
+  std::memset(out, 0, static_cast<size_t>(outlen));
+  int query;
+  if (index < 0) return 0;
+  if (index <= 1) {
+    if (formatIndex_ != 0) return 0;
+    query = index;
+  } else if (index <= 3) {
+    query = index - 2;
+  } else {
+    query = 2 * formatIndex_ + 2 + index % 2;
+  }
+  auto info = PluginProc<GetPluginInfoProc>(library_, "GetPluginInfo");
+  if (!info) return 0;
+  int n = info(query, out, outlen);
+  out[outlen - 1] = '\0';  // a plug-in that fills the buffer need not end it
+  return n;
+}
+
+void ScanPluginFolder(const char* programPath) {
+  PluginOs* os = ThePluginOs();
+  if (!os || !programPath) return;
+  std::string folder(programPath, NamePartOffset(programPath));
+  char wildcard[16];
+  if (!PictureText(kTextPluginPattern, wildcard, sizeof wildcard)) std::strcpy(wildcard, "*.plg");
+
+  for (const std::string& name : os->List((folder + wildcard).c_str())) {
+    const std::string path = folder + name;
+    void* library = os->Load(path.c_str());
+    if (!library) continue;
+    auto info = PluginProc<GetPluginInfoProc>(library, "GetPluginInfo");
+    if (info) {
+      char tag[TOVIX_INFO_TAG_LEN] = {};
+      info(0, tag, sizeof tag);
+      tag[sizeof tag - 1] = '\0';
+      if (std::strcmp(tag, TOVIX_KIND_IMPORT) == 0) {
+        for (int k = 0; k < kMaxPluginFormats; ++k) {
+          char pattern[TOVIX_INFO_FORMAT_LEN + 1] = {};
+          char description[TOVIX_INFO_FORMAT_LEN + 1] = {};
+          if (!info(2 * k + 2, pattern, TOVIX_INFO_FORMAT_LEN)) break;
+          info(2 * k + 3, description, TOVIX_INFO_FORMAT_LEN);
+          pattern[TOVIX_INFO_FORMAT_LEN] = description[TOVIX_INFO_FORMAT_LEN] = '\0';
+          void* own = os->Load(path.c_str());
+          if (!own) break;
+          ImpFilter* record = new (std::nothrow) ImpFilter(pattern, description, own, k);
+          if (!record) {
+            os->Release(own);
+            break;
+          }
+          RegisterLoader(record);
+        }
+      } else if (std::strcmp(tag, TOVIX_KIND_ARCHIVE) == 0 && gArchiveRegistrar) {
+        gArchiveRegistrar(path.c_str());
+      }
+    }
+    os->Release(library);
+  }
+}

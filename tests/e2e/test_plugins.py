@@ -1,0 +1,107 @@
+"""Import-filter plug-ins: the scan of the program's folder, pictures read through a plug-in,
+the checks of what a plug-in hands back, and its failures in the notice window."""
+# depths: 24
+# timeout: 500
+import struct
+
+import pictures as pic
+import plugintests as pt
+import tovixe2e as e2e
+
+PROGRESS_CANCEL = 256
+MB_STATIC = 0xFFFF
+
+
+class ImportFilterPlugins(pt.PluginCase):
+
+    def test_pictures_open_through_the_plugin_before_the_bitmap_reader(self):
+        exe = pt.program_folder(self.root, "prog", ["tpfull"])
+        cases = [("a.tpa", 5, 3, 24), ("b.tpb", 7, 3, 8), ("c.tpc", 9, 2, 4), ("d.tpa", 19, 3, 1),
+                 ("zero.tpa", 100, 10, 8)]
+        names = []
+        for name, w, h, bits in cases:
+            keys = dict(w=w, h=h, bits=bits)
+            if name.startswith("zero"):
+                keys["sizezero"] = 1
+            names.append(self.write(name, pt.tp_file(**keys)))
+        # A bitmap the plug-in takes too: the plug-in reads it as 3 x 2 x 24.
+        rows = pic.write_bmp(self.pics + "/both.bmp", 9, 9, 24, [[(1, 2, 3)] * 9] * 9)
+        with open(self.pics + "/both.bmp", "r+b") as f:
+            f.seek(6)
+            f.write(b"TP")
+        self.assertTrue(rows)
+        prog = self.start(exe, *(names + [self.windir + "both.bmp"]))
+        wins = self.windows([c[0] for c in cases] + ["both.bmp"])
+        self.assertEqual(wins["both.bmp"][1], "both.bmp (3x2x24)")
+        for name, w, h, bits in cases + [("both.bmp", 3, 2, 24)]:
+            with self.subTest(name):
+                hwnd, caption = wins[name]
+                self.assertEqual(caption, "%s (%dx%dx%d)" % (name, w, h, bits))
+                dib = self.copy(hwnd)
+                self.assertEqual((dib.width, dib.height, dib.bits), (w, h, bits))
+                want = pt.tp_rows(w, h, bits)
+                self.assertEqual(dib.rows()[:len(want)], want)
+                if bits <= 8:
+                    self.assertEqual(dib.table(), pt.tp_table(bits))
+        self.exit(prog)
+
+    def test_files_that_are_no_plugins_and_other_kinds_are_passed_over_silently(self):
+        # No plug-in at all; then a text file named like one, a library with another tag and
+        # one without IsSupported: in both folders the file is of no known type, and no message
+        # comes up.
+        for folder, plugins, extra in (("bare", [], None),
+                                       ("others", ["tpother", "tpnosup"],
+                                        {"notdll.plg": b"MZ but no library\n" * 20})):
+            with self.subTest(folder):
+                exe = pt.program_folder(self.root, folder, plugins, extra=extra)
+                path = self.write("a.tpa", pt.tp_file(w=2, h=2))
+                prog = self.start(exe, path)
+                self.assertEqual(self.notice_lines(1), ["UnknownType :a.tpa (%s)" % self.windir])
+                self.assertEqual([h for h in self.probe.find("#32770")
+                                  if self.probe.caption(h) != "Notice"], [])
+                self.exit(prog)
+                self.session.end_programs()
+
+    def test_plugin_failures_and_refused_headers_reach_the_notice_window(self):
+        exe = pt.program_folder(self.root, "prog", ["tpfull"])
+        cases = [
+            ("broken.tpa", dict(error=3), "BrokenFile  :"),
+            ("write.tpa", dict(error=9), "WriteError  :"),
+            ("d5.tpa", dict(error=16), "D5:"),
+            ("nopreview.tpa", dict(error=-1), "NotSupported:"),
+            ("sixteen.tpa", dict(bits=16), "UnknownType :"),
+            ("wide.tpa", dict(w=40000, h=1, bits=1), "UnknownType :"),
+            ("shortrows.tpa", dict(w=64, h=64, bits=24, bitsbytes=1000), "BrokenFile  :"),
+            ("shorttable.tpa", dict(bits=8, infobytes=40 + 4 * 200), "BrokenFile  :"),
+        ]
+        names = [self.write(n, pt.tp_file(**k)) for n, k, _ in cases]
+        prog = self.start(exe, *names)
+        self.assertEqual(self.notice_lines(len(cases)),
+                         ["%s%s (%s)" % (t, n, self.windir) for n, _, t in cases])
+        self.assertEqual(self.probe.find("TovixSMWPic"), [])
+        self.exit(prog)
+
+    def test_missing_getpicture_is_told_then_reported(self):
+        exe = pt.program_folder(self.root, "prog", ["tpnoget"])
+        prog = self.start(exe, self.write("a.tpa", pt.tp_file()))
+        box = None
+        for _ in range(120):
+            box = next((h for h in self.probe.find("#32770") if self.probe.caption(h) == "Error"), None)
+            if box:
+                break
+            self.probe.wait("#32770", "Error", 1)
+        self.assertIsNotNone(box, "no message box")
+        texts = [c[3] for c in self.probe.children(box) if c[1] == MB_STATIC]
+        self.assertEqual(texts, ["Cannot find the function 'GetPicture'."])
+        self.probe.command(box, 1)
+        self.assertEqual(self.notice_lines(1), ["InternalErr :a.tpa (%s)" % self.windir])
+        self.exit(prog)
+
+    def test_cancel_in_the_progress_window_stops_the_plugin(self):
+        exe = pt.program_folder(self.root, "prog", ["tpfull"])
+        prog = self.start(exe, self.write("slow.tpa", pt.tp_file(w=8, h=400, slow=50)))
+        self.assertIsNotNone(self.probe.press("#32770", PROGRESS_CANCEL, timeout=60),
+                             "no progress window with its Cancel button")
+        self.assertEqual(self.notice_lines(1), ["UserAborted :slow.tpa (%s)" % self.windir])
+        self.assertEqual(self.probe.find("TovixSMWPic"), [])
+        self.exit(prog)
