@@ -161,4 +161,23 @@
 #define IDC_QUE_LIST            399   /* load queue: the waiting names                        */
 #define IDC_QUE_STEP            400   /* load queue: Step                                     */
 
+/* Open dialog (OPENDLG, OPENDLGJ): the system file dialog's standard control ids, which its
+ * code looks for, and the program's own controls */
+#define IDC_OPEN_OK             1
+#define IDC_OPEN_CANCEL         2
+#define IDC_OPEN_HELP           1038
+#define IDC_OPEN_PREVIEW        1039  /* check box: preview the selected file                 */
+#define IDC_OPEN_READONLY       1040
+#define IDC_OPEN_DIRTEXT        1088
+#define IDC_OPEN_TYPELABEL      1089
+#define IDC_OPEN_NAMELABEL      1090
+#define IDC_OPEN_DRIVELABEL     1091
+#define IDC_OPEN_FILELIST       1120
+#define IDC_OPEN_DIRLIST        1121
+#define IDC_OPEN_TYPES          1136
+#define IDC_OPEN_DRIVES         1137
+#define IDC_OPEN_NAME           1152
+#define IDC_OPEN_BOX            394   /* the preview box (gray frame)                         */
+#define IDC_OPEN_CATALOG        395   /* Catalog: open the current directory's catalog        */
+
 #endif

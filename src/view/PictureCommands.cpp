@@ -7,6 +7,7 @@
 #include "LoadErrDlg.h"
 #include "Messages.h"
 #include "OpenDispatch.h"
+#include "OpenDlg.h"
 #include "OwnWindows.h"
 #include "SaveAsBmp.h"
 #include "Settings.h"
@@ -104,6 +105,7 @@ bool TPictureWin::PictureCommand(UINT id) {
     return true;
   }
   static const TCommand table[] = {
+      {CM_FILEOPEN, [](TPictureWin* w) { CmFileOpen(w); }},
       {CM_FILECLOSE, Close},
       {CM_FILESAVEAS, SaveAsBmp},
       {CM_CLOSEALL, [](TPictureWin*) {

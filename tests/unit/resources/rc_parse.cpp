@@ -71,7 +71,7 @@ std::vector<Token> Lex(const std::string& s, const std::string& path) {
     } else if (isalnum(static_cast<unsigned char>(c)) || c == '_') {
       t.kind = Token::Word;
       while (i < s.size() && (isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) t.text += s[i++];
-    } else if (c == ',' || c == '+' || c == '{' || c == '}' || c == '|') {
+    } else if (c == ',' || c == '+' || c == '-' || c == '{' || c == '}' || c == '|') {
       t.kind = Token::Punct;
       t.text = c;
       ++i;
@@ -143,6 +143,10 @@ class Parser {
   bool AtEnd() const { return IsWord("END") || IsPunct("}"); }
 
   long Term() {
+    if (IsPunct("-")) {
+      Next();
+      return -Term();
+    }
     Token t = Next();
     if (t.kind != Token::Word) Fail(t, "number or name expected");
     if (isdigit(static_cast<unsigned char>(t.text[0]))) {
@@ -263,8 +267,13 @@ class Parser {
         c.windowClass = Text(); Expect(",");
         c.style = Styles(); Expect(",");
         Rect(&c.x, &c.y, &c.w, &c.h);
+      } else if (kw.text == "EDITTEXT" || kw.text == "LISTBOX" || kw.text == "COMBOBOX") {
+        c.id = Number(); Expect(",");
+        Rect(&c.x, &c.y, &c.w, &c.h);
+        if (IsPunct(",")) { Next(); c.style = Styles(); }
       } else if (kw.text == "PUSHBUTTON" || kw.text == "DEFPUSHBUTTON" || kw.text == "LTEXT" ||
-                 kw.text == "CTEXT" || kw.text == "RTEXT" || kw.text == "GROUPBOX") {
+                 kw.text == "CTEXT" || kw.text == "RTEXT" || kw.text == "GROUPBOX" ||
+                 kw.text == "AUTOCHECKBOX") {
         c.text = Text(); Expect(",");
         c.id = Number(); Expect(",");
         Rect(&c.x, &c.y, &c.w, &c.h);

@@ -543,3 +543,86 @@ TEST(Dialogs, ProgressDialogTemplate) {
   EXPECT_EQ(IDC_PROGRESS_TEXT, 257);
   EXPECT_EQ(IDC_PROGRESS_BAR, 258);
 }
+
+namespace {
+const rc::Dialog& DialogNamed(const std::string& name) {
+  auto& dialogs = Resources().dialogs;
+  auto it = dialogs.find(name);
+  if (it == dialogs.end()) throw rc::ParseError("no dialog " + name);
+  return it->second;
+}
+
+// A dialog without its texts and font: what the program's code and the system dialog rely on.
+std::string Shape(const rc::Dialog& d) {
+  std::string out = std::to_string(d.x) + "," + std::to_string(d.y) + " " + std::to_string(d.w) +
+                    "x" + std::to_string(d.h) + Flags(d.style) + (d.hasCaption ? " caption" : "") + "\n";
+  for (auto& c : d.controls)
+    out += c.kind + " " + std::to_string(c.id) + " " + c.windowClass + " " + std::to_string(c.x) + "," +
+           std::to_string(c.y) + " " + std::to_string(c.w) + "x" + std::to_string(c.h) + Flags(c.style) + "\n";
+  return out;
+}
+}  // namespace
+
+TEST(Dialogs, EveryJapaneseDialogMirrorsItsEnglishTwin) {
+  auto& dialogs = Resources().dialogs;
+  for (auto& [name, d] : dialogs) {
+    if (name.back() != 'J') continue;
+    std::string twin = name.substr(0, name.size() - 1);
+    ASSERT_TRUE(dialogs.count(twin)) << name << " has no English twin";
+    EXPECT_EQ(Shape(dialogs.at(twin)), Shape(d)) << twin << " vs " << name;
+    for (size_t i = 0; i < d.controls.size() && i < dialogs.at(twin).controls.size(); ++i)
+      EXPECT_EQ(d.controls[i].text.empty(), dialogs.at(twin).controls[i].text.empty())
+          << name << " control " << d.controls[i].id;
+  }
+  EXPECT_TRUE(dialogs.count("OPENDLGJ"));
+}
+
+TEST(Dialogs, OpenDialogTemplate) {
+  const rc::Dialog& d = DialogNamed("OPENDLG");
+  EXPECT_EQ(std::vector<long>({d.w, d.h}), std::vector<long>({279, 129}));
+  EXPECT_EQ(d.caption, "Open");
+  // The program's controls at their places; the system dialog's controls with the ids its code
+  // looks for, each once. Help lies beyond the right edge.
+  struct Want {
+    long id;
+    const char* kind;
+    const char* text;
+    long x, y, w, h;  // x -1: any place inside the dialog, -2: anywhere (hidden)
+  } want[] = {
+      {IDC_OPEN_PREVIEW, "AUTOCHECKBOX", "Preview", 205, 101, 61, 9},
+      {IDC_OPEN_BOX, "CONTROL", "", 199, 33, 71, 65},
+      {IDC_OPEN_CATALOG, "PUSHBUTTON", "C&atalog", 211, 112, 53, 14},
+      {IDC_OPEN_OK, "DEFPUSHBUTTON", "&OK", -1, 0, 0, 0},
+      {IDC_OPEN_CANCEL, "PUSHBUTTON", "&Cancel", -1, 0, 0, 0},
+      {IDC_OPEN_NAME, "EDITTEXT", "", -1, 0, 0, 0},
+      {IDC_OPEN_NAMELABEL, "LTEXT", nullptr, -1, 0, 0, 0},
+      {IDC_OPEN_FILELIST, "LISTBOX", "", -1, 0, 0, 0},
+      {IDC_OPEN_DIRTEXT, "LTEXT", "", -1, 0, 0, 0},
+      {IDC_OPEN_DIRLIST, "LISTBOX", "", -1, 0, 0, 0},
+      {IDC_OPEN_TYPELABEL, "LTEXT", nullptr, -1, 0, 0, 0},
+      {IDC_OPEN_TYPES, "COMBOBOX", "", -1, 0, 0, 0},
+      {IDC_OPEN_DRIVELABEL, "LTEXT", nullptr, -1, 0, 0, 0},
+      {IDC_OPEN_DRIVES, "COMBOBOX", "", -1, 0, 0, 0},
+      {IDC_OPEN_READONLY, "AUTOCHECKBOX", nullptr, -2, 0, 0, 0},
+  };
+  for (const Want& w : want) {
+    std::vector<const rc::DialogControl*> found;
+    for (auto& c : d.controls)
+      if (c.id == w.id) found.push_back(&c);
+    ASSERT_EQ(found.size(), 1u) << "control " << w.id;
+    const rc::DialogControl& c = *found[0];
+    EXPECT_EQ(c.kind, w.kind) << w.id;
+    if (w.text) EXPECT_EQ(c.text, w.text) << w.id;
+    if (w.x >= 0) {
+      EXPECT_EQ(std::vector<long>({c.x, c.y, c.w, c.h}), std::vector<long>({w.x, w.y, w.w, w.h})) << w.id;
+    } else if (w.x == -1) {
+      // A combo box's height includes its drop-down list.
+      long h = c.kind == "COMBOBOX" ? 12 : c.h;
+      EXPECT_TRUE(c.x >= 0 && c.y >= 0 && c.x + c.w <= d.w && c.y + h <= d.h) << w.id << " outside";
+    }
+  }
+  for (auto& c : d.controls)
+    if (c.id == IDC_OPEN_HELP) EXPECT_GE(c.x, d.w) << "Help must lie outside the dialog";
+  for (auto& c : d.controls)
+    if (c.id == IDC_OPEN_BOX) EXPECT_EQ(c.style, std::set<std::string>{"SS_GRAYFRAME"});
+}

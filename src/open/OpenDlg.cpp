@@ -1,0 +1,282 @@
+#include "OpenDlg.h"
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "IniProfile.h"
+#include "OpenCore.h"
+#include "ProgressBar.h"
+#include "PreviewCore.h"
+#include "ScreenMetrics.h"
+#include "Settings.h"
+#include "TApplication.h"
+#include "TOXMainWin.h"
+#include "TWindow.h"
+#include "Texts.h"
+#include "loader.h"
+#include "resource.h"
+#include "toxprogres.h"
+#include "tovixutl.h"
+
+namespace {
+constexpr int kEdit = IDC_OPEN_NAME;
+constexpr int kPreviewCheck = IDC_OPEN_PREVIEW;
+constexpr int kPreviewBox = IDC_OPEN_BOX;
+constexpr int kCatalogButton = IDC_OPEN_CATALOG;
+
+HWND Dialog = nullptr;
+
+int FilterText(unsigned id, char* buf, int size) { return LoadText(id, buf, size); }
+
+bool LeadByte(unsigned char c) { return IsDBCSLeadByte(c) != 0; }
+
+RECT BoxRect(HWND box) {
+  RECT r{0, 0, 0, 0};
+  if (box) GetClientRect(box, &r);
+  return r;
+}
+
+// The receiver of one preview: the bar in the preview box, and the waiting messages let through
+// at each step, which is when the hook is re-entered.
+class PreviewProgres : public TOXProgres {
+ public:
+  explicit PreviewProgres(HWND dialog) : DialogWindow(dialog) {}
+
+  int Update(int done, int newTotal) override {
+    if (newTotal > 0) Total = newTotal;
+    if (cancelled) return -1;
+    if (TApplication* app = TApplication::Current()) app->PumpWaitingMessages();
+    HWND box = GetDlgItem(DialogWindow, kPreviewBox);
+    if (!box) return 0;
+    RECT r = BoxRect(box);
+    int w = ProgressBarPosition(done, Total, r.right - 2);
+    if (w != barWidth) {
+      if (HDC dc = GetDC(box)) {
+        RECT bar{1, 1, w + 1, r.bottom - 1};
+        FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+        ReleaseDC(box, dc);
+      }
+      barWidth = static_cast<int16_t>(w);
+    }
+    return 0;
+  }
+  void SetText(int) override {}
+  void SetText(const char*) override {}
+  void Cancel() override { cancelled = true; }
+
+ private:
+  HWND DialogWindow;
+  long Total = 1;  // the last positive total
+};
+
+// Draws a preview into dc at the centre of the box.
+void DrawInto(HDC dc, const RECT& box, HGLOBAL bits, HGLOBAL info) {
+  const BITMAPINFO* bi = static_cast<const BITMAPINFO*>(GlobalLock(info));
+  const void* pixels = bi ? GlobalLock(bits) : nullptr;
+  if (bi && pixels) {
+    HPALETTE old = nullptr;
+    if (Screen.DisplayBits <= 8 && FixedPalette) {
+      old = SelectPalette(dc, FixedPalette, FALSE);
+      RealizePalette(dc);
+    }
+    int w = bi->bmiHeader.biWidth, h = bi->bmiHeader.biHeight;
+    TPoint at = PreviewOrigin(box.right, box.bottom, w, h);
+    SetDIBitsToDevice(dc, at.x, at.y, w, h, 0, 0, 0, h, pixels, bi, DIB_RGB_COLORS);
+    if (old) SelectPalette(dc, old, FALSE);
+  }
+  if (pixels) GlobalUnlock(bits);
+  if (bi) GlobalUnlock(info);
+}
+
+class TDialogPreviewHost : public TPreviewHost {
+ public:
+  std::string EditText() override {
+    char text[256];
+    text[0] = 0;
+    GetDlgItemTextA(Dialog, kEdit, text, sizeof text);
+    return text;
+  }
+  bool PreviewChecked() override { return IsDlgButtonChecked(Dialog, kPreviewCheck) == BST_CHECKED; }
+  void BeginBox() override {
+    Box = GetDlgItem(Dialog, kPreviewBox);
+    Dc = Box ? GetDC(Box) : nullptr;
+    if (!Dc) return;
+    Saved = SaveDC(Dc);
+    RECT r = BoxRect(Box);
+    IntersectClipRect(Dc, 1, 1, r.right - 1, r.bottom - 1);
+    RECT inside{1, 1, r.right - 1, r.bottom - 1};
+    FillRect(Dc, &inside, GetSysColorBrush(COLOR_WINDOW));
+  }
+  TOXProgres* NewReceiver() override { return new (std::nothrow) PreviewProgres(Dialog); }
+  void DeleteReceiver(TOXProgres* r) override { delete r; }
+  int MakePreview(const std::string& name, TOXProgres* receiver, HGLOBAL* bits, HGLOBAL* info) override {
+    RECT r = BoxRect(GetDlgItem(Dialog, kPreviewBox));
+    int rc = LoadPreview(name.c_str(), r.right, r.bottom, bits, info, receiver);
+    if (rc == 0 && Screen.DisplayBits <= 8) {
+      HGLOBAL bits8 = nullptr, info8 = nullptr;
+      if (c24bto8b(&bits8, &info8, *bits, *info, nullptr, 0) == 0 && bits8 && info8) {
+        GlobalFree(*bits);
+        GlobalFree(*info);
+        *bits = bits8;
+        *info = info8;
+      } else {
+        // Not reduced: the true-colour preview is shown as it is.
+        if (bits8) GlobalFree(bits8);
+        if (info8) GlobalFree(info8);
+      }
+    }
+    return rc;
+  }
+  void RaiseDialog() override {
+    if (Dialog) SetWindowPos(Dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  }
+  void DrawPreview(HGLOBAL bits, HGLOBAL info) override {
+    if (Dc) DrawInto(Dc, BoxRect(Box), bits, info);
+  }
+  void EndBox() override {
+    if (Dc) {
+      RestoreDC(Dc, Saved);
+      ReleaseDC(Box, Dc);
+    }
+    Dc = nullptr;
+    Box = nullptr;
+  }
+  void BlankBox() override {
+    HWND box = GetDlgItem(Dialog, kPreviewBox);
+    HDC dc = box ? GetDC(box) : nullptr;
+    if (!dc) return;
+    RECT r = BoxRect(box);
+    RECT inside{1, 1, r.right - 1, r.bottom - 1};
+    FillRect(dc, &inside, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(box, dc);
+  }
+  void PostCommand(int id) override {
+    if (Dialog) PostMessageA(Dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+  }
+
+ private:
+  HWND Box = nullptr;
+  HDC Dc = nullptr;
+  int Saved = 0;
+};
+
+TDialogPreviewHost PreviewHost;
+TPreviewLoop Preview(PreviewHost);
+
+void PlaceAtCursor(HWND dlg) {
+  RECT r;
+  GetWindowRect(dlg, &r);
+  POINT cursor{0, 0};
+  GetCursorPos(&cursor);
+  TPlacement p = CentreAtCursor(cursor.x, cursor.y, r.right - r.left, r.bottom - r.top, WorkArea);
+  SetWindowPos(dlg, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+WNDPROC BoxProc = nullptr;
+
+// The preview box paints its frame, then the preview goes on top, clipped inside the frame.
+LRESULT CALLBACK PreviewBoxProc(HWND box, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT result = CallWindowProcA(BoxProc, box, msg, wp, lp);
+  if (msg == WM_PAINT && Preview.HasPreview()) {
+    if (HDC dc = GetDC(box)) {
+      RECT r = BoxRect(box);
+      IntersectClipRect(dc, 1, 1, r.right - 1, r.bottom - 1);
+      DrawInto(dc, r, Preview.PreviewBits(), Preview.PreviewInfo());
+      ReleaseDC(box, dc);
+    }
+  }
+  return result;
+}
+
+UINT_PTR CALLBACK OPENDLGHOOK(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      Preview.Start();
+      Dialog = dlg;
+      // Keyboard navigation keeps working while a preview lets messages through.
+      if (TApplication* app = TApplication::Current()) app->RegisterModeless(dlg);
+      if (HWND box = GetDlgItem(dlg, kPreviewBox))
+        BoxProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviewBoxProc)));
+      PlaceAtCursor(dlg);
+      return 0;
+    case WM_COMMAND: {
+      if (!Dialog) return 0;  // the system dialog fills the edit before it is set up
+      int id = LOWORD(wp), code = HIWORD(wp);
+      if (id == IDOK || id == IDCANCEL) return Preview.OkOrCancel(id) ? 1 : 0;
+      if (id == kEdit && code == EN_CHANGE) Preview.TextChanged();
+      else if (id == kPreviewCheck) Preview.PreviewClicked();
+      else if (id == kCatalogButton) {
+        SetDlgItemTextA(dlg, kEdit, CatalogSentinel);
+        PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      }
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+void ForgetDialog() {
+  if (Dialog)
+    if (TApplication* app = TApplication::Current()) app->UnregisterModeless(Dialog);
+  Dialog = nullptr;
+}
+}  // namespace
+
+void CmFileOpen(TWindow* owner) {
+  if (Dialog) {
+    SetWindowPos(Dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return;
+  }
+  static std::string filters;
+  filters = BuildFilterList(FirstLoader(), FilterText);
+  std::string lastDir = ReadProfileString(Profile(), "History", "LastDir", "", 256);
+  // Room for a whole path: the chosen name must never be cut off.
+  char file[MAX_PATH];
+  file[0] = 0;
+  Preview.FreePreview();
+  char title[128];
+  LoadText(IDS_OPENTITLE, title, sizeof title);
+
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner ? owner->GetHandle() : nullptr;
+  ofn.hInstance = GetModuleHandleA(nullptr);
+  ofn.lpstrFilter = filters.c_str();
+  ofn.nFilterIndex = 2;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = lastDir.empty() ? nullptr : lastDir.c_str();
+  ofn.lpstrTitle = title;
+  ofn.lpstrDefExt = "*";
+  ofn.Flags = OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
+  ofn.lpTemplateName = Settings.Japanese ? "OPENDLGJ" : "OPENDLG";
+  ofn.lpfnHook = OPENDLGHOOK;
+
+  BOOL chosen = GetOpenFileNameA(&ofn);
+  ForgetDialog();
+  if (chosen) {
+    TOpenChoice choice = InterpretChoice(file, LeadByte);
+    if (choice.catalog) {
+      HoldQueue();
+      // The catalog window opens directories; until then a directory takes the open path.
+      OpenByName(choice.open.c_str(), 0);
+      ReleaseQueue();
+    } else {
+      OpenByName(choice.open.c_str(), 0);
+    }
+    Profile().Write("History", "LastDir", choice.lastDir.c_str());
+  } else if (DWORD err = CommDlgExtendedError()) {
+    char format[128], text[160];
+    LoadText(IDS_DLGERROR, format, sizeof format);
+    std::snprintf(text, sizeof text, format, (long)err);
+    ShowCaution(text);
+  }
+  Preview.FreePreview();
+}

@@ -1,0 +1,221 @@
+#include "PreviewCore.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "OpenCore.h"
+#include "loader.h"
+#include "loaderror.h"
+#include "toxfile.h"
+#include "toxprogres.h"
+#include "tovixutl.h"
+
+const char CatalogSentinel[] = "_!!^^$$-.(#)";
+
+namespace {
+constexpr unsigned kTextAllFiles = 1280;
+constexpr unsigned kTextAllGraphic = 1282;
+// Texts of the filter list are read into buffers of this size.
+constexpr int kFilterText = 128;
+
+std::string Text(FilterTextSource text, unsigned id) {
+  char buf[kFilterText];
+  buf[0] = 0;
+  if (text) text(id, buf, sizeof buf);
+  buf[sizeof buf - 1] = 0;
+  return buf;
+}
+
+std::string PatternOf(const Loader& l, FilterTextSource text) {
+  return l.pattern ? l.pattern : Text(text, l.patternId);
+}
+
+std::string DescriptionOf(const Loader& l, FilterTextSource text) {
+  return l.description ? l.description : Text(text, l.descriptionId);
+}
+
+void AddPair(std::string& out, const std::string& description, const std::string& pattern) {
+  out += description;
+  out += '\0';
+  out += pattern;
+  out += '\0';
+}
+
+void FreeHandle(HGLOBAL& h) {
+  if (h) GlobalFree(h);
+  h = nullptr;
+}
+
+bool IsDriveSpec(const std::string& s) { return s.size() == 2 && s[1] == ':'; }
+}  // namespace
+
+std::string BuildFilterList(const Loader* first, FilterTextSource text) {
+  std::string out;
+  AddPair(out, Text(text, kTextAllFiles), "*.*");
+  std::string all;
+  for (const Loader* l = first; l; l = l->next) {
+    if (l != first) all += ';';
+    all += PatternOf(*l, text);
+  }
+  AddPair(out, Text(text, kTextAllGraphic), all);
+  for (const Loader* l = first; l; l = l->next) AddPair(out, DescriptionOf(*l, text), PatternOf(*l, text));
+  out += '\0';
+  return out;
+}
+
+TOpenChoice InterpretChoice(const char* path, LeadByteTest lead) {
+  TOpenChoice c;
+  if (!path) return c;
+  size_t at = NamePartOffset(path, lead);
+  std::string directory(path, at);
+  if (std::strcmp(path + at, CatalogSentinel) == 0) {
+    c.catalog = true;
+    // The directory without its trailing backslash; a root ("C:\", "\") keeps it, since "C:"
+    // alone names the drive's current directory, not its root.
+    if (!directory.empty() && directory.back() == '\\') {
+      std::string cut = directory.substr(0, directory.size() - 1);
+      if (!cut.empty() && !IsDriveSpec(cut)) directory = cut;
+    }
+    c.open = directory;
+    c.lastDir = directory;
+  } else {
+    c.open = path;
+    c.lastDir = directory;
+  }
+  return c;
+}
+
+TPlacement CentreAtCursor(int cursorX, int cursorY, int w, int h, const TWorkArea& work) {
+  TPlacement p;
+  p.w = w;
+  p.h = h;
+  p.x = cursorX - w / 2;
+  p.y = cursorY - h / 2;
+  return ClampPlacement(p, work);
+}
+
+TPoint PreviewOrigin(int boxW, int boxH, int w, int h) { return {(boxW - w) / 2, (boxH - h) / 2}; }
+
+int LoadPreview(const char* name, int width, int height, HGLOBAL* bits, HGLOBAL* info,
+                TOXProgres* receiver) {
+  *bits = nullptr;
+  *info = nullptr;
+  if (!name) return ReadError;
+  FILE* f = std::fopen(name, "rb");
+  if (!f) return ReadError;
+  LONG offset = 0;
+  Loader* loader = FindLoaderForFile(name, f, 0);
+  if (!loader) {
+    offset = kSecondLookOffset;
+    loader = FindLoaderForFile(name, f, offset);
+  }
+  std::fclose(f);
+  if (!loader) return UnknownType;
+
+  int rc = loader->Preview(name, offset, bits, info, receiver);
+  if (rc == LoadOk) return adjustPreview(width, height, bits, info);
+  if (rc != NotSupported) {
+    // A record that failed keeps nothing it may have handed over.
+    FreeHandle(*bits);
+    FreeHandle(*info);
+    return rc;
+  }
+  *bits = nullptr;
+  *info = nullptr;
+  TOXFile* picture = loader->CreatePicture(name, offset, nullptr);
+  if (!picture) return MemoryEmpty;
+  rc = picture->LoadGuarded(nullptr, 0, receiver);
+  if (rc == LoadOk) {
+    if (!picture->hBits || !picture->hInfo) {
+      rc = InternalErr;
+    } else {
+      *bits = picture->hBits;
+      *info = picture->hInfo;
+      picture->hBits = nullptr;
+      picture->hInfo = nullptr;
+      rc = adjustPreview(width, height, bits, info);
+    }
+  }
+  delete picture;
+  return rc;
+}
+
+void TPreviewLoop::Start() { Last.clear(); }
+
+void TPreviewLoop::FreePreview() {
+  FreeHandle(Bits);
+  FreeHandle(Info);
+}
+
+bool TPreviewLoop::OkOrCancel(int id) {
+  if (!Running) return false;
+  Running->Cancel();
+  Deferred = id;
+  return true;
+}
+
+void TPreviewLoop::TextChanged() {
+  if (!Host.PreviewChecked()) return;
+  std::string text = Host.EditText();
+  if (text == Last) return;
+  if (Running) {
+    // The running loop picks up the new text.
+    Running->Cancel();
+    return;
+  }
+  Run();
+}
+
+void TPreviewLoop::PreviewClicked() {
+  if (Host.PreviewChecked()) {
+    TextChanged();
+    return;
+  }
+  // Turned off: a preview still loading stops and is not shown.
+  if (Running) Running->Cancel();
+  Host.BlankBox();
+  Last.clear();
+}
+
+void TPreviewLoop::Run() {
+  Host.BeginBox();
+  Deferred = 0;
+  std::string text = Host.EditText();
+  do {
+    Last = text;
+    FreePreview();
+    HoldQueue();
+    TOXProgres* receiver = Host.NewReceiver();
+    Running = receiver;
+    HGLOBAL bits = nullptr, info = nullptr;
+    // Without a receiver the preview could be neither cancelled nor told apart from a re-entry.
+    // A copy: the re-entered hook may change the last name while this one loads.
+    const std::string name = Last;
+    int rc = receiver ? Host.MakePreview(name, receiver, &bits, &info) : MemoryEmpty;
+    Running = nullptr;
+    if (receiver) Host.DeleteReceiver(receiver);
+    if (rc == LoadOk) {
+      Bits = bits;
+      Info = info;
+    } else {
+      FreeHandle(bits);
+      FreeHandle(info);
+    }
+    ReleaseQueue();
+    Host.RaiseDialog();
+    text = Host.EditText();
+    // Preview turned off meanwhile: the box stays blank.
+    if (!Host.PreviewChecked()) {
+      FreePreview();
+      Last.clear();
+      break;
+    }
+  } while (text != Last);
+  if (HasPreview()) Host.DrawPreview(Bits, Info);
+  Host.EndBox();
+  if (Deferred) {
+    int id = Deferred;
+    Deferred = 0;
+    Host.PostCommand(id);
+  }
+}
