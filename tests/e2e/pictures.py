@@ -174,3 +174,31 @@ class Screen:
     def area(self, left, top, right, bottom):
         """Top-down rows of the pixels in the rectangle."""
         return [[self.pixel(x, y) for x in range(left, right)] for y in range(top, bottom)]
+
+
+def adjust_preview(width, height, xppm, yppm, box_w, box_h):
+    """The size of the preview of a WIDTH x HEIGHT picture in a BOX_W x BOX_H box: the box fitted
+    to the picture's proportions, then the truncated scale factors of the resampling."""
+    def div(a, b):  # C division, truncating towards zero
+        q = abs(a) // abs(b)
+        return q if (a >= 0) == (b >= 0) else -q
+    a, b = yppm, xppm
+    if a == 0 and b == 0:
+        a = b = 1
+    if a < 0 or b < 0:
+        a = b = 1
+    while a < 128 and b < 128:
+        a, b = a * 2, b * 2
+    while a > 256 or b > 256:
+        a, b = a >> 1, b >> 1
+    box_w, box_h = max(box_w, 1), max(box_h, 1)
+    rw, rh = div(width * a, box_w), div(height * b, box_h)
+    if rw <= 0:
+        rw = 1
+    if rw > rh:
+        box_h = div(height * b, rw)
+    else:
+        box_w = div(width * a, rh)
+    box_w, box_h = max(box_w, 1), max(box_h, 1)
+    fx, fy = max(_int16(div(box_w * 256, width)), 1), max(_int16(div(box_h * 256, height)), 1)
+    return max((width * fx) >> 8, 1), max((height * fy) >> 8, 1)

@@ -514,6 +514,25 @@ class Probe:
                 res[f[0]] = int(f[1])
         return res
 
+    def combo(self, hwnd):
+        """{'count': n, 'sel': index or -1, 'items': [text]} of a combo box's list."""
+        res = {"items": []}
+        for f in self.lines("combo", hex(hwnd)):
+            if f[0] == "item":
+                res["items"].append(f[2] if len(f) > 2 else "")
+            else:
+                res[f[0]] = int(f[1])
+        return res
+
+    def settext(self, hwnd, text, timeout_ms=5000):
+        """Sends WM_SETTEXT; False when the window did not answer within TIMEOUT_MS."""
+        return self.lines("settext", hex(hwnd), text, timeout_ms,
+                          timeout=timeout_ms / 1000 + 30, check=False) == [["1"]]
+
+    def type(self, hwnd, text):
+        """Selects an edit's text and posts one WM_CHAR per character of TEXT, back to back."""
+        return self.lines("type", hex(hwnd), text)[0][0] == "1"
+
     def scroll(self, hwnd):
         """{'horz': {...}, 'vert': {...}} with pos, min, max, page and range (the largest
         position: max - page + 1, 0 without a bar) of the window's scroll bars."""

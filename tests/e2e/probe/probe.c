@@ -31,6 +31,10 @@
  *                                       window sizes and the work area (SystemParametersInfo)
  *   move HWND X Y W H                   SetWindowPos without Z order change or activation
  *   foreground HWND                     SetForegroundWindow; prints 1 or 0
+ *   combo HWND                          count N, sel ..., item i text (a combo box's list)
+ *   settext HWND TEXT [MS]              WM_SETTEXT, sent (waits up to MS, default 5000)
+ *   type HWND TEXT                      selects the edit's text (EM_SETSEL) and posts one WM_CHAR
+ *                                       per character, back to back
  *   press CLASS CTRLID [MS]             waits up to MS (default 10000) for a top-level window
  *                                       of CLASS with a child control CTRLID, then posts it the
  *                                       control's BN_CLICKED; prints the window's handle. One
@@ -50,7 +54,7 @@
 static int usage(void)
 {
     fputs("usage: probe find|wait|children|caption|rect|info|post|send|command|dde|clip|listbox|menu|scroll|\n"
-          "gui|metrics|move|foreground|press ...\n",
+          "gui|metrics|move|foreground|press|combo|settext|type ...\n",
           stderr);
     return 2;
 }
@@ -464,6 +468,73 @@ static int cmd_listbox(int argc, char **argv)
     return 0;
 }
 
+static int cmd_combo(int argc, char **argv)
+{
+    if (argc < 1)
+        return usage();
+    HWND h = parse_hwnd(argv[0]);
+    if (!IsWindow(h))
+        return 1;
+    LRESULT n = SendMessageW(h, CB_GETCOUNT, 0, 0);
+    if (n < 0)
+        return 3;
+    printf("count\t%lld\n", (long long)n);
+    printf("sel\t%lld\n", (long long)SendMessageW(h, CB_GETCURSEL, 0, 0));
+    for (LRESULT i = 0; i < n; ++i) {
+        LRESULT len = SendMessageW(h, CB_GETLBTEXTLEN, (WPARAM)i, 0);
+        WCHAR *buf = calloc((size_t)(len > 0 ? len : 0) + 1, sizeof(WCHAR));
+        if (!buf)
+            return 3;
+        if (len > 0)
+            SendMessageW(h, CB_GETLBTEXT, (WPARAM)i, (LPARAM)buf);
+        printf("item\t%lld\t", (long long)i);
+        put_utf8(buf);
+        putchar('\n');
+        free(buf);
+    }
+    return 0;
+}
+
+static WCHAR *wide(const char *utf8)
+{
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, NULL, 0);
+    WCHAR *w = calloc((size_t)(n > 0 ? n : 1), sizeof(WCHAR));
+    if (w && n > 0)
+        MultiByteToWideChar(CP_UTF8, 0, utf8, -1, w, n);
+    return w;
+}
+
+static int cmd_settext(int argc, char **argv)
+{
+    if (argc < 2)
+        return usage();
+    WCHAR *w = wide(argv[1]);
+    if (!w)
+        return 3;
+    DWORD_PTR r = 0;
+    UINT ms = argc > 2 ? (UINT)parse_num(argv[2]) : 5000;
+    BOOL ok = SendMessageTimeoutW(parse_hwnd(argv[0]), WM_SETTEXT, 0, (LPARAM)w, SMTO_NORMAL, ms, &r) != 0;
+    free(w);
+    printf("%d\n", ok ? 1 : 0);
+    return ok ? 0 : 1;
+}
+
+static int cmd_type(int argc, char **argv)
+{
+    if (argc < 2)
+        return usage();
+    HWND h = parse_hwnd(argv[0]);
+    WCHAR *w = wide(argv[1]);
+    if (!w)
+        return 3;
+    BOOL ok = PostMessageW(h, EM_SETSEL, 0, -1);
+    for (WCHAR *c = w; *c && ok; ++c)
+        ok = PostMessageW(h, WM_CHAR, *c, 1);
+    free(w);
+    printf("%d\n", ok ? 1 : 0);
+    return ok ? 0 : 1;
+}
+
 /* ---- menu ----------------------------------------------------------------------------- */
 
 /* The hook DLL runs in the target's GUI thread, walks the menu there and sends the dump back
@@ -693,6 +764,9 @@ int main(int argc, char **argv)
     else if (!strcmp(c, "move")) rc = cmd_move(argc, argv);
     else if (!strcmp(c, "foreground")) rc = cmd_foreground(argc, argv);
     else if (!strcmp(c, "press")) rc = cmd_press(argc, argv);
+    else if (!strcmp(c, "combo")) rc = cmd_combo(argc, argv);
+    else if (!strcmp(c, "settext")) rc = cmd_settext(argc, argv);
+    else if (!strcmp(c, "type")) rc = cmd_type(argc, argv);
     else rc = usage();
     fflush(stdout);
     return rc;

@@ -1,0 +1,243 @@
+"""The open dialog (command 101): its filter list, the preview in its box (read from the screen),
+previews cancelled by typing and by OK, the Catalog button and History/LastDir."""
+# depths: 24 8
+import os
+import signal
+import struct
+import time
+import unittest
+
+import pictures as pic
+import tovixe2e as e2e
+
+CM_FILEOPEN = 101
+WM_CHAR, WM_COMMAND, EM_SETSEL, BM_CLICK, CB_SETCURSEL = 0x102, 0x111, 0xB1, 0xF5, 0x14E
+CBN_SELCHANGE = 1
+IDOK = 1
+EDIT, TYPES, PREVIEW, BOX, CATALOG = 1152, 1136, 1039, 394, 395
+WINDOW_COLOUR = (255, 255, 255)  # the system window colour of a fresh prefix
+GRAY = (128, 128, 128)           # the bar of a preview in progress
+
+
+def solid(path, width, height, rgb, ppm=(2835, 2835)):
+    pic.write_bmp(path, width, height, 24, [[rgb] * width for _ in range(height)], ppm=ppm)
+    return path
+
+
+def huge(path, rgb):
+    """A picture whose preview takes many progress steps (a 36 MB file read 32 KB at a time)."""
+    w, h = 4000, 3000
+    row = bytes((rgb[2], rgb[1], rgb[0])) * w
+    with open(path, "wb") as f:
+        f.write(b"BM" + struct.pack("<IHHI", 54 + len(row) * h, 0, 0, 54))
+        f.write(struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(row) * h, 2835, 2835, 0, 0))
+        for _ in range(h):
+            f.write(row)
+    return path
+
+
+class OpenDialogCase(e2e.TovixTestCase):
+    def setUp(self):
+        super().setUp()
+        self.dir = os.path.join(self.session.tmp, "d%d" % int(time.monotonic() * 1000))
+        os.makedirs(self.dir)
+        self.windir = e2e.winpath(self.dir)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def open_dialog(self, preview=True):
+        """Starts the program in the test's folder (History/LastDir) and shows the dialog."""
+        self.ini.write({"History": {"LastDir": self.windir + "\\"}})
+        self.prog = self.start_tovix()
+        main = self.wait_window("TOXMAINWIN")
+        self.probe.command(main, CM_FILEOPEN)
+        self.dlg = self.wait_window("#32770", "File open")
+        self.kids = {c[1]: c[0] for c in self.probe.children(self.dlg)}
+        self.assertEqual(self.probe.caption(self.kids[1088]).lower(), self.windir.lower())
+        if preview:
+            self.probe.post(self.kids[PREVIEW], BM_CLICK)
+        return self.dlg
+
+    def box_pixels(self, name):
+        """Top-down rows of the preview box's client area on the screen."""
+        l, t, r, b = self.probe.rect(self.kids[BOX])["client"]
+        return pic.Screen(self.screenshot(name), self.session.tmp).area(l, t, r, b)
+
+    def box_size(self):
+        l, t, r, b = self.probe.rect(self.kids[BOX])["client"]
+        return r - l, b - t
+
+    def preview(self, name):
+        """Types NAME into the edit as one text; returns when the preview has been made."""
+        self.assertTrue(self.probe.settext(self.kids[EDIT], name, 60000))
+
+    def frozen(self, *messages):
+        """Posts MESSAGES while the program is stopped, so that all of them wait in its queue
+        before the first is handled."""
+        os.kill(self.prog.pid, signal.SIGSTOP)
+        try:
+            self.assertTrue(self.probe.post_all(*messages))
+        finally:
+            os.kill(self.prog.pid, signal.SIGCONT)
+
+    def typed(self, text, then=()):
+        msgs = [(self.kids[EDIT], EM_SETSEL, 0, -1)]
+        msgs += [(self.kids[EDIT], WM_CHAR, ord(c), 1) for c in text]
+        self.frozen(*(msgs + list(then)))
+
+    def picture_rect(self, width, height, ppm=(2835, 2835)):
+        bw, bh = self.box_size()
+        ow, oh = pic.adjust_preview(width, height, ppm[0], ppm[1], bw, bh)
+        x, y = (bw - ow) // 2, (bh - oh) // 2
+        return x, y, ow, oh
+
+    def wait_box(self, name, check):
+        """Screens of the box until CHECK(rows) holds (the dialog paints in its own time)."""
+        rows = []
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            rows = self.box_pixels(name)
+            if check(rows):
+                return rows
+            time.sleep(0.3)
+        return rows
+
+
+class OpenDialog(OpenDialogCase):
+    DEPTH = 24
+
+    def test_filter_list_all_files_all_graphic_then_each_loader(self):
+        self.open_dialog(preview=False)
+        types = self.kids[TYPES]
+        combo = self.probe.combo(types)
+        self.assertEqual(combo["sel"], 1, "All graphic data is chosen at first")
+        patterns = []
+        for i in range(combo["count"]):
+            self.probe.send(types, CB_SETCURSEL, i, 0)
+            # The dialog puts the chosen filter's pattern into the edit.
+            self.probe.send(self.dlg, WM_COMMAND, (CBN_SELCHANGE << 16) | TYPES, types)
+            patterns.append(self.probe.caption(self.kids[EDIT]))
+        entries = list(zip(combo["items"], patterns))
+        self.assertEqual(entries[0], ("All files (*.*)", "*.*"))
+        # The built-in readers come last, in the loader list's order (plug-ins come before).
+        self.assertEqual(entries[-3:], [("Bitmap(1-24bit)", "*.bmp;*.rle"),
+                                        ("True-color raw data", "*.q0;*.rgb"),
+                                        ("PBMPLUS(PPM)", "*.ppm")])
+        self.assertEqual(entries[1], ("All graphic data", ";".join(p for _, p in entries[2:])))
+
+    def test_preview_of_a_bmp_is_drawn_centred_in_the_box(self):
+        # Top half red, bottom half blue; the picture's pixels are twice as high as wide.
+        w, h, ppm = 100, 40, (2000, 1000)
+        rows = [[(230, 20, 10) if y < h // 2 else (10, 20, 230)] * w for y in range(h)]
+        pic.write_bmp(self.path("two.bmp"), w, h, 24, rows, ppm=ppm)
+        self.open_dialog()
+        self.preview("two.bmp")
+        x, y, ow, oh = self.picture_rect(w, h, ppm)
+        self.assertLess(ow, 2 * oh, "the aspect makes the preview taller than the file")
+        box = self.wait_box("preview-bmp", lambda r: r[y + 2][x + ow // 2] == (230, 20, 10))
+        bw, bh = self.box_size()
+        # The preview is clipped to the inside of the box's frame.
+        left, top, right, bottom = max(x, 1), max(y, 1), min(x + ow, bw - 1), min(y + oh, bh - 1)
+        self.assertEqual(box[top][left], (230, 20, 10), "top left of the preview")
+        self.assertEqual(box[bottom - 1][right - 1], (10, 20, 230), "bottom right of the preview")
+        self.assertEqual(box[y + oh // 4][x + ow // 2], (230, 20, 10))
+        self.assertEqual(box[y + 3 * oh // 4][x + ow // 2], (10, 20, 230))
+        # Nothing of the picture beyond its rectangle.
+        beyond = [(x - 1, y + oh // 4), (x + ow, y + oh // 4), (x + ow // 2, y - 1), (x + ow // 2, y + oh)]
+        for bx, by in beyond:
+            if 1 <= bx < bw - 1 and 1 <= by < bh - 1:
+                self.assertNotIn(box[by][bx], [(230, 20, 10), (10, 20, 230)], (bx, by))
+        self.assertTrue(any(1 <= bx < bw - 1 and 1 <= by < bh - 1 for bx, by in beyond),
+                        "the preview leaves room in the box on some side")
+
+    def test_a_file_no_loader_takes_shows_no_preview_and_no_message(self):
+        with open(self.path("junk.dat"), "wb") as f:
+            f.write(b"no picture here " * 300)
+        solid(self.path("first.bmp"), 30, 30, (0, 200, 0))
+        self.open_dialog()
+        self.preview("first.bmp")
+        self.preview("junk.dat")
+        box = self.box_pixels("preview-none")
+        inside = {p for row in box[1:-1] for p in row[1:-1]}
+        self.assertEqual(inside, {WINDOW_COLOUR}, "the box is blank")
+        self.assertEqual(self.probe.find("#32770"), [self.dlg], "no message box")
+        self.assertEqual([h for h in self.probe.find("OXNoticeDlg")
+                          if self.probe.info(h)["visible"] == "1"], [], "no notice")
+
+    def test_typing_cancels_unfinished_previews(self):
+        huge(self.path("p"), (0, 255, 0))
+        huge(self.path("pp"), (0, 0, 255))
+        solid(self.path("ppp"), 60, 60, (250, 0, 0))
+        cases = [
+            # The last text only: its preview is shown.
+            ("ppp", lambda inside: (250, 0, 0) in inside and (0, 255, 0) not in inside
+             and (0, 0, 255) not in inside),
+            # "p" was stopped at once: its bar never grew, and "px" has no preview.
+            ("px", lambda inside: inside == {WINDOW_COLOUR}),
+        ]
+        self.open_dialog()
+        for text, check in cases:
+            with self.subTest(text):
+                self.preview("")
+                self.typed(text)
+                self.until("edit shows %s" % text,
+                           lambda: self.probe.caption(self.kids[EDIT]) == text)
+                box = self.wait_box("typing-" + text,
+                                    lambda r: check({p for row in r[1:-1] for p in row[1:-1]}))
+                inside = {p for row in box[1:-1] for p in row[1:-1]}
+                self.assertTrue(check(inside), "box colours after typing %s: %s"
+                                % (text, sorted(inside)[:6]))
+
+    def test_ok_during_a_slow_preview_acts_after_the_preview_stopped(self):
+        huge(self.path("p"), (0, 255, 0))
+        solid(self.path("px"), 20, 10, (250, 0, 0))
+        self.open_dialog()
+        # OK arrives while "p" is previewed; the x typed after it is in the edit when the
+        # dialog finally takes the OK.
+        self.typed("p", then=[(self.dlg, WM_COMMAND, IDOK, 0), (self.kids[EDIT], WM_CHAR, ord("x"), 1)])
+        self.wait_gone(self.dlg)
+        self.wait_window("TovixSMWPic", "px (20x10x24)")
+        self.assertEqual([h for h in self.probe.find("TovixSMWPic")
+                          if self.probe.caption(h).startswith("p (")], [])
+        self.assertEqual(self.ini.get("History", "LastDir"), self.windir + "\\")
+
+    def test_catalog_stores_the_directory_and_a_file_its_folder(self):
+        solid(self.path("a.bmp"), 8, 8, (1, 2, 3))
+        for button, last_dir in ((CATALOG, self.windir), (IDOK, self.windir + "\\")):
+            with self.subTest(button):
+                self.open_dialog(preview=False)
+                if button == IDOK:
+                    self.preview("a.bmp")
+                self.probe.post(self.kids[button], BM_CLICK)
+                self.wait_gone(self.dlg)
+                self.until("LastDir written",
+                           lambda: self.ini.get("History", "LastDir") == last_dir)
+                if button == IDOK:
+                    self.wait_window("TovixSMWPic", "a.bmp (8x8x24)")
+                self.session.end_programs()
+
+
+class OpenDialogOn8Bits(OpenDialogCase):
+    DEPTH = 8
+
+    def test_preview_is_reduced_to_the_fixed_palette(self):
+        # (255, 0, 128) dithers between the fixed palette's blues 96 and 176; this display shows
+        # those as red and magenta, while the unreduced colour would show as one colour.
+        w, h = 100, 50
+        solid(self.path("pink.bmp"), w, h, (255, 0, 128))
+        self.open_dialog()
+        self.preview("pink.bmp")
+        x, y, ow, oh = self.picture_rect(w, h)
+        indices = pic.ordered_dither([[(255, 0, 128)] * ow for _ in range(oh)], ow)
+        shown = {96: (255, 0, 0), 176: (255, 0, 255)}
+        box = self.wait_box("preview-8bit", lambda r: r[y + oh // 2][x + ow // 2] in shown.values())
+        bw, bh = self.box_size()
+        left, right = max(x, 1), min(x + ow, bw - 1)
+        for row in range(max(y, 1), min(y + oh, bh - 1)):
+            memory_row = indices[oh - 1 - (row - y)]
+            want = [shown[pic.FIXED_PALETTE[i][2]] for i in memory_row[left - x:right - x]]
+            self.assertEqual(box[row][left:right], want, "screen row %d of the preview" % row)
+
+if __name__ == "__main__":
+    unittest.main()
