@@ -200,6 +200,17 @@ void CompoRowsMemcpy(benchmark::State& s) {
   SetNs(s);
 }
 
+void ResizeHeight(benchmark::State& s) {
+  // 40 rows more and back: the reallocation and the zeroed rows.
+  HGLOBAL b = GlobalAlloc(GMEM_MOVEABLE, Stride(W, 8) * H + 4);
+  for (auto _ : s) {
+    b8_resizeHeight(W, H, H + 40, &b);
+    b8_resizeHeight(W, H + 40, H, &b);
+  }
+  GlobalFree(b);
+  SetNs(s);
+}
+
 void Pickup(benchmark::State& s, int x) {
   HGLOBAL d = GlobalAlloc(GHND, Stride(W - 8, 8) * H + 4);
   for (auto _ : s) b1_pickuppic(W * 8, H, x, 0, (W - 8) * 8, H, P().p8, d);
@@ -243,11 +254,14 @@ BENCHMARK_CAPTURE(InPlace, Mirror24, Mirror24, 24)->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(InPlace, Mirror8, Mirror8, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(InPlace, Mirror4, Mirror4, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Aspect, aspect_conv_to3000, 3000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Aspect, aspect_conv_to8000, 8000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Aspect, aspect_conv_same, W)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SizeConv, size_conv24_64x48, 24, 64, 48)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SizeConv, size_conv24_64x64, 24, 64, 64)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SizeConv, size_conv8_64x48, 8, 64, 48)->Unit(benchmark::kMillisecond);
 BENCHMARK(AdjustPreview)->Unit(benchmark::kMillisecond);
 BENCHMARK(ResizeWidth)->Unit(benchmark::kMillisecond);
+BENCHMARK(ResizeHeight)->Unit(benchmark::kMillisecond);
 BENCHMARK(CompoRowsMemcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Compo, b1_compopic_x0, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Compo, b1_compopic_x12, 12)->Unit(benchmark::kMillisecond);
