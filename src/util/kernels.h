@@ -120,7 +120,8 @@ struct SizeConvPlan {
 // Factors, result size and line sizes for a wanted size. False when the result cannot be
 // described (more than 32767 pixels a side).
 bool PlanSizeConv(int w, int h, int depth, unsigned wantW, unsigned wantH, SizeConvPlan* plan);
-// sums: 3 * plan.cols zeroed values; rowBuf: 3 * plan.rowCols bytes; quads: 256 RGBQUAD entries.
+// sums: 3 * plan.cols zeroed values; rowBuf: 3 * plan.rowCols + 4 bytes; quads: 256 RGBQUAD
+// entries.
 // Returns true when stopped. Rows that were not produced are zero.
 bool SizeConvRun(const SizeConvPlan& plan, const uint8_t* src, const uint8_t* quads, uint8_t* dst,
                  uint16_t* sums, uint8_t* rowBuf, const Progress& pr);

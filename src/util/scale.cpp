@@ -1,6 +1,8 @@
 // The two-way box-filter rescale into a 24-bit picture (size_conv): a line of 16-bit column sums
 // collects the source rows in 256ths of an output row; each finished output row is then
 // resampled across in 256ths of an output pixel.
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "kernels.h"
@@ -45,6 +47,37 @@ bool PlanSizeConv(int w, int h, int depth, unsigned wantW, unsigned wantH, SizeC
 
 namespace {
 
+// The column-sum line, n values, in 16-bit arithmetic that wraps as the sums are specified to:
+// sums = sums + v * f (Add), sums = (sums + v * f) >> 8 (AddAndShift), sums = v * f (Set).
+enum class SumOp { Add, AddAndShift, Set };
+template <SumOp Op>
+void UpdateSums(uint16_t* sums, const uint8_t* v, int n, uint16_t f) {
+  int i = 0;
+  const __m128i fv = _mm_set1_epi16((short)f), zero = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+    __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), fv);
+    __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), fv);
+    __m128i* s = reinterpret_cast<__m128i*>(sums + i);
+    if (Op != SumOp::Set) {
+      lo = _mm_add_epi16(lo, _mm_loadu_si128(s));
+      hi = _mm_add_epi16(hi, _mm_loadu_si128(s + 1));
+    }
+    if (Op == SumOp::AddAndShift) {
+      lo = _mm_srli_epi16(lo, 8);
+      hi = _mm_srli_epi16(hi, 8);
+    }
+    _mm_storeu_si128(s, lo);
+    _mm_storeu_si128(s + 1, hi);
+  }
+  for (; i < n; ++i) {
+    uint16_t t = (uint16_t)(v[i] * f);
+    if (Op != SumOp::Set) t = (uint16_t)(t + sums[i]);
+    if (Op == SumOp::AddAndShift) t = (uint16_t)(t >> 8);
+    sums[i] = t;
+  }
+}
+
 // One output row from the column sums.
 void HorizontalPass(const uint16_t* sum, int fx, int ow, uint8_t* out) {
   int f = 0;
@@ -86,24 +119,26 @@ void HorizontalPass(const uint16_t* sum, int fx, int ow, uint8_t* out) {
   }
 }
 
-// The channel values (blue, green, red) of one source row, or the row itself for 24 bits.
+// The channel values (blue, green, red) of one source row, or the row itself for 24 bits. Each
+// colour is copied as 4 bytes, the fourth overwritten by the next pixel's (or landing in the
+// buffer's slack after the last).
 const uint8_t* SourceValues(const SizeConvPlan& p, const uint8_t* row, const uint8_t* quads,
                             uint8_t* buf) {
   switch (p.depth) {
     case 24: return row;
     case 8:
-      for (int x = 0; x < p.w; ++x) std::memcpy(buf + 3 * x, quads + 4 * row[x], 3);
+      for (int x = 0; x < p.w; ++x) std::memcpy(buf + 3 * x, quads + 4 * row[x], 4);
       return buf;
     case 4:
       for (int i = 0, n = (p.w + 1) >> 1; i < n; ++i) {
-        std::memcpy(buf + 6 * i, quads + 4 * (row[i] >> 4), 3);
-        std::memcpy(buf + 6 * i + 3, quads + 4 * (row[i] & 15), 3);
+        std::memcpy(buf + 6 * i, quads + 4 * (row[i] >> 4), 4);
+        std::memcpy(buf + 6 * i + 3, quads + 4 * (row[i] & 15), 4);
       }
       return buf;
     default:  // 1
       for (int i = 0, n = (p.w + 7) >> 3; i < n; ++i)
         for (int b = 0; b < 8; ++b)
-          std::memcpy(buf + 3 * (8 * i + b), quads + ((row[i] >> (7 - b)) & 1) * 4, 3);
+          std::memcpy(buf + 3 * (8 * i + b), quads + ((row[i] >> (7 - b)) & 1) * 4, 4);
       return buf;
   }
 }
@@ -134,14 +169,13 @@ bool SizeConvRun(const SizeConvPlan& p, const uint8_t* src, const uint8_t* quads
       const uint8_t* v = SourceValues(p, src + (size_t)r * p.srcStride, quads, rowBuf);
       f += p.fy;
       if (f < 256) {
-        for (int i = 0; i < n3; ++i) sums[i] = (uint16_t)(sums[i] + v[i] * fy);
+        UpdateSums<SumOp::Add>(sums, v, n3, fy);
       } else {
         f -= 256;
-        const uint16_t t = (uint16_t)(p.fy - f);
-        for (int i = 0; i < n3; ++i) sums[i] = (uint16_t)((uint16_t)(sums[i] + v[i] * t) >> 8);
+        UpdateSums<SumOp::AddAndShift>(sums, v, n3, (uint16_t)(p.fy - f));
         if (emitRow(false)) break;
         if (f >= 256) {
-          for (int i = 0; i < n3; ++i) sums[i] = v[i];
+          UpdateSums<SumOp::Set>(sums, v, n3, 1);
           bool again = false, over = false;
           while (f >= 256) {
             f -= 256;
@@ -153,8 +187,7 @@ bool SizeConvRun(const SizeConvPlan& p, const uint8_t* src, const uint8_t* quads
           }
           if (over) break;
         }
-        const uint16_t ff = (uint16_t)f;
-        for (int i = 0; i < n3; ++i) sums[i] = (uint16_t)(v[i] * ff);
+        UpdateSums<SumOp::Set>(sums, v, n3, (uint16_t)f);
       }
       if ((r & 15) == 0 && pr.Report(r, p.total)) {
         stopped = true;

@@ -354,19 +354,42 @@ bool Transpose4Bits(int w, int h, const uint8_t* src, uint8_t* dst, const Progre
   return stopped;
 }
 
+namespace {
+// Exchanges n bytes of a and b (rows that do not overlap), 32 bytes at a time.
+void SwapRowBytes(uint8_t* a, uint8_t* b, size_t n) {
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    __m128i* pa = reinterpret_cast<__m128i*>(a + i);
+    __m128i* pb = reinterpret_cast<__m128i*>(b + i);
+    const __m128i a0 = _mm_loadu_si128(pa), a1 = _mm_loadu_si128(pa + 1);
+    const __m128i b0 = _mm_loadu_si128(pb), b1 = _mm_loadu_si128(pb + 1);
+    _mm_storeu_si128(pa, b0);
+    _mm_storeu_si128(pa + 1, b1);
+    _mm_storeu_si128(pb, a0);
+    _mm_storeu_si128(pb + 1, a1);
+  }
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    std::memcpy(a + i, &y, 8);
+    std::memcpy(b + i, &x, 8);
+  }
+  for (; i < n; ++i) {
+    const uint8_t t = a[i];
+    a[i] = b[i];
+    b[i] = t;
+  }
+}
+}  // namespace
+
 void FlipRows(int rowBytes, int h, uint8_t* bits, const Progress& pr) {
   const int pairs = h >> 1;
   pr.Report(0, pairs);
   if (rowBytes > 0) {
     const size_t stride = ((size_t)rowBytes + 3) & ~(size_t)3;
     for (int y = 0; y < pairs; ++y) {
-      uint8_t* a = bits + (size_t)y * stride;
-      uint8_t* b = bits + (size_t)(h - 1 - y) * stride;
-      for (int i = 0; i < rowBytes; ++i) {
-        const uint8_t t = a[i];
-        a[i] = b[i];
-        b[i] = t;
-      }
+      SwapRowBytes(bits + (size_t)y * stride, bits + (size_t)(h - 1 - y) * stride, (size_t)rowBytes);
       if ((y & 15) == 0) pr.Report(y, pairs);
     }
   } else {
@@ -481,11 +504,43 @@ void MirrorRows4(int w, int h, uint8_t* bits, const Progress& pr) {
   });
 }
 
+namespace {
+// Bytes [i, j) of an 8-bit row reversed 16 bytes from each end at a time, leaving (i, j) at the
+// middle that is left (fewer than 32 bytes).
+__attribute__((target("ssse3"))) void Mirror8Groups(uint8_t* row, int& i, int& j) {
+  const __m128i rev = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  for (; j - i >= 32; i += 16, j -= 16) {
+    __m128i* l = reinterpret_cast<__m128i*>(row + i);
+    __m128i* r = reinterpret_cast<__m128i*>(row + j - 16);
+    const __m128i a = _mm_loadu_si128(l), b = _mm_loadu_si128(r);
+    _mm_storeu_si128(l, _mm_shuffle_epi8(b, rev));
+    _mm_storeu_si128(r, _mm_shuffle_epi8(a, rev));
+  }
+}
+
+// The same 32 bytes from each end at a time (bytes reversed in each lane, the lanes exchanged),
+// leaving fewer than 64 bytes.
+__attribute__((target("avx2"))) void Mirror8Groups32(uint8_t* row, int& i, int& j) {
+  const __m256i rev = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
+                                       15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  for (; j - i >= 64; i += 32, j -= 32) {
+    __m256i* l = reinterpret_cast<__m256i*>(row + i);
+    __m256i* r = reinterpret_cast<__m256i*>(row + j - 32);
+    const __m256i a = _mm256_loadu_si256(l), b = _mm256_loadu_si256(r);
+    _mm256_storeu_si256(l, _mm256_permute4x64_epi64(_mm256_shuffle_epi8(b, rev), 0x4E));
+    _mm256_storeu_si256(r, _mm256_permute4x64_epi64(_mm256_shuffle_epi8(a, rev), 0x4E));
+  }
+}
+}  // namespace
+
 void MirrorRows8(int w, int h, uint8_t* bits, const Progress& pr) {
   const size_t stride = (size_t)StrideBytes(w, 8);
-  EachRow(h, stride, bits, pr, [w](uint8_t* row) {
-    // Eight bytes from each end at a time, each group reversed by a byte swap.
+  const bool groups = g_ssse3, groups32 = g_avx2;
+  EachRow(h, stride, bits, pr, [w, groups, groups32](uint8_t* row) {
     int i = 0, j = w;  // bytes [i, j) are left to do
+    if (groups32) Mirror8Groups32(row, i, j);
+    if (groups) Mirror8Groups(row, i, j);
+    // Eight bytes from each end at a time, each group reversed by a byte swap.
     for (; j - i >= 16; i += 8, j -= 8) {
       uint64_t a, b;
       std::memcpy(&a, row + i, 8);

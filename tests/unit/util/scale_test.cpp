@@ -122,8 +122,10 @@ Source RandomSource(int w, int h, int depth, uint32_t seed) {
 
 TEST(SizeConv, MatchesTheAreaReferenceForEveryDepthAndSize) {
   NoLeaks nl;
+  // Widths up to 9, and widths whose rows of channel values end around the 16-value steps of the
+  // column sums.
   for (int depth : {1, 4, 8, 24})
-    for (int w = 1; w <= 9; ++w)
+    for (int w : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 21, 22, 43})
       for (int h : {1, 3, 17}) {
         const Source s = RandomSource(w, h, depth, depth * 1000 + w * 10 + h);
         const int wanted[][2] = {{1, 1}, {w / 2, h / 2}, {2 * w, 3 * h}, {w + 3, h + 1}, {w, h},

@@ -300,6 +300,22 @@ TEST(Mirror, MatchesTheMappingAtEveryWidthAndDepth) {
       }
 }
 
+TEST(Mirror, EightBitGroupsMatchTheMappingAtTheirEdges) {
+  NoLeaks nl;
+  // Every width up to 200: the 32- and 16-byte groups from both ends and the middle left over.
+  WithAndWithoutAvx2([](bool avx2) {
+    WithAndWithoutSsse3([avx2](bool ssse3) {
+      for (int w = 1; w <= 200; ++w)
+        for (int h : {1, 3}) {
+          const Pic p = RandomPic(w, h, 8, w * 31 + h);
+          ASSERT_EQ(RunInPlace(Mirror8, w, p).b, RefMirror(p).b)
+              << "w=" << w << " h=" << h << (avx2 ? "" : " without AVX2")
+              << (ssse3 ? "" : " without SSSE3");
+        }
+    });
+  });
+}
+
 TEST(Mirror, TwentyFourBitGroupsMatchTheMappingAtTheirEdges) {
   NoLeaks nl;
   WithAndWithoutSsse3([](bool ssse3) {
@@ -335,8 +351,9 @@ TEST(Mirror, FourBitGroupsAndTheOddWidthShiftMatchTheMappingAtTheirEdges) {
 
 TEST(Flip, ExchangesRowsAndKeepsTheMiddleAndFillBytes) {
   NoLeaks nl;
+  // Rows up to 9 pixels, and rows around the 32- and 8-byte steps of the exchange.
   for (int depth : {1, 4, 8, 24})
-    for (int w = 1; w <= 9; ++w)
+    for (int w : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 21, 31, 32, 33, 39, 40, 41, 71, 72, 73})
       for (int h : {1, 2, 5, 18}) {
         const int rowBytes = (depth * w + 7) >> 3, stride = Stride(w, depth);
         const Bytes in = Random((size_t)stride * h, w + 100 * h + depth);
