@@ -12,6 +12,10 @@
 
 namespace tovixutl {
 
+// Loops over the vectors of a block are unrolled in full, so that the vectors stay in registers
+// (without it GCC at -O2 keeps such arrays in memory and reloads them).
+#define TOVIX_UNROLL _Pragma("GCC unroll 16")
+
 // SSSE3 byte shuffles and AVX2 256-bit registers are used when the processor has them; the
 // functions using them are compiled for those instruction sets alone, the rest of the library
 // for plain x86-64.
@@ -145,11 +149,13 @@ void Rotate8Blocked(int w, int h, const uint8_t* src, size_t ss, uint8_t* dst, s
         // [h16 - 16 - j, h16 - j) bottom up, so that each column comes out reversed.
         const int y = CW ? j : h16 - 16 - j;
         __m128i r[16];
+        TOVIX_UNROLL
         for (int i = 0; i < 16; ++i)
           r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
               src + (size_t)(CW ? y + i : y + 15 - i) * ss + x));
         if (j + kAhead < j1) FetchRows(src + (size_t)(CW ? y + kAhead : y - kAhead) * ss + x, ss, 16);
         Transpose16x16(r);
+        TOVIX_UNROLL
         for (int k = 0; k < 16; ++k) {
           uint8_t* d = CW ? dst + (size_t)(w - 1 - x - k) * ds + y
                           : dst + (size_t)(x + k) * ds + (h - 16 - y);
@@ -176,6 +182,7 @@ __attribute__((target("ssse3"))) void Rotate24Blocked(int w, int h, const uint8_
       for (int j = j0; j < j1; j += 4) {
         const int y = CW ? j : h4 - 4 - j;
         __m128i r[4];
+        TOVIX_UNROLL
         for (int i = 0; i < 4; ++i)
           r[i] = _mm_shuffle_epi8(
               _mm_loadu_si128(reinterpret_cast<const __m128i*>(
@@ -185,6 +192,7 @@ __attribute__((target("ssse3"))) void Rotate24Blocked(int w, int h, const uint8_
         const __m128i c = _mm_unpacklo_epi32(r[2], r[3]), e = _mm_unpackhi_epi32(r[2], r[3]);
         const __m128i col[4] = {_mm_unpacklo_epi64(a, c), _mm_unpackhi_epi64(a, c),
                                 _mm_unpacklo_epi64(b, e), _mm_unpackhi_epi64(b, e)};
+        TOVIX_UNROLL
         for (int k = 0; k < 4; ++k) {
           uint8_t* d = CW ? dst + (size_t)(w - 1 - x - k) * ds + (size_t)y * 3
                           : dst + (size_t)(x + k) * ds + (size_t)(h - 4 - y) * 3;
@@ -245,6 +253,7 @@ void Transpose4Blocked(int i16, int ya, int y32, const uint8_t* src, size_t ss, 
       for (int y = y0; y < y1; y += 32) {
         if (y + kAhead < y1) FetchRows(src + (size_t)(y + kAhead) * ss + i, ss, 32);
         __m128i hi[16], lo[16];
+        TOVIX_UNROLL
         for (int k = 0; k < 16; ++k) {
           const uint8_t* s = src + (size_t)(y + 2 * k) * ss + i;
           const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
@@ -256,6 +265,7 @@ void Transpose4Blocked(int i16, int ya, int y32, const uint8_t* src, size_t ss, 
         Transpose16x16(hi);
         Transpose16x16(lo);
         uint8_t* d = dst + (size_t)(2 * i) * ds + (y >> 1);
+        TOVIX_UNROLL
         for (int c = 0; c < 16; ++c, d += 2 * ds) {
           _mm_storeu_si128(reinterpret_cast<__m128i*>(d), hi[c]);
           _mm_storeu_si128(reinterpret_cast<__m128i*>(d + ds), lo[c]);
@@ -278,6 +288,7 @@ __attribute__((target("avx2"))) void Transpose4Blocked64(int i16, int y64, const
         // The high nibbles first, then the low ones: 16 vectors at a time stay in registers.
         for (int odd = 0; odd < 2; ++odd) {
           __m256i r[16];
+          TOVIX_UNROLL
           for (int k = 0; k < 16; ++k) {
             const uint8_t* s = src + (size_t)(y + 2 * k) * ss + i;
             const __m256i a = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(s + 32 * ss),
@@ -289,6 +300,7 @@ __attribute__((target("avx2"))) void Transpose4Blocked64(int i16, int y64, const
           }
           Transpose16x16(r);
           uint8_t* d = dst + (size_t)(2 * i + odd) * ds + (y >> 1);
+          TOVIX_UNROLL
           for (int c = 0; c < 16; ++c, d += 2 * ds)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), r[c]);
         }
@@ -594,9 +606,11 @@ __attribute__((target("ssse3"))) void Mirror24Groups(uint8_t* row, int& i, int& 
     __m128i* l = reinterpret_cast<__m128i*>(row + 3 * i);
     __m128i* r = reinterpret_cast<__m128i*>(row + 3 * (j - 16));
     __m128i a[3], b[3], ra[3], rb[3];
+    TOVIX_UNROLL
     for (int k = 0; k < 3; ++k) a[k] = _mm_loadu_si128(l + k), b[k] = _mm_loadu_si128(r + k);
     Reverse16Pixels(m, a, ra);
     Reverse16Pixels(m, b, rb);
+    TOVIX_UNROLL
     for (int k = 0; k < 3; ++k) _mm_storeu_si128(l + k, rb[k]), _mm_storeu_si128(r + k, ra[k]);
   }
 }
@@ -615,6 +629,7 @@ void MirrorRows24(int w, int h, uint8_t* bits, const Progress& pr) {
       std::memcpy(a, row + 3 * i, 12);
       std::memcpy(b, row + 3 * (j - 3), 12);
       uint8_t ra[12], rb[12];
+      TOVIX_UNROLL
       for (int k = 0; k < 4; ++k) {
         std::memcpy(ra + 3 * k, a + 3 * (3 - k), 3);
         std::memcpy(rb + 3 * k, b + 3 * (3 - k), 3);
