@@ -1,7 +1,8 @@
 // Timings of the shipped tovixutl.dll: loads the DLL, binds every export by ordinal as the viewer
 // does, and times each one on GlobalAlloc'd 4000 x 3000 pictures, beside memcpy of the same
-// bytes in the same process. Prints one line a case: name, ns per pixel (best of N calls), the
-// memcpy case it is set against and the ratio.
+// bytes in the same process. Prints one line a case: name, ns per pixel (best of 3 x N calls),
+// the memcpy case it is set against, that memcpy's best of its 3 x N calls in turn with the
+// case's, and the ratio of the two.
 //
 //   bench_shipped.exe PATH\tovixutl.dll [N] [NAME-PREFIX]
 //
@@ -92,7 +93,6 @@ struct Case {
   std::string name, baseline;
   std::function<void()> run;             // one timed call
   std::function<void()> prepare = [] {};  // untimed, before each call
-  double best = 0;
 };
 
 volatile uint8_t sink;
@@ -282,31 +282,52 @@ int main(int argc, char** argv) {
     add("Move", "Memcpy/bytes8_warm", [&] { move(W * 8, H, 12, 1, p8); });
   }
 
+  // Each case's calls and those of its memcpy baseline are timed in turn, in the same stretch of
+  // time on this shared machine; the ratio is that of the two bests.
+  auto timeOnce = [](Case& c) {
+    c.prepare();
+    const double t0 = Now();
+    c.run();
+    return Now() - t0;
+  };
+  auto find = [&](const std::string& name) -> Case* {
+    for (Case& b : cases)
+      if (b.name == name) return &b;
+    return nullptr;
+  };
+  std::printf("%-36s %10s  %-28s %10s %8s\n", "case", "ns/px", "against", "its ns/px", "ratio");
   for (Case& c : cases) {
     if (!only.empty() && c.name.compare(0, only.size(), only) != 0) continue;
+    Case* base = c.baseline.empty() ? nullptr : find(c.baseline);
     c.prepare();
     c.run();  // once untimed: code and tables in the cache, first-use costs paid
-    c.best = 1e30;
-    for (int k = 0; k < reps; ++k) {
-      c.prepare();
-      const double t0 = Now();
-      c.run();
-      const double t = Now() - t0;
-      if (t < c.best) c.best = t;
+    double best = 1e30, baseBest = 1e30;
+    // Runs of N calls each, in turn: back-to-back calls keep what a picture leaves in the caches
+    // for the next call alike for both.
+    for (int round = 0; round < 3; ++round) {
+      for (int k = 0; k < reps; ++k) {
+        const double t = timeOnce(c);
+        if (t < best) best = t;
+      }
+      if (base) {
+        base->prepare();
+        base->run();
+        for (int k = 0; k < reps; ++k) {
+          const double b = timeOnce(*base);
+          if (b < baseBest) baseBest = b;
+        }
+        c.prepare();
+        c.run();
+      }
     }
-    c.best *= 1e9 / kPixels;
-  }
-  std::printf("%-36s %10s  %-28s %8s\n", "case", "ns/px", "against", "ratio");
-  for (const Case& c : cases) {
-    if (c.best == 0) continue;
-    double base = 0;
-    for (const Case& b : cases)
-      if (b.name == c.baseline) base = b.best;
-    if (base > 0)
-      std::printf("%-36s %10.4f  %-28s %7.2fx\n", c.name.c_str(), c.best, c.baseline.c_str(),
-                  c.best / base);
+    best *= 1e9 / kPixels;
+    baseBest *= 1e9 / kPixels;
+    if (base)
+      std::printf("%-36s %10.4f  %-28s %10.4f %7.2fx\n", c.name.c_str(), best, c.baseline.c_str(),
+                  baseBest, best / baseBest);
     else
-      std::printf("%-36s %10.4f\n", c.name.c_str(), c.best);
+      std::printf("%-36s %10.4f\n", c.name.c_str(), best);
+    std::fflush(stdout);
   }
   return 0;
 }

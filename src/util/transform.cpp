@@ -596,6 +596,8 @@ __attribute__((target("ssse3"))) inline void Reverse16Pixels(const __m128i (*m)[
   out[2] = _mm_or_si128(_mm_shuffle_epi8(v[0], m[2][0]), _mm_shuffle_epi8(v[1], m[2][1]));
 }
 
+constexpr int kMirrorAhead = 2048;
+
 __attribute__((target("ssse3"))) void Mirror24Groups(uint8_t* row, int& i, int& j) {
   if (j - i < 32) return;
   __m128i m[3][3];
@@ -603,6 +605,10 @@ __attribute__((target("ssse3"))) void Mirror24Groups(uint8_t* row, int& i, int& 
     for (int k = 0; k < 3; ++k)
       m[o][k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMirrorMask.m[o][k]));
   for (; j - i >= 32; i += 16, j -= 16) {
+    // Both ends a few cache lines ahead: the descending stream is one the hardware prefetchers
+    // pick up late.
+    _mm_prefetch(reinterpret_cast<const char*>(row + 3 * i + kMirrorAhead), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(row + 3 * j - kMirrorAhead), _MM_HINT_T0);
     __m128i* l = reinterpret_cast<__m128i*>(row + 3 * i);
     __m128i* r = reinterpret_cast<__m128i*>(row + 3 * (j - 16));
     __m128i a[3], b[3], ra[3], rb[3];
