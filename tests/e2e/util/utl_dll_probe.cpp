@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "cpufeat.h"
 #include "tovixutl.h"
@@ -290,6 +291,67 @@ int main(int argc, char** argv) {
       CHECK(v.p[0] == 4 && v.p[2] == 6 && v.p[3] == 1 && v.p[5] == 3 && v.p[6] == 9);
     }
     GlobalFree(b);
+  }
+  {  // 17, 19, 20 on rows wide enough for their vector steps, every byte against the mapping
+    BYTE* p = new BYTE[3000];
+    for (int i = 0; i < 3000; ++i) p[i] = (BYTE)(i * 29 + (i >> 8));
+    struct {
+      int ord, arg, depth, w, h;
+    } cases[] = {{17, 129, 24, 43, 5}, {19, 200, 8, 200, 3}, {20, 100, 24, 100, 3}};
+    for (const auto& c : cases) {
+      const int bpp = c.depth / 8, stride = ((c.w * c.depth + 31) >> 5) * 4;
+      HGLOBAL b = Block(p, stride * c.h);
+      CHECK(Bind<InPlaceFn>(c.ord)(c.arg, c.h, b, nullptr, 0) == 0);
+      View v(b);
+      int wrong = 0;
+      for (int y = 0; y < c.h; ++y)
+        for (int i = 0; i < stride; ++i) {
+          int from = y * stride + i;  // fill bytes stay
+          if (i < c.w * bpp)
+            from = c.ord == 17 ? (c.h - 1 - y) * stride + i
+                               : y * stride + (c.w - 1 - i / bpp) * bpp + i % bpp;
+          wrong += v.p[y * stride + i] != p[from];
+        }
+      if (wrong) std::printf("ordinal %d: %d bytes wrong\n", c.ord, wrong);
+      CHECK(wrong == 0);
+      GlobalFree(b);
+    }
+    delete[] p;
+  }
+  {  // 4: size_conv of 43 x 4 to 43 x 2, 24-bit and 8-bit: each result row the mean of two
+    // source rows (the full width of the column sums, their vector steps and tail)
+    const int w = 43, stride24 = 132, stride8 = 44;
+    BYTE src24[stride24 * 4], src8[stride8 * 4];
+    for (int i = 0; i < stride24 * 4; ++i) src24[i] = (BYTE)(i * 53 + 7);
+    for (int i = 0; i < stride8 * 4; ++i) src8[i] = (BYTE)(i * 97 + 3);
+    BYTE info8[40 + 1024];
+    HGLOBAL header = Info(w, 4, 8);
+    std::memcpy(info8, View(header).p, 40);
+    GlobalFree(header);
+    for (int i = 0; i < 1024; ++i) info8[40 + i] = (BYTE)(i * 11 + 5);
+    for (int depth : {24, 8}) {
+      HGLOBAL b = depth == 24 ? Block(src24, sizeof src24) : Block(src8, sizeof src8);
+      HGLOBAL i = depth == 24 ? Info(w, 4, 24) : Block(info8, sizeof info8);
+      HGLOBAL ob = nullptr, oi = nullptr;
+      CHECK(Bind<SizeConvFn>(4)(w, 2, &ob, &oi, b, i, nullptr, 0) == 0);
+      if (ob && oi) {
+        CHECK(Width(oi) == w && Height(oi) == 2);
+        View v(ob);
+        int wrong = 0;
+        for (int y = 0; y < 2; ++y)
+          for (int x = 0; x < w; ++x)
+            for (int ch = 0; ch < 3; ++ch) {
+              auto value = [&](int row) {
+                return depth == 24 ? src24[row * stride24 + 3 * x + ch]
+                                   : info8[40 + 4 * src8[row * stride8 + x] + ch];
+              };
+              wrong += v.p[y * stride24 + 3 * x + ch] != ((value(2 * y) + value(2 * y + 1)) >> 1);
+            }
+        if (wrong) std::printf("size_conv %d-bit: %d values wrong\n", depth, wrong);
+        CHECK(wrong == 0);
+      }
+      GlobalFree(ob), GlobalFree(oi), GlobalFree(b), GlobalFree(i);
+    }
   }
   {  // 21: mkOptPalette of a black picture: 73 colours, the tenth black
     HGLOBAL b = GlobalAlloc(GHND, 12 * 4), pal = nullptr;
