@@ -44,6 +44,9 @@ DEFINE_RESPONSE_TABLE(TOXMainWin, TPictureWin)
   EV_MESSAGE(WM_SIZE, EvMainSize),
   EV_MESSAGE(WM_DROPFILES, EvDropFilesHere),
   EV_MESSAGE(WM_PAINT, EvPaintIcon),
+  // Every command goes to the window whose menu the system menu shows; this entry hides the
+  // picture commands of the base table, which run only when no picture is open (RouteCommand).
+  EV_MESSAGE(WM_COMMAND, EvCommand),
 END_RESPONSE_TABLE;
 
 TOXMainWin::TOXMainWin(const char* title) : TPictureWin(nullptr, nullptr, title) {
@@ -119,12 +122,9 @@ LRESULT TOXMainWin::EvSysCommand(WPARAM wp, LPARAM lp) {
   return DefaultProcessing();
 }
 
-LRESULT TOXMainWin::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_COMMAND) {
-    RouteCommand(wp, lp);
-    return 0;
-  }
-  return TPictureWin::WindowProc(msg, wp, lp);
+LRESULT TOXMainWin::EvCommand(WPARAM wp, LPARAM lp) {
+  RouteCommand(wp, lp);
+  return 0;
 }
 
 void TOXMainWin::RouteCommand(WPARAM wp, LPARAM lp) {
@@ -141,7 +141,9 @@ void TOXMainWin::RouteCommand(WPARAM wp, LPARAM lp) {
     PostMessageA(file, WM_COMMAND, id, lp);
     return;
   }
-  PictureCommand(id);
+  // No picture: the main window's own picture commands (those that need none).
+  LRESULT ignored;
+  DispatchFrom(&TPictureWin::ResponseTable, WM_COMMAND, MAKEWPARAM(id, 0), lp, ignored);
 }
 
 LRESULT TOXMainWin::EvMainInitMenuPopup(WPARAM wp, LPARAM lp) {

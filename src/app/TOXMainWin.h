@@ -27,7 +27,6 @@ class TOXMainWin : public TPictureWin {
   void GetWindowClass(WNDCLASSEXA& wc) const override;
   void SetupWindow() override;
   void CleanupWindow() override;
-  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
   LRESULT EvQueryOpen(WPARAM, LPARAM);
@@ -35,6 +34,7 @@ class TOXMainWin : public TPictureWin {
   LRESULT EvDestroy(WPARAM, LPARAM);
   LRESULT EvWinIniChange(WPARAM, LPARAM);
   LRESULT EvSysCommand(WPARAM, LPARAM);
+  LRESULT EvCommand(WPARAM, LPARAM);
   LRESULT EvMainActivate(WPARAM, LPARAM);
   LRESULT EvMenuChanged(WPARAM, LPARAM);
   LRESULT EvMainInitMenuPopup(WPARAM, LPARAM);

@@ -3,7 +3,7 @@
 #include "TApplication.h"
 
 namespace {
-const TResponseEntry kNoEntries[] = {{0, 0, nullptr}};
+const TResponseEntry kNoEntries[] = {{0, 0, 0, nullptr}};
 // The object whose window CreateWindowEx is making right now (messages before WM_NCCREATE).
 thread_local TWindow* gCreating = nullptr;
 // Marks a window as bound to an object of ours (FromHandle), whatever its window procedure.
@@ -98,10 +98,14 @@ void TWindow::Unbind() {
 }
 
 bool TWindow::Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  return DispatchFrom(GetResponseTable(), msg, wp, lp, result);
+}
+
+bool TWindow::DispatchFrom(const TResponseTable* table, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   UINT id = msg == WM_COMMAND ? LOWORD(wp) : kAnyId;
-  for (const TResponseTable* t = GetResponseTable(); t; t = t->base) {
+  for (const TResponseTable* t = table; t; t = t->base) {
     for (const TResponseEntry* e = t->entries; e->handler; ++e) {
-      if (e->msg == msg && (e->id == kAnyId || e->id == id)) {
+      if (e->msg == msg && (e->id == kAnyId || (id >= e->id && id <= e->lastId))) {
         TCurrentMsg saved = Current;
         Current = {msg, wp, lp};
         result = e->handler(this, wp, lp);

@@ -22,9 +22,13 @@
 //   END_RESPONSE_TABLE;
 //
 // WindowProc() looks the message up in the object's most derived table first, then in each base
-// table in turn; the first entry that matches handles it. EV_COMMAND entries match WM_COMMAND
-// with that id (menus, accelerators, buttons); EV_MESSAGE(WM_COMMAND, ...) takes every command,
-// so within one table it goes after the EV_COMMAND entries it should not hide. Menu item states
+// table in turn; the first entry that matches handles it. Commands (WM_COMMAND from menus,
+// accelerators, buttons) have three entry forms:
+//   EV_COMMAND(id, CmX)                   void CmX()
+//   EV_COMMAND_RANGE(first, last, CmX)    void CmX(UINT id), for every id from first to last
+//   EV_NOTIFY(id, EvX)                    void EvX(UINT code), the control's notification code
+// EV_MESSAGE(WM_COMMAND, ...) takes every command, so within one table it goes after the command
+// entries it should not hide, and in a derived table it hides all of its bases' command entries. Menu item states
 // are set by the windows themselves in WM_INITMENUPOPUP. A handler that wants the default behaviour as well
 // calls DefaultProcessing(), which runs the window's default procedure on the message being
 // handled. Messages no table handles go to DefWindowProc (or the dialog manager).
@@ -54,7 +58,8 @@ constexpr UINT kAnyId = 0xFFFFFFFFu;
 
 struct TResponseEntry {
   UINT msg;
-  UINT id;  // command id for EV_COMMAND entries, kAnyId for EV_MESSAGE
+  UINT id;      // first command id of command entries, kAnyId for EV_MESSAGE
+  UINT lastId;  // last command id of command entries
   LRESULT (*handler)(TWindow* self, WPARAM wParam, LPARAM lParam);
 };
 
@@ -79,19 +84,31 @@ struct TResponseTable {
   const TResponseTable cls::ResponseTable = {&base::ResponseTable, cls::ResponseEntries_}; \
   const TResponseEntry cls::ResponseEntries_[] = {
 #define END_RESPONSE_TABLE \
-  { 0, 0, nullptr }        \
+  { 0, 0, 0, nullptr }     \
   }
 
 // A message handler: LRESULT Method(WPARAM, LPARAM).
-#define EV_MESSAGE(msg, method)                                        \
-  {(msg), kAnyId, [](TWindow* w, WPARAM wp, LPARAM lp) -> LRESULT {   \
-     return static_cast<ThisClass_*>(w)->method(wp, lp);              \
+#define EV_MESSAGE(msg, method)                                          \
+  {(msg), kAnyId, kAnyId, [](TWindow* w, WPARAM wp, LPARAM lp) -> LRESULT { \
+     return static_cast<ThisClass_*>(w)->method(wp, lp);                \
    }}
 // A command handler: void Method(), for WM_COMMAND with this id.
 #define EV_COMMAND(id, method)                                         \
-  {WM_COMMAND, (id), [](TWindow* w, WPARAM, LPARAM) -> LRESULT {      \
+  {WM_COMMAND, (id), (id), [](TWindow* w, WPARAM, LPARAM) -> LRESULT { \
      static_cast<ThisClass_*>(w)->method();                           \
      return 0;                                                        \
+   }}
+// A command handler for a range of ids: void Method(UINT id).
+#define EV_COMMAND_RANGE(first, last, method)                              \
+  {WM_COMMAND, (first), (last), [](TWindow* w, WPARAM wp, LPARAM) -> LRESULT { \
+     static_cast<ThisClass_*>(w)->method(LOWORD(wp));                     \
+     return 0;                                                            \
+   }}
+// A control's notifications: void Method(UINT code), for WM_COMMAND from the control with this id.
+#define EV_NOTIFY(id, method)                                               \
+  {WM_COMMAND, (id), (id), [](TWindow* w, WPARAM wp, LPARAM) -> LRESULT { \
+     static_cast<ThisClass_*>(w)->method(HIWORD(wp));                     \
+     return 0;                                                            \
    }}
 
 class TWindow {
@@ -148,6 +165,9 @@ class TWindow {
 
   // Looks msg up in the response tables, derived first; true when a handler ran.
   bool Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  // The same search from table on (a base class's table: what the window does without the
+  // entries of the classes above it).
+  bool DispatchFrom(const TResponseTable* table, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
   static LRESULT CALLBACK StdWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void Bind(HWND hwnd);

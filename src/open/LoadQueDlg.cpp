@@ -9,12 +9,6 @@
 #include "Texts.h"
 #include "resource.h"
 
-// A command entry that also gets the notification code (WPARAM, LPARAM).
-#define EV_COMMAND_NOTIFY(id, method)                                  \
-  {WM_COMMAND, (id), [](TWindow* w, WPARAM wp, LPARAM lp) -> LRESULT { \
-     return static_cast<ThisClass_*>(w)->method(wp, lp);              \
-   }}
-
 DEFINE_RESPONSE_TABLE(LoadQueDlg, TSmartMenuWin)
   EV_MESSAGE(WM_SIZE, EvSize),
   EV_MESSAGE(WM_CLOSE, EvClose),
@@ -23,7 +17,7 @@ DEFINE_RESPONSE_TABLE(LoadQueDlg, TSmartMenuWin)
   EV_COMMAND(IDC_QUE_STEP, CmStep),
   EV_COMMAND(IDC_QUE_CANCEL, CmCancel),
   EV_COMMAND(IDC_QUE_FIRST, CmFirst),
-  EV_COMMAND_NOTIFY(IDC_QUE_LIST, EvListNotify),
+  EV_NOTIFY(IDC_QUE_LIST, EvListNotify),
 END_RESPONSE_TABLE;
 
 namespace {
@@ -96,11 +90,30 @@ void LoadQueDlg::CleanupWindow() {
   TSmartMenuWin::CleanupWindow();
 }
 
-LRESULT LoadQueDlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
-  LRESULT r = TSmartMenuWin::WindowProc(msg, wp, lp);
-  // The window may be gone after a command (opening lets messages through).
-  if (msg == WM_COMMAND && HWindow) Core.AfterCommand();
-  return r;
+// Every button and the list end with the buttons brought up to date; the window may be gone
+// by then (opening lets messages through).
+void LoadQueDlg::AfterCommand() {
+  if (HWindow) Core.AfterCommand();
+}
+
+void LoadQueDlg::CmStartStop() {
+  Core.StartStop();
+  AfterCommand();
+}
+
+void LoadQueDlg::CmStep() {
+  Core.Step();
+  AfterCommand();
+}
+
+void LoadQueDlg::CmCancel() {
+  Core.CancelItems();
+  AfterCommand();
+}
+
+void LoadQueDlg::CmFirst() {
+  Core.First();
+  AfterCommand();
 }
 
 void LoadQueDlg::SetButtonText(int id, unsigned textId) {
@@ -139,9 +152,9 @@ LRESULT LoadQueDlg::EvRunQueue(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT LoadQueDlg::EvListNotify(WPARAM wp, LPARAM) {
-  if (HIWORD(wp) == LBN_DBLCLK) Core.Step();
-  return 0;
+void LoadQueDlg::EvListNotify(UINT code) {
+  if (code == LBN_DBLCLK) Core.Step();
+  AfterCommand();
 }
 
 bool LoadQueDlg::IsHidden() { return !IsWindowVisible(HWindow); }

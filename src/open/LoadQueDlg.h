@@ -19,7 +19,6 @@ class LoadQueDlg : public TSmartMenuWin, private TQueueHost {
   void GetWindowClass(WNDCLASSEXA& wc) const override;
   void SetupWindow() override;
   void CleanupWindow() override;
-  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
   // The window's side of the queue.
@@ -36,11 +35,12 @@ class LoadQueDlg : public TSmartMenuWin, private TQueueHost {
   LRESULT EvSize(WPARAM, LPARAM);
   LRESULT EvClose(WPARAM, LPARAM);
   LRESULT EvRunQueue(WPARAM, LPARAM);
-  LRESULT EvListNotify(WPARAM, LPARAM);
-  void CmStartStop() { Core.StartStop(); }
-  void CmStep() { Core.Step(); }
-  void CmCancel() { Core.CancelItems(); }
-  void CmFirst() { Core.First(); }
+  void EvListNotify(UINT code);
+  void AfterCommand();
+  void CmStartStop();
+  void CmStep();
+  void CmCancel();
+  void CmFirst();
 
   TListBoxModel List;
   TLoadQueue Core;

@@ -18,25 +18,7 @@
 #include "toxfile.h"
 
 namespace {
-struct TCommand {
-  UINT id;
-  void (*run)(TPictureWin* w);
-};
-
-TOXFile* PictureOf(TPictureWin* w) { return w->Picture; }
-
-void Close(TPictureWin* w) {
-  if (TOXFile* f = PictureOf(w))
-    if (f->fileWindow && f->fileWindow->GetHandle()) PostMessageA(f->fileWindow->GetHandle(), WM_CLOSE, 0, 0);
-}
-
-void ClearClipboard(TPictureWin* w) {
-  if (!OpenClipboard(w->GetHandle())) return;
-  EmptyClipboard();
-  CloseClipboard();
-}
-
-void IconicAll(TPictureWin*) {
+void IconicAll() {
   // Each window is asked once: one that refuses to become an icon does not stop the others.
   std::vector<HWND> asked;
   for (HWND h = FindOwnWindow("TovixSMWPic"); h;) {
@@ -50,7 +32,7 @@ void IconicAll(TPictureWin*) {
   }
 }
 
-void RestoreAll(TPictureWin*) {
+void RestoreAll() {
   for (int guard = 0; guard < 1024; ++guard) {
     HWND found = nullptr;
     for (HWND h = FindOwnWindow("TovixSMWPic"); h; h = FindNextOwnWindow(h, "TovixSMWPic"))
@@ -61,10 +43,6 @@ void RestoreAll(TPictureWin*) {
     if (!found) return;
     ShowWindow(found, SW_SHOWNORMAL);
   }
-}
-
-void Exit(TPictureWin*) {
-  if (MainWindow) PostMessageA(MainWindow->GetHandle(), WM_CLOSE, 0, 0);
 }
 }  // namespace
 
@@ -87,51 +65,54 @@ void CloseAllPictures() {
   }
 }
 
-bool TPictureWin::PictureCommand(UINT id) {
-  if (id >= CM_ZOOMBASE && id <= CM_ZOOMLAST) {
-    SetZoom(id - CM_ZOOMBASE);
-    return true;
-  }
-  if (id >= CM_RECENTFIRST && id <= CM_RECENTLAST) {
-    const std::string& name = RecentFiles[id - CM_RECENTFIRST];
-    if (!name.empty()) {
-      std::string copy = name;  // the list may change while the file opens
-      OpenByName(copy.c_str(), 0);
-    }
-    return true;
-  }
-  if (id >= CM_MODESTANDARD && id <= CM_MODEOPTIMIZE) {
-    Settings.DisplayMode = id - CM_MODESTANDARD;
-    return true;
-  }
-  static const TCommand table[] = {
-      {CM_FILEOPEN, [](TPictureWin* w) { CmFileOpen(w); }},
-      {CM_FILECLOSE, Close},
-      {CM_FILESAVEAS, SaveAsBmp},
-      {CM_CLOSEALL, [](TPictureWin*) {
-         CloseNotice();
-         CloseAllPictures();
-       }},
-      {CM_COPY, [](TPictureWin* w) { w->CopyToClipboard(); }},
-      {CM_CLEARCLIPBOARD, ClearClipboard},
-      {CM_REALSIZE, [](TPictureWin* w) { w->SetZoom(2); }},
-      {CM_ZOOMIN, [](TPictureWin* w) { w->SetZoom(w->Zoom + 1); }},
-      {CM_ZOOMOUT, [](TPictureWin* w) { w->SetZoom(w->Zoom - 1); }},
-      {CM_AUTORESIZE, [](TPictureWin* w) {
-         if (!w->Picture) return;
-         w->WindowFlags ^= AutoResize;
-         if (w->WindowFlags & AutoResize) w->FitWindowToPicture();
-       }},
-      {CM_ICONICALL, IconicAll},
-      {CM_RESTOREALL, RestoreAll},
-      {CM_EXIT, Exit},
-  };
-  for (const TCommand& c : table)
-    if (c.id == id) {
-      c.run(this);
-      return true;
-    }
-  return false;
+void TPictureWin::CmZoomTo(UINT id) { SetZoom(id - CM_ZOOMBASE); }
+
+void TPictureWin::CmRecentFile(UINT id) {
+  const std::string& name = RecentFiles[id - CM_RECENTFIRST];
+  if (name.empty()) return;
+  std::string copy = name;  // the list may change while the file opens
+  OpenByName(copy.c_str(), 0);
+}
+
+void TPictureWin::CmDisplayMode(UINT id) { Settings.DisplayMode = id - CM_MODESTANDARD; }
+
+void TPictureWin::CmOpen() { CmFileOpen(this); }
+
+void TPictureWin::CmClose() {
+  if (Picture && Picture->fileWindow && Picture->fileWindow->GetHandle())
+    PostMessageA(Picture->fileWindow->GetHandle(), WM_CLOSE, 0, 0);
+}
+
+void TPictureWin::CmSaveAs() { SaveAsBmp(this); }
+
+void TPictureWin::CmCloseAll() {
+  CloseNotice();
+  CloseAllPictures();
+}
+
+void TPictureWin::CmCopy() { CopyToClipboard(); }
+
+void TPictureWin::CmClearClipboard() {
+  if (!OpenClipboard(HWindow)) return;
+  EmptyClipboard();
+  CloseClipboard();
+}
+
+void TPictureWin::CmRealSize() { SetZoom(2); }
+void TPictureWin::CmZoomIn() { SetZoom(Zoom + 1); }
+void TPictureWin::CmZoomOut() { SetZoom(Zoom - 1); }
+
+void TPictureWin::CmAutoResize() {
+  if (!Picture) return;
+  WindowFlags ^= AutoResize;
+  if (WindowFlags & AutoResize) FitWindowToPicture();
+}
+
+void TPictureWin::CmIconicAll() { IconicAll(); }
+void TPictureWin::CmRestoreAll() { RestoreAll(); }
+
+void TPictureWin::CmExit() {
+  if (MainWindow) PostMessageA(MainWindow->GetHandle(), WM_CLOSE, 0, 0);
 }
 
 // Copies the displayed picture to the clipboard as a device-independent bitmap. The header part

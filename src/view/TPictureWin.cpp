@@ -54,6 +54,22 @@ DEFINE_RESPONSE_TABLE(TPictureWin, TSmartMenuWin)
   EV_MESSAGE(WM_INITMENUPOPUP, EvInitMenuPopup),
   EV_MESSAGE(WM_HSCROLL, EvHScroll),
   EV_MESSAGE(WM_VSCROLL, EvVScroll),
+  EV_COMMAND_RANGE(CM_ZOOMBASE, CM_ZOOMLAST, CmZoomTo),
+  EV_COMMAND_RANGE(CM_RECENTFIRST, CM_RECENTLAST, CmRecentFile),
+  EV_COMMAND_RANGE(CM_MODESTANDARD, CM_MODEOPTIMIZE, CmDisplayMode),
+  EV_COMMAND(CM_FILEOPEN, CmOpen),
+  EV_COMMAND(CM_FILECLOSE, CmClose),
+  EV_COMMAND(CM_FILESAVEAS, CmSaveAs),
+  EV_COMMAND(CM_CLOSEALL, CmCloseAll),
+  EV_COMMAND(CM_COPY, CmCopy),
+  EV_COMMAND(CM_CLEARCLIPBOARD, CmClearClipboard),
+  EV_COMMAND(CM_REALSIZE, CmRealSize),
+  EV_COMMAND(CM_ZOOMIN, CmZoomIn),
+  EV_COMMAND(CM_ZOOMOUT, CmZoomOut),
+  EV_COMMAND(CM_AUTORESIZE, CmAutoResize),
+  EV_COMMAND(CM_ICONICALL, CmIconicAll),
+  EV_COMMAND(CM_RESTOREALL, CmRestoreAll),
+  EV_COMMAND(CM_EXIT, CmExit),
 END_RESPONSE_TABLE;
 
 TPictureWin::TPictureWin(TOXFile* picture, TWindow* parent, const char* caption)
@@ -492,11 +508,6 @@ LRESULT TPictureWin::EvHScroll(WPARAM wp, LPARAM) {
 LRESULT TPictureWin::EvVScroll(WPARAM wp, LPARAM) {
   Scroller.VScroll(LOWORD(wp), (short)HIWORD(wp));
   return 0;
-}
-
-LRESULT TPictureWin::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_COMMAND && PictureCommand(LOWORD(wp))) return 0;
-  return TSmartMenuWin::WindowProc(msg, wp, lp);
 }
 
 LRESULT TPictureWin::EvInitMenuPopup(WPARAM wp, LPARAM) {

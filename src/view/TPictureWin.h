@@ -63,12 +63,25 @@ class TPictureWin : public TSmartMenuWin {
   const char* GetClassName() const override { return "TovixSMWPic"; }
   void GetWindowClass(WNDCLASSEXA& wc) const override;
   void SetupWindow() override;
-  LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
-
-  // The command handling shared by picture windows and the main window; false when the id is
-  // not one of the picture commands.
-  bool PictureCommand(UINT id);
   void InitMenuPopup(HMENU popup);
+
+  // The picture commands (PictureCommands.cpp), shared by picture windows and the main window.
+  void CmZoomTo(UINT id);
+  void CmRecentFile(UINT id);
+  void CmDisplayMode(UINT id);
+  void CmOpen();
+  void CmClose();
+  void CmSaveAs();
+  void CmCloseAll();
+  void CmCopy();
+  void CmClearClipboard();
+  void CmRealSize();
+  void CmZoomIn();
+  void CmZoomOut();
+  void CmAutoResize();
+  void CmIconicAll();
+  void CmRestoreAll();
+  void CmExit();
 
   LRESULT EvSize(WPARAM, LPARAM);
   LRESULT EvPaint(WPARAM, LPARAM);

@@ -85,12 +85,16 @@ class TDerivedWin : public TBaseWin {
   }
   void CmTwo() { Log("derived.cm102"); }
   void CmThree() { Log("derived.cm103"); }
+  void CmRange(UINT id) { Log("derived.range" + std::to_string(id)); }
+  void EvNotify(UINT code) { Log("derived.notify" + std::to_string(code)); }
   DECLARE_RESPONSE_TABLE(TDerivedWin);
 };
 DEFINE_RESPONSE_TABLE(TDerivedWin, TBaseWin)
   EV_MESSAGE(WM_A, EvA),
   EV_COMMAND(102, CmTwo),
   EV_COMMAND(103, CmThree),
+  EV_COMMAND_RANGE(512, 767, CmRange),
+  EV_NOTIFY(300, EvNotify),
 END_RESPONSE_TABLE;
 
 TEST_F(Framework, MessagesFindTheMostDerivedHandler) {
@@ -117,6 +121,14 @@ TEST_F(Framework, MessagesFindTheMostDerivedHandler) {
       {false, WM_COMMAND, 103, "base.any103", 3},
       {true, WM_COMMAND, 104, "base.any104", 3},
       {true, WM_COMMAND, MAKEWPARAM(104, EN_CHANGE), "base.any104", 3},
+      {true, WM_COMMAND, 511, "base.any511", 3},
+      {true, WM_COMMAND, 512, "derived.range512", 0},
+      {true, WM_COMMAND, MAKEWPARAM(600, 1), "derived.range600", 0},
+      {true, WM_COMMAND, 767, "derived.range767", 0},
+      {true, WM_COMMAND, 768, "base.any768", 3},
+      {false, WM_COMMAND, 600, "base.any600", 3},
+      {true, WM_COMMAND, MAKEWPARAM(300, LBN_DBLCLK), "derived.notify2", 0},
+      {true, WM_COMMAND, 301, "base.any301", 3},
       {true, WM_GETTEXTLENGTH, 0, nullptr, titleLength},
   };
   for (const Case& c : cases) {
