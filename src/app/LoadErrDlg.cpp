@@ -6,8 +6,7 @@
 #include "NoticeCore.h"
 #include "ScreenMetrics.h"
 #include "Settings.h"
-#include "TOmbrex.h"
-#include "TOXMainWin.h"
+#include "OwnWindows.h"
 #include "Texts.h"
 #include "loaderror.h"
 #include "pathname.h"
@@ -99,7 +98,7 @@ void LoadErrDlg::Add(const char* text) { AppendNotice(List, Widest, text); }
 
 int AddNotice(const char* text) {
   if (!NoticeWindow) {
-    TWindow* owner = MainWindow;
+    TWindow* owner = MainWindowObject();
     LoadErrDlg* w = new (std::nothrow) LoadErrDlg(owner);
     if (!w) return -1;
     NoticeWindow = w;

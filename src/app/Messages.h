@@ -11,5 +11,6 @@ enum : unsigned {
   UM_ACTIVATED = 0x503,         // wParam 1: this window became active; 0: another took over
   UM_GETMENUNAME = 0x504,       // returns the window's menu resource name or null
   UM_MENUCHANGED = 0x505,       // main window: rebuild the system menu
+  UM_MENUIDLE = 0x506,          // main window: a menu or dialog of another window waits (the eye)
 };
 

@@ -2,7 +2,17 @@
 
 #include <cstring>
 
-#include "TOmbrex.h"
+#include "TApplication.h"
+
+TWindow* MainWindowObject() {
+  TApplication* app = TApplication::Current();
+  return app ? app->GetMainWindow() : nullptr;
+}
+
+HWND MainWindowHandle() {
+  TWindow* w = MainWindowObject();
+  return w ? w->GetHandle() : nullptr;
+}
 
 void MeasureScreen() {
   HDC dc = GetDC(nullptr);
@@ -53,12 +63,12 @@ HWND Walk(HWND from, const char* prefix) {
 }  // namespace
 
 HWND FindOwnWindow(const char* prefix) {
-  if (!MainWindow) return nullptr;
+  if (!MainWindowObject()) return nullptr;
   return Walk(GetTopWindow(nullptr), prefix);
 }
 
 HWND FindNextOwnWindow(HWND after, const char* prefix) {
-  if (!MainWindow || !after) return nullptr;
+  if (!MainWindowObject() || !after) return nullptr;
   return Walk(GetWindow(after, GW_HWNDNEXT), prefix);
 }
 

@@ -5,6 +5,18 @@
 
 #include "ScreenMetrics.h"
 
+class TWindow;
+
+// The main window (the framework's), and its handle; null before it exists and from its close on.
+TWindow* MainWindowObject();
+HWND MainWindowHandle();
+
+// The fixed palette of 256-colour displays, made by the main window when DisplayBits <= 8.
+extern HPALETTE FixedPalette;
+
+// The interface font of the notice and queue windows; 0 when it could not be made.
+extern HFONT UiFont;
+
 // Refreshes WorkArea and Screen from the display and the system metrics.
 void MeasureScreen();
 

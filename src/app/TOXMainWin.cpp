@@ -44,6 +44,7 @@ DEFINE_RESPONSE_TABLE(TOXMainWin, TPictureWin)
   EV_MESSAGE(WM_SIZE, EvMainSize),
   EV_MESSAGE(WM_DROPFILES, EvDropFilesHere),
   EV_MESSAGE(WM_PAINT, EvPaintIcon),
+  EV_MESSAGE(UM_MENUIDLE, EvMenuIdle),
   // Every command goes to the window whose menu the system menu shows; this entry hides the
   // picture commands of the base table, which run only when no picture is open (RouteCommand).
   EV_MESSAGE(WM_COMMAND, EvCommand),
@@ -60,8 +61,18 @@ TOXMainWin::TOXMainWin(const char* title) : TPictureWin(nullptr, nullptr, title)
   SetAutoDelete(true);
 }
 
+namespace {
+// From its close on the main window is no longer the program's: the searches for own windows
+// end, and nothing is handed to it.
+void ForgetMainWindow(TOXMainWin* w) {
+  if (MainWindow == w) MainWindow = nullptr;
+  if (TApplication* app = TApplication::Current())
+    if (app->GetMainWindow() == w) app->SetMainWindow(nullptr);
+}
+}  // namespace
+
 TOXMainWin::~TOXMainWin() {
-  if (MainWindow == this) MainWindow = nullptr;
+  ForgetMainWindow(this);
   PendingOpens.Clear();
   WriteProfileInt(Profile(), "Display", "Mode", Settings.DisplayMode);
   if (EyeBitmap) DeleteObject(EyeBitmap);
@@ -85,7 +96,7 @@ void TOXMainWin::SetupWindow() {
 }
 
 void TOXMainWin::CleanupWindow() {
-  MainWindow = nullptr;
+  ForgetMainWindow(this);
   DetachToolbar();
   DestroyLoadQueue();
   CloseNotice();
@@ -99,7 +110,7 @@ LRESULT TOXMainWin::EvClose(WPARAM, LPARAM) {
   if (LoadDepth != 0) return 0;  // a load is running: Exit waits for it
   CloseAllPictures();
   if (FindOwnWindow("TovixFile")) return 0;  // a busy picture refused to close
-  MainWindow = nullptr;
+  ForgetMainWindow(this);
   DestroyWindow(HWindow);
   return 0;
 }
@@ -161,6 +172,11 @@ LRESULT TOXMainWin::EvMainKeyDown(WPARAM wp, LPARAM lp) {
 }
 
 LRESULT TOXMainWin::EvMainSize(WPARAM, LPARAM) { return DefaultProcessing(); }
+
+LRESULT TOXMainWin::EvMenuIdle(WPARAM, LPARAM) {
+  AnimateEye();
+  return 0;
+}
 
 LRESULT TOXMainWin::EvPaintIcon(WPARAM, LPARAM) { return DefaultProcessing(); }
 

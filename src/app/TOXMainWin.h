@@ -42,6 +42,7 @@ class TOXMainWin : public TPictureWin {
   LRESULT EvMainSize(WPARAM, LPARAM);
   LRESULT EvDropFilesHere(WPARAM, LPARAM);
   LRESULT EvPaintIcon(WPARAM, LPARAM);
+  LRESULT EvMenuIdle(WPARAM, LPARAM);
   void RouteCommand(WPARAM wp, LPARAM lp);
   void DrawEyeFrame(int x);
 
@@ -53,6 +54,5 @@ class TOXMainWin : public TPictureWin {
   DECLARE_RESPONSE_TABLE(TOXMainWin);
 };
 
-// The fixed palette of 256-colour displays, made by the main window when DisplayBits <= 8.
-extern HPALETTE FixedPalette;
+// Makes FixedPalette (OwnWindows.h): 0, or 5 when the palette cannot be made.
 int MakeFixedPalette();

@@ -27,7 +27,6 @@ class TOmbrex : public TApplication {
 extern TOmbrex* Application;
 extern TOXMainWin* MainWindow;   // null until created and again from its WM_CLOSE on
 extern TWindow* CommonMenuBar;   // null while absent
-extern HFONT UiFont;             // font of the notice window; 0 when it could not be made
 extern HBITMAP EyeBitmap;        // "bmEye", three 16x16 frames
 extern char AppName[32];         // text 1024
 extern char IniName[32];         // text 1026

@@ -5,8 +5,6 @@
 #include "Messages.h"
 #include "OwnWindows.h"
 #include "Settings.h"
-#include "TOmbrex.h"
-#include "TOXMainWin.h"
 #include "Toolbar.h"
 
 TSmartMenuWin* ToolbarOwner = nullptr;
@@ -55,7 +53,7 @@ HWND FindSibling(HWND h, F&& accept) {
 }
 
 void PostToMain(UINT msg, WPARAM wp) {
-  if (MainWindow) PostMessageA(MainWindow->GetHandle(), msg, wp, 0);
+  if (HWND main = MainWindowHandle()) PostMessageA(main, msg, wp, 0);
 }
 
 int MenuBarHeight() { return GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYBORDER); }
@@ -91,8 +89,8 @@ void TSmartMenuWin::CleanupWindow() {
   }
   DragAcceptFiles(HWindow, FALSE);
   TFrameWindow::CleanupWindow();
-  if (!BringNextSmartWindowForward(HWindow) && MainWindow)
-    SendMessageA(MainWindow->GetHandle(), UM_ACTIVATED, 1, 0);
+  if (HWND main = MainWindowHandle(); !BringNextSmartWindowForward(HWindow) && main)
+    SendMessageA(main, UM_ACTIVATED, 1, 0);
   PostToMain(UM_MENUCHANGED, 0);
 }
 
@@ -131,7 +129,7 @@ long TSmartMenuWin::OnActivated(int wParam) {
   if (ToolbarOwner) {
     HWND ownerHwnd = ToolbarOwner->GetHandle();
     HWND a = ownerHwnd ? OwnerOf(ownerHwnd) : nullptr;
-    bool sameFamily = a && a == OwnerOf(HWindow) && (!MainWindow || a != MainWindow->GetHandle());
+    bool sameFamily = a && a == OwnerOf(HWindow) && a != MainWindowHandle();
     if (!sameFamily && ownerHwnd) PostMessageA(ownerHwnd, UM_ACTIVATED, 0, 0);
   }
   ToolbarOwner = this;
@@ -227,7 +225,7 @@ LRESULT TSmartMenuWin::EvNcRButtonDown(WPARAM, LPARAM) {
 }
 
 LRESULT TSmartMenuWin::EvDropFiles(WPARAM wp, LPARAM) {
-  if (MainWindow) return SendMessageA(MainWindow->GetHandle(), WM_DROPFILES, wp, 0);
+  if (HWND main = MainWindowHandle()) return SendMessageA(main, WM_DROPFILES, wp, 0);
   DragFinish(reinterpret_cast<HDROP>(wp));
   return 0;
 }

@@ -17,6 +17,7 @@ class TApplication {
   int Run();
 
   const char* GetName() const { return Name; }
+  // The main window; null before it is made and once its window is destroyed.
   TWindow* GetMainWindow() const { return MainWin; }
   void SetMainWindow(TWindow* w) { MainWin = w; }
   void SetCmdShow(int cmdShow) { CmdShow = cmdShow; }

@@ -161,6 +161,9 @@ LRESULT CALLBACK TWindow::StdWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
       break;
     case WM_NCDESTROY:
       result = self->WindowProc(msg, wp, lp);
+      // Messages between here and WM_QUIT must not reach a main window that is gone.
+      if (TApplication* app = TApplication::Current())
+        if (app->GetMainWindow() == self) app->SetMainWindow(nullptr);
       self->Unbind();
       if (self->AutoDelete) self->DeletePending = true;
       break;

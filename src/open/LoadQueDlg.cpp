@@ -5,7 +5,7 @@
 #include "OpenCore.h"
 #include "ScreenMetrics.h"
 #include "Settings.h"
-#include "TOmbrex.h"
+#include "OwnWindows.h"
 #include "Texts.h"
 #include "resource.h"
 

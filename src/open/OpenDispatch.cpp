@@ -9,10 +9,8 @@
 
 #include "LoadErrDlg.h"
 #include "LoadQueDlg.h"
-#include "TFileWindow.h"
 #include "TOXProgresWin.h"
-#include "TOmbrex.h"
-#include "TOXMainWin.h"
+#include "OwnWindows.h"
 #include "Texts.h"
 #include "loader.h"
 #include "loaderror.h"
@@ -25,7 +23,7 @@ constexpr DWORD kMemberLook = kLoaderLook + 2 * kSecondLookOffset;
 
 LoadQueDlg* QueueWindow = nullptr;
 
-TWindow* MainOwner() { return MainWindow; }
+TWindow* MainOwner() { return MainWindowObject(); }
 
 class TWindowsOpenHost : public TOpenHost {
  public:
@@ -70,7 +68,7 @@ int ExtractArchiveMember(const char*, HGLOBAL* block, DWORD* size) {
 // Creates the object's window and runs its load under a progress window; null with *error on
 // failure (the object is gone then).
 TOXFile* LoadPicture(TOXFile* file, const void* image, DWORD length, int* error) {
-  if (!CreateFileWindow(file)) {
+  if (!file->MakeView()) {
     delete file;
     *error = WindowError;
     return nullptr;

@@ -15,7 +15,7 @@
 #include "ScreenMetrics.h"
 #include "Settings.h"
 #include "TApplication.h"
-#include "TOXMainWin.h"
+#include "OwnWindows.h"
 #include "TWindow.h"
 #include "Texts.h"
 #include "loader.h"

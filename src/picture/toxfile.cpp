@@ -13,6 +13,7 @@
 namespace {
 int gNonameCounter = 0;
 TOXFile::ArchiveDocumentFinder gArchiveFinder = nullptr;
+TOXFile::ViewMaker gViewMaker = nullptr;
 
 void Free(HGLOBAL& h) {
   if (h) GlobalFree(h);
@@ -32,9 +33,10 @@ TOXFile::TOXFile(const char* path, LONG offset, TWindow* parentWindow)
     : startOffset(offset), title(path ? path : ""), parent(parentWindow) {}
 
 TOXFile::~TOXFile() {
-#ifdef _WIN32
-  DestroyWindows();
-#endif
+  if (TPictureView* v = view) {
+    view = nullptr;
+    v->PictureGone(this);
+  }
   bitCount = 0;
   Free(hBits);
   Free(hInfo);
@@ -72,6 +74,18 @@ void TOXFile::FreePicture() {
 
 std::string TOXFile::SiblingPath(const char* name) const {
   return title.substr(0, NamePartOffset(title.c_str())) + name;
+}
+
+void TOXFile::SetViewMaker(ViewMaker maker) { gViewMaker = maker; }
+
+bool TOXFile::MakeView() { return view || (gViewMaker && gViewMaker(this)); }
+
+void CloseFile(TOXFile* file) {
+  if (!file) return;
+  if (file->view)
+    file->view->CloseRequest();
+  else
+    delete file;
 }
 
 void TOXFile::SetArchiveDocumentFinder(ArchiveDocumentFinder finder) { gArchiveFinder = finder; }

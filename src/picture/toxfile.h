@@ -5,13 +5,15 @@
 // icon objects. Format readers derive from it and supply Load.
 //
 // This file is the portable half. The Windows build adds, in toxfile_win.cpp, the GDI objects
-// (MakePalette, MakeIcon, GetIcon); the hidden "TovixFile" window with its message handling, the
-// picture window and the document windows belong to the window layer.
+// (MakePalette, MakeIcon, GetIcon). The window layer (src/view) supplies the display preparation
+// and Show, and the hidden "TovixFile" window with the picture and document windows, which the
+// object reaches only through its TPictureView.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "pictureview.h"
 #include "winport.h"
 
 class TWindow;
@@ -84,6 +86,11 @@ class TOXFile {
                                        const char* extensions);
   static void SetArchiveDocumentFinder(ArchiveDocumentFinder finder);
 
+  // Makes the picture's view (the window layer installs the maker); false when it cannot be made.
+  typedef bool (*ViewMaker)(TOXFile* picture);
+  static void SetViewMaker(ViewMaker maker);
+  bool MakeView();
+
   // What every load does first: frees the picture blocks (and the palette) and clears the size.
   void FreePicture();
 
@@ -108,9 +115,9 @@ class TOXFile {
   HGLOBAL hText = nullptr;
 #ifdef _WIN32
   HPALETTE hPalette = nullptr;
-  // The hidden "TovixFile" window that stands for this picture (TFileWindow.cpp).
-  TWindow* fileWindow = nullptr;
 #endif
+  // The hidden "TovixFile" window that stands for this picture; null while it has none.
+  TPictureView* view = nullptr;
   DWORD imageSize = 0;
 #ifdef _WIN32
   HBITMAP iconBitmap = nullptr;
@@ -123,11 +130,13 @@ class TOXFile {
 #ifdef _WIN32
   void DeletePalette();
   void DeleteGdiObjects();
-  void DestroyWindows();
 #endif
   std::string title;
   TWindow* parent;
 };
+
+// The close request for a picture: through its view, or, without one, the object is deleted at once.
+void CloseFile(TOXFile* file);
 
 // Icon size for a picture: the shorter side 32, the longer in proportion and at most 64 (then the
 // shorter side in proportion to that), never below 1.

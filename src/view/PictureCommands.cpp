@@ -11,8 +11,7 @@
 #include "OwnWindows.h"
 #include "SaveAsBmp.h"
 #include "Settings.h"
-#include "TOXMainWin.h"
-#include "TOmbrex.h"
+#include "TFileWindow.h"
 #include "TPictureWin.h"
 #include "resource.h"
 #include "toxfile.h"
@@ -79,8 +78,7 @@ void TPictureWin::CmDisplayMode(UINT id) { Settings.DisplayMode = id - CM_MODEST
 void TPictureWin::CmOpen() { CmFileOpen(this); }
 
 void TPictureWin::CmClose() {
-  if (Picture && Picture->fileWindow && Picture->fileWindow->GetHandle())
-    PostMessageA(Picture->fileWindow->GetHandle(), WM_CLOSE, 0, 0);
+  if (HWND file = FileWindowHandle(Picture)) PostMessageA(file, WM_CLOSE, 0, 0);
 }
 
 void TPictureWin::CmSaveAs() { SaveAsBmp(this); }
@@ -112,7 +110,7 @@ void TPictureWin::CmIconicAll() { IconicAll(); }
 void TPictureWin::CmRestoreAll() { RestoreAll(); }
 
 void TPictureWin::CmExit() {
-  if (MainWindow) PostMessageA(MainWindow->GetHandle(), WM_CLOSE, 0, 0);
+  if (HWND main = MainWindowHandle()) PostMessageA(main, WM_CLOSE, 0, 0);
 }
 
 // Copies the displayed picture to the clipboard as a device-independent bitmap. The header part

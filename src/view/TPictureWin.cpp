@@ -9,8 +9,6 @@
 #include "OwnWindows.h"
 #include "PictureGeometry.h"
 #include "Settings.h"
-#include "TOXMainWin.h"
-#include "TOmbrex.h"
 #include "Toolbar.h"
 #include "pathname.h"
 #include "resource.h"
@@ -457,7 +455,7 @@ LRESULT TPictureWin::EvClose(WPARAM, LPARAM) {
 }
 
 LRESULT TPictureWin::EvEnterIdle(WPARAM, LPARAM) {
-  if (MainWindow) MainWindow->AnimateEye();
+  if (HWND main = MainWindowHandle()) PostMessageA(main, UM_MENUIDLE, 0, 0);
   return DefaultProcessing();
 }
 

@@ -3,13 +3,18 @@
 #pragma once
 
 #include "TWindow.h"
+#include "pictureview.h"
 
 class TOXFile;
 
-class TFileWindow : public TWindow {
+class TFileWindow : public TWindow, public TPictureView {
  public:
   // Owned by the picture object; parent is the main window, title the picture's path.
   TFileWindow(TOXFile* file, TWindow* parent);
+
+  // Destroys the picture window and this window (the object goes once its handlers return).
+  void PictureGone(TOXFile* picture) override;
+  void CloseRequest() override;
 
   TOXFile* File;
 
@@ -27,9 +32,11 @@ class TFileWindow : public TWindow {
   DECLARE_RESPONSE_TABLE(TFileWindow);
 };
 
+// The file window of a picture, or null.
+TFileWindow* FileWindowOf(const TOXFile* file);
+// Its handle, or null.
+HWND FileWindowHandle(const TOXFile* file);
+
 // Creates the picture object's hidden window (owned by the main window); false when it could
-// not be made (the caller reports WindowError).
+// not be made (the caller reports WindowError). Installed as the picture objects' view maker.
 bool CreateFileWindow(TOXFile* file);
-// The close request: the picture closes (and the object is deleted) unless it is busy. An
-// object without a window is deleted at once.
-void CloseFile(TOXFile* file);

@@ -68,7 +68,7 @@ int TOXFile::OpenPictureWindow() {
   const char* path = Title();
   std::snprintf(caption, sizeof caption, "%s (%dx%dx%d)", path + NamePartOffset(path), origWidth, origHeight,
                 origBitCount);
-  TPictureWin* w = new TPictureWin(this, fileWindow, caption);
+  TPictureWin* w = new TPictureWin(this, FileWindowOf(this), caption);
   pictureWindow = w;
   if (!w->Create()) {
     pictureWindow = nullptr;

@@ -3,8 +3,6 @@
 #include "Messages.h"
 #include "OwnWindows.h"
 #include "Settings.h"
-#include "TOmbrex.h"
-#include "TOXMainWin.h"
 #include "TPictureWin.h"
 #include "toxfile.h"
 
@@ -23,33 +21,44 @@ TFileWindow::TFileWindow(TOXFile* file, TWindow* parent) : TWindow(parent, file-
   Attr.W = Attr.H = 0;
 }
 
+TFileWindow* FileWindowOf(const TOXFile* file) {
+  return file && file->view ? static_cast<TFileWindow*>(file->view) : nullptr;
+}
+
+HWND FileWindowHandle(const TOXFile* file) {
+  TFileWindow* w = FileWindowOf(file);
+  return w ? w->GetHandle() : nullptr;
+}
+
 bool CreateFileWindow(TOXFile* file) {
-  TFileWindow* w = new TFileWindow(file, MainWindow);
-  file->fileWindow = w;
+  TFileWindow* w = new TFileWindow(file, MainWindowObject());
+  file->view = w;
   if (w->Create()) return true;
-  file->fileWindow = nullptr;
+  file->view = nullptr;
   delete w;
   return false;
 }
 
-void CloseFile(TOXFile* file) {
-  if (!file) return;
-  if (file->fileWindow && file->fileWindow->GetHandle())
-    SendMessageA(file->fileWindow->GetHandle(), WM_CLOSE, 0, 0);
-  else
-    delete file;
+namespace {
+struct TViewMakerInstaller {
+  TViewMakerInstaller() { TOXFile::SetViewMaker(CreateFileWindow); }
+} InstallViewMaker;
+}  // namespace
+
+void TFileWindow::CloseRequest() {
+  if (HWindow)
+    SendMessageA(HWindow, WM_CLOSE, 0, 0);
+  else if (File)
+    delete File;
 }
 
-void TOXFile::DestroyWindows() {
-  if (pictureWindow) {
-    TWindow::SafeDelete(pictureWindow);
-    pictureWindow = nullptr;
+void TFileWindow::PictureGone(TOXFile* picture) {
+  if (picture->pictureWindow) {
+    TWindow::SafeDelete(picture->pictureWindow);
+    picture->pictureWindow = nullptr;
   }
-  if (fileWindow) {
-    static_cast<TFileWindow*>(fileWindow)->File = nullptr;
-    TWindow::SafeDelete(fileWindow);
-    fileWindow = nullptr;
-  }
+  File = nullptr;
+  TWindow::SafeDelete(this);
 }
 
 HWND TFileWindow::PictureHandle() const {
