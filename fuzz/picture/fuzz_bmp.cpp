@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TOXBmp pic("fuzz.bmp", 0, nullptr);
     int rc = pic.LoadGuarded(data, static_cast<DWORD>(size), &progress);
     if (rc == LoadOk) {
-      Check(pic.hInfo && pic.hBits);
-      const BITMAPINFOHEADER* bih = static_cast<const BITMAPINFOHEADER*>(GlobalLock(pic.hInfo));
+      Check(pic.dib.hInfo && pic.dib.hBits);
+      const BITMAPINFOHEADER* bih = static_cast<const BITMAPINFOHEADER*>(GlobalLock(pic.dib.hInfo));
       Check(bih != nullptr);
       Check(bih->biSize == 40 && bih->biCompression == BI_RGB && bih->biPlanes == 1);
       Check(bih->biWidth == pic.width && bih->biHeight == pic.height && pic.height > 0);
@@ -42,15 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             bih->biBitCount == 24);
       DWORD stride = ((bih->biWidth * bih->biBitCount + 31) / 32) * 4;
       Check(bih->biSizeImage == stride * static_cast<DWORD>(bih->biHeight));
-      Check(GlobalSize(pic.hBits) == pic.imageSize + 4u && pic.imageSize == bih->biSizeImage);
+      Check(GlobalSize(pic.dib.hBits) == pic.imageSize + 4u && pic.imageSize == bih->biSizeImage);
       SIZE_T table = bih->biBitCount <= 8 ? SIZE_T(4) << bih->biBitCount : 0;
-      Check(GlobalSize(pic.hInfo) == 40 + table);
+      Check(GlobalSize(pic.dib.hInfo) == 40 + table);
       Check(bih->biClrUsed <= table / 4);
-      GlobalUnlock(pic.hInfo);
+      GlobalUnlock(pic.dib.hInfo);
       BmpSavePlan plan;
       Check(PlanBmpSave(pic, &plan));
     } else {
-      Check(!pic.hInfo && !pic.hBits);
+      Check(!pic.dib.hInfo && !pic.dib.hBits);
       Check(rc == UnknownType || rc == ReadError || rc == MemoryEmpty || rc == InternalErr ||
             rc == UserAborted);
     }

@@ -12,11 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int rc = pic.LoadGuarded(data, static_cast<DWORD>(size), nullptr);
     if (rc == LoadOk) {
       DWORD row = static_cast<DWORD>(pic.width) * (pic.bitCount / 8);
-      if (!pic.hInfo || !pic.hBits || pic.imageSize != ((row + 3) & ~3u) * pic.height ||
-          GlobalSize(pic.hBits) != pic.imageSize + 4u ||
-          GlobalSize(pic.hInfo) != (pic.bitCount == 8 ? 1064u : 40u))
+      if (!pic.dib.hInfo || !pic.dib.hBits || pic.imageSize != ((row + 3) & ~3u) * pic.height ||
+          GlobalSize(pic.dib.hBits) != pic.imageSize + 4u ||
+          GlobalSize(pic.dib.hInfo) != (pic.bitCount == 8 ? 1064u : 40u))
         std::abort();
-    } else if (pic.hInfo || pic.hBits ||
+    } else if (pic.dib.hInfo || pic.dib.hBits ||
                !(rc == UnknownType || rc == ReadError || rc == MemoryEmpty || rc == InternalErr)) {
       std::abort();
     }

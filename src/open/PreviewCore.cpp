@@ -126,13 +126,12 @@ int LoadPreview(const char* name, int width, int height, HGLOBAL* bits, HGLOBAL*
   if (!picture) return MemoryEmpty;
   rc = picture->LoadGuarded(nullptr, 0, receiver);
   if (rc == LoadOk) {
-    if (!picture->hBits || !picture->hInfo) {
+    if (picture->dib.Empty()) {
       rc = InternalErr;
     } else {
-      *bits = picture->hBits;
-      *info = picture->hInfo;
-      picture->hBits = nullptr;
-      picture->hInfo = nullptr;
+      *bits = picture->dib.hBits;
+      *info = picture->dib.hInfo;
+      picture->dib = TDib{};
       rc = adjustPreview(width, height, bits, info);
     }
   }

@@ -31,8 +31,7 @@ bool WriteDib(FILE* f, const BYTE* info, SIZE_T infoBytes, const BYTE* bits, SIZ
   unsigned long long table = 0;
   if (bih.biBitCount <= 8) table = 4ull * (bih.biClrUsed ? bih.biClrUsed : 1u << bih.biBitCount);
   unsigned long long pixels =
-      ((static_cast<unsigned long long>(bih.biBitCount) * bih.biWidth + 31) / 32) * 4 *
-      static_cast<unsigned long long>(bih.biHeight);
+      static_cast<unsigned long long>(DibStride(bih.biWidth, bih.biBitCount)) * static_cast<unsigned long long>(bih.biHeight);
   if (40 + table > infoBytes || pixels > bitsBytes || 54 + table + pixels > 0xFFFFFFFFull)
     return false;
 
@@ -46,8 +45,8 @@ bool WriteDib(FILE* f, const BYTE* info, SIZE_T infoBytes, const BYTE* bits, SIZ
 }  // namespace
 
 int WriteBmp(const TOXFile& pic, const char* path, bool loadedCopy) {
-  HGLOBAL hi = pic.hInfo, hb = pic.hBits;
-  if (loadedCopy && pic.hOrigInfo && pic.hOrigBits) hi = pic.hOrigInfo, hb = pic.hOrigBits;
+  HGLOBAL hi = pic.dib.hInfo, hb = pic.dib.hBits;
+  if (loadedCopy && pic.orig.hInfo && pic.orig.hBits) hi = pic.orig.hInfo, hb = pic.orig.hBits;
 
   std::string temp = std::string(path) + ".~tovix";
   FILE* f = std::fopen(temp.c_str(), "wb");
@@ -90,11 +89,11 @@ bool AddEntry(HGLOBAL hi, std::string* filter) {
 }  // namespace
 
 bool PlanBmpSave(const TOXFile& pic, BmpSavePlan* plan) {
-  if (!pic.hInfo || !pic.hBits) return false;
+  if (!pic.dib.hInfo || !pic.dib.hBits) return false;
   plan->filter.clear();
-  if (!AddEntry(pic.hInfo, &plan->filter)) return false;
+  if (!AddEntry(pic.dib.hInfo, &plan->filter)) return false;
   plan->filterIndex = 1;
-  if (pic.hOrigInfo && AddEntry(pic.hOrigInfo, &plan->filter)) plan->filterIndex = 2;
+  if (pic.orig.hInfo && AddEntry(pic.orig.hInfo, &plan->filter)) plan->filterIndex = 2;
   plan->filter += '\0';
 
   const char* path = pic.Title();

@@ -150,7 +150,7 @@ struct Channel {
 
 int ReadMasked(bytestream& s, const BmpHeader& h, BYTE* bits, DWORD stride, TOXProgres* p) {
   Channel r(h.masks[0]), g(h.masks[1]), b(h.masks[2]);
-  DWORD inStride = static_cast<DWORD>(((static_cast<long long>(h.width) * h.fileBits + 31) / 32) * 4);
+  DWORD inStride = DibStride(h.width, h.fileBits);
   std::unique_ptr<BYTE[]> row(new (std::nothrow) BYTE[inStride]);
   if (!row) return MemoryEmpty;
   int bpp = h.fileBits / 8;
@@ -256,7 +256,7 @@ int TOXBmp::Load(const void* image, DWORD length, TOXProgres* progress) {
   if (rc) return rc;
 
   const int entries = h.bits <= 8 ? 1 << h.bits : 0;
-  const DWORD stride = static_cast<DWORD>(((static_cast<long long>(h.width) * h.bits + 31) / 32) * 4);
+  const DWORD stride = DibStride(h.width, h.bits);
   const unsigned long long size64 = static_cast<unsigned long long>(stride) * h.height;
   if (size64 > 0xFFFFFFFFull - 4 || size64 + 4 > static_cast<unsigned long long>(SIZE_T(-1)))
     return MemoryEmpty;
@@ -342,7 +342,7 @@ int TOXBmp::Load(const void* image, DWORD length, TOXProgres* progress) {
     imageSize = 0;
     return rc;
   }
-  hInfo = info;
-  hBits = bitsBlock;
+  dib.hInfo = info;
+  dib.hBits = bitsBlock;
   return LoadOk;
 }

@@ -38,10 +38,8 @@ TOXFile::~TOXFile() {
     v->PictureGone(this);
   }
   bitCount = 0;
-  Free(hBits);
-  Free(hInfo);
-  Free(hOrigBits);
-  Free(hOrigInfo);
+  dib.Free();
+  orig.Free();
   Free(hOptPalette);
   Free(hText);
 #ifdef _WIN32
@@ -61,15 +59,25 @@ int TOXFile::LoadGuarded(const void* image, DWORD length, TOXProgres* progress) 
 }
 
 void TOXFile::FreePicture() {
-  Free(hBits);
-  Free(hInfo);
-  Free(hOrigBits);
-  Free(hOrigInfo);
+  dib.Free();
+  orig.Free();
 #ifdef _WIN32
   DeletePalette();
 #endif
   width = height = 0;
   imageSize = 0;
+}
+
+void TOXFile::ToPlainState() {
+  if (orig.Empty()) return;
+  dib.Free();
+  dib = orig;
+  orig = TDib{};
+  width = origWidth;
+  height = origHeight;
+  bitCount = origBitCount;
+  BITMAPINFOHEADER h;
+  imageSize = dib.ReadHeader(h) ? h.biSizeImage : 0;
 }
 
 std::string TOXFile::SiblingPath(const char* name) const {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dib.h"
 #include "pictureview.h"
 #include "winport.h"
 
@@ -93,6 +94,9 @@ class TOXFile {
 
   // What every load does first: frees the picture blocks (and the palette) and clears the size.
   void FreePicture();
+  // Back to the plain state: a converted displayed copy is freed and the loaded DIB shown again,
+  // with the size and depth it was loaded with.
+  void ToPlainState();
 
   // Fields; other parts read and change them in place.
   int16_t width = 0;
@@ -106,10 +110,8 @@ class TOXFile {
   UndoNOP* undoChain = nullptr;
   TPictureWin* pictureWindow = nullptr;
   LONG startOffset = 0;
-  HGLOBAL hBits = nullptr;
-  HGLOBAL hInfo = nullptr;
-  HGLOBAL hOrigBits = nullptr;
-  HGLOBAL hOrigInfo = nullptr;
+  TDib dib;   // the displayed DIB (hBits, hInfo)
+  TDib orig;  // the loaded DIB while dib holds a converted copy, else empty
   HGLOBAL hOptPalette = nullptr;
   int16_t optColours = 0;
   HGLOBAL hText = nullptr;

@@ -19,12 +19,12 @@ void TOXFile::DeleteGdiObjects() {
 
 int TOXFile::MakePalette() {
   DeletePalette();
-  if (!hInfo) return 0;
-  const void* info = GlobalLock(hInfo);
+  if (!dib.hInfo) return 0;
+  const void* info = GlobalLock(dib.hInfo);
   if (!info) return MemoryError;
   PalEntry entries[256];
-  int n = PaletteFromInfo(info, GlobalSize(hInfo), entries);
-  GlobalUnlock(hInfo);
+  int n = PaletteFromInfo(info, GlobalSize(dib.hInfo), entries);
+  GlobalUnlock(dib.hInfo);
   if (n == 0) return 0;  // more than 8 bits: no palette
 
   LOGPALETTE* lp = static_cast<LOGPALETTE*>(
@@ -47,7 +47,7 @@ int TOXFile::MakeIcon() {
   if (iconBitmap) DeleteObject(iconBitmap);
   iconBitmap = nullptr;
   IconSize(width, height, &iconWidth, &iconHeight);
-  if (!hInfo || !hBits) return 0;
+  if (dib.Empty()) return 0;
 
   HDC screen = GetDC(nullptr);
   if (!screen) return 0;
@@ -60,15 +60,12 @@ int TOXFile::MakeIcon() {
       RealizePalette(mem);
     }
     HGDIOBJ oldBmp = SelectObject(mem, iconBitmap);
-    const BITMAPINFO* info = static_cast<const BITMAPINFO*>(GlobalLock(hInfo));
-    const void* bits = GlobalLock(hBits);
-    if (info && bits) {
+    TDibLock lock(dib);
+    if (lock.Ok()) {
       SetStretchBltMode(mem, COLORONCOLOR);
-      StretchDIBits(mem, 0, 0, iconWidth, iconHeight, 0, 0, width, height, bits, info,
-                    DIB_RGB_COLORS, SRCCOPY);
+      StretchDIBits(mem, 0, 0, iconWidth, iconHeight, 0, 0, width, height, lock.Bits(),
+                    reinterpret_cast<const BITMAPINFO*>(lock.Info()), DIB_RGB_COLORS, SRCCOPY);
     }
-    if (bits) GlobalUnlock(hBits);
-    if (info) GlobalUnlock(hInfo);
     SelectObject(mem, oldBmp);
     if (oldPal) SelectPalette(mem, oldPal, FALSE);
     DeleteDC(mem);

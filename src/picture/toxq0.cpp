@@ -97,7 +97,7 @@ int TOXQ0::Load(const void* image, DWORD length, TOXProgres* progress) {
 
   const bool grey = kind & KindGrey;
   const DWORD rowBytes = static_cast<DWORD>(grey ? w : w * 3);
-  const DWORD stride = (rowBytes + 3) & ~DWORD(3);
+  const DWORD stride = DibStride(rowBytes, 8);
   const DWORD size = stride * static_cast<DWORD>(h);  // at most 98304 x 32767: fits
   HGLOBAL bitsBlock = GlobalAlloc(GHND, static_cast<SIZE_T>(size) + 4);
   if (!bitsBlock) return MemoryEmpty;
@@ -156,8 +156,8 @@ int TOXQ0::Load(const void* image, DWORD length, TOXProgres* progress) {
     if (info) GlobalFree(info);
     return rc;
   }
-  hBits = bitsBlock;
-  hInfo = info;
+  dib.hBits = bitsBlock;
+  dib.hInfo = info;
   imageSize = size;
   width = origWidth = static_cast<int16_t>(w);
   height = origHeight = static_cast<int16_t>(h);

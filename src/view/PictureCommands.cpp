@@ -118,37 +118,33 @@ void TPictureWin::CmExit() {
 // table), and biClrUsed is 0 because the full table follows.
 void TPictureWin::CopyToClipboard() {
   TOXFile* f = Picture;
-  if (!f || !f->hBits || !f->hInfo) return;
+  if (!f || f->dib.Empty()) return;
   if (!OpenClipboard(HWindow)) return;
   EmptyClipboard();
-  const BYTE* info = static_cast<const BYTE*>(GlobalLock(f->hInfo));
-  const BYTE* bits = static_cast<const BYTE*>(GlobalLock(f->hBits));
-  if (info && bits) {
+  TDibLock lock(f->dib);
+  if (lock.Ok()) {
     BITMAPINFOHEADER h;
-    std::memcpy(&h, info, sizeof h);
+    std::memcpy(&h, lock.Info(), sizeof h);
     const int bc = h.biBitCount;
     const SIZE_T tableBytes = bc <= 8 ? (SIZE_T)4 << bc : 0;
     const SIZE_T headerBytes = sizeof(BITMAPINFOHEADER) + tableBytes;
-    const SIZE_T stride = ((static_cast<SIZE_T>(bc) * (DWORD)h.biWidth + 31) >> 5) * 4;
-    SIZE_T image = f->imageSize ? f->imageSize : stride * (DWORD)h.biHeight;
-    image = std::min(image, GlobalSize(f->hBits));
+    SIZE_T image = f->imageSize ? f->imageSize : (SIZE_T)DibStride(h.biWidth, bc) * (DWORD)h.biHeight;
+    image = std::min(image, lock.BitsBytes());
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, headerBytes + image);
     if (BYTE* out = block ? static_cast<BYTE*>(GlobalLock(block)) : nullptr) {
-      std::memcpy(out, info, std::min(headerBytes, GlobalSize(f->hInfo)));
+      std::memcpy(out, lock.Info(), std::min(headerBytes, lock.InfoBytes()));
       BITMAPINFOHEADER* oh = reinterpret_cast<BITMAPINFOHEADER*>(out);
       oh->biSize = sizeof(BITMAPINFOHEADER);
       oh->biCompression = BI_RGB;
       oh->biClrUsed = 0;
       oh->biSizeImage = (DWORD)image;
-      std::memcpy(out + headerBytes, bits, image);
+      std::memcpy(out + headerBytes, lock.Bits(), image);
       GlobalUnlock(block);
       if (!SetClipboardData(CF_DIB, block)) GlobalFree(block);
     } else if (block) {
       GlobalFree(block);
     }
   }
-  if (bits) GlobalUnlock(f->hBits);
-  if (info) GlobalUnlock(f->hInfo);
   CloseClipboard();
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "dib.h"
+
 int LimitZoom(int z, int current, int pictureWidth, int pictureHeight) {
   if (z < 1) z = 1;
   if (pictureWidth > 0 && static_cast<long>(pictureWidth) * z > 32767) z = 32767 / pictureWidth;
@@ -116,7 +118,7 @@ TSourceRect RepaintSource(int l, int t, int r, int b, int zoom, int displayW, in
 
 std::vector<TBand> PaintBands(int bitCount, int pictureW, int pictureH, int y0, int y1) {
   std::vector<TBand> bands;
-  long rowBytes = ((static_cast<long>(bitCount) * pictureW + 31) >> 5) * 4;
+  long rowBytes = static_cast<long>(DibStride(pictureW, bitCount));
   int perBand = rowBytes > 0 ? static_cast<int>(std::max(0xC000L / rowBytes, 1L)) : 1;
   int row = pictureH - y1, end = pictureH - y0;
   while (row < end) {

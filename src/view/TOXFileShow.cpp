@@ -20,14 +20,6 @@ void Free(HGLOBAL& h) {
   if (h) GlobalFree(h);
   h = nullptr;
 }
-
-bool ReadHeader(HGLOBAL info, BITMAPINFOHEADER& out) {
-  const void* p = info ? GlobalLock(info) : nullptr;
-  if (!p) return false;
-  std::memcpy(&out, p, sizeof out);
-  GlobalUnlock(info);
-  return true;
-}
 }  // namespace
 
 namespace {
@@ -81,9 +73,8 @@ int TOXFile::OpenPictureWindow() {
 }
 
 int TOXFile::ConvertForDisplay() {
-  hOrigBits = hBits;
-  hOrigInfo = hInfo;
-  hBits = hInfo = nullptr;
+  orig = dib;
+  dib = TDib{};
   switch (Settings.DisplayMode) {
     case 0:
       return ReduceStandard();
@@ -91,23 +82,21 @@ int TOXFile::ConvertForDisplay() {
       return ReduceDiffused();
     case 2: {
       Free(hOptPalette);
-      int n = mkOptPalette(origWidth, origHeight, hOrigBits, &hOptPalette, 256, nullptr, 0);
+      int n = mkOptPalette(origWidth, origHeight, orig.hBits, &hOptPalette, 256, nullptr, 0);
       if (n <= 0) {
         optColours = 0;
         Free(hOptPalette);
         // Back to the plain state: nothing of the picture is lost.
-        hBits = hOrigBits;
-        hInfo = hOrigInfo;
-        hOrigBits = hOrigInfo = nullptr;
+        dib = orig;
+        orig = TDib{};
         return MemoryEmpty;
       }
       optColours = static_cast<int16_t>(n);
       return ReduceDiffused();
     }
     default:
-      hBits = hOrigBits;
-      hInfo = hOrigInfo;
-      hOrigBits = hOrigInfo = nullptr;
+      dib = orig;
+      orig = TDib{};
       return 0;
   }
 }
@@ -115,28 +104,25 @@ int TOXFile::ConvertForDisplay() {
 namespace {
 int Reduce(TOXFile* f, bool diffused) {
   BITMAPINFOHEADER h;
-  if (!ReadHeader(f->hOrigInfo, h)) return MemoryError;
+  if (!f->orig.ReadHeader(h)) return MemoryError;
   f->width = static_cast<int16_t>(h.biWidth);
   f->height = static_cast<int16_t>(h.biHeight);
   int target = AspectWidth(h.biWidth, f->aspect);
-  Free(f->hBits);
-  Free(f->hInfo);
-  int rc = diffused ? c24bto8b_e(f->hOrigBits, f->hOrigInfo, target, &f->hBits, &f->hInfo, f->hOptPalette,
+  f->dib.Free();
+  int rc = diffused ? c24bto8b_e(f->orig.hBits, f->orig.hInfo, target, &f->dib.hBits, &f->dib.hInfo, f->hOptPalette,
                                  f->optColours, nullptr, 0)
-                    : c24bto8b(f->hOrigBits, f->hOrigInfo, target, &f->hBits, &f->hInfo, nullptr, 0);
+                    : c24bto8b(f->orig.hBits, f->orig.hInfo, target, &f->dib.hBits, &f->dib.hInfo, nullptr, 0);
   if (rc == 0) {
     BITMAPINFOHEADER out;
-    if (ReadHeader(f->hInfo, out)) {
+    if (f->dib.ReadHeader(out)) {
       f->width = static_cast<int16_t>(out.biWidth);
       f->imageSize = out.biSizeImage;
     }
   } else {
     // The library hands back what it made even on failure; the loaded copy is shown again.
-    Free(f->hBits);
-    Free(f->hInfo);
-    f->hBits = f->hOrigBits;
-    f->hInfo = f->hOrigInfo;
-    f->hOrigBits = f->hOrigInfo = nullptr;
+    f->dib.Free();
+    f->dib = f->orig;
+    f->orig = TDib{};
     f->width = f->origWidth;
     f->height = f->origHeight;
   }
@@ -149,30 +135,27 @@ int TOXFile::ReduceDiffused() { return Reduce(this, true); }
 
 int TOXFile::ApplyAspect() {
   const int target = AspectWidth(width, aspect);
-  HGLOBAL newBits = nullptr;
-  int rc = aspect_conv(width, height, target, hBits, &newBits, nullptr, 0);
+  TDib made;
+  int rc = aspect_conv(width, height, target, dib.hBits, &made.hBits, nullptr, 0);
   if (rc != 0) {
-    Free(newBits);
+    made.Free();
     return rc;
   }
   BITMAPINFOHEADER h;
-  HGLOBAL newInfo = GlobalAlloc(GMEM_MOVEABLE, sizeof h);
-  void* p = newInfo && ReadHeader(hInfo, h) ? GlobalLock(newInfo) : nullptr;
+  made.hInfo = GlobalAlloc(GMEM_MOVEABLE, sizeof h);
+  void* p = made.hInfo && dib.ReadHeader(h) ? GlobalLock(made.hInfo) : nullptr;
   if (!p) {
-    Free(newBits);
-    Free(newInfo);
+    made.Free();
     return MemoryEmpty;
   }
-  const DWORD size = static_cast<DWORD>(((static_cast<int64_t>(target) * 3 + 3) & ~int64_t(3)) * height);
+  const DWORD size = DibStride(target, 24) * static_cast<DWORD>(height);
   h.biSize = sizeof h;
   h.biWidth = target;
   h.biSizeImage = size;
   std::memcpy(p, &h, sizeof h);
-  GlobalUnlock(newInfo);
-  hOrigBits = hBits;
-  hOrigInfo = hInfo;
-  hBits = newBits;
-  hInfo = newInfo;
+  GlobalUnlock(made.hInfo);
+  orig = dib;
+  dib = made;
   width = static_cast<int16_t>(target);
   imageSize = size;
   return 0;
@@ -182,14 +165,12 @@ int TOXFile::SetAspect(uint16_t newAspect) {
   const uint16_t oldAspect = aspect;
   const int16_t oldWidth = width, oldHeight = height, oldBitCount = bitCount;
   const DWORD oldImageSize = imageSize;
-  HGLOBAL bits = hBits, info = hInfo, origBits = hOrigBits, origInfo = hOrigInfo;
-  HGLOBAL asideBits = nullptr, asideInfo = nullptr;
-  if (hOrigBits) {
-    asideBits = hBits;
-    asideInfo = hInfo;
-    hBits = hOrigBits;
-    hInfo = hOrigInfo;
-    hOrigBits = hOrigInfo = nullptr;
+  const TDib shown = dib, loaded = orig;
+  TDib aside;
+  if (orig.hBits) {
+    aside = dib;
+    dib = orig;
+    orig = TDib{};
     width = origWidth;
     height = origHeight;
     bitCount = origBitCount;
@@ -197,21 +178,18 @@ int TOXFile::SetAspect(uint16_t newAspect) {
   aspect = newAspect;
   const int rc = PrepareDisplay(*this);
   if (rc != 0) {
-    if (hBits != bits && hBits != origBits) Free(hBits);
-    if (hInfo != info && hInfo != origInfo) Free(hInfo);
+    if (dib.hBits != shown.hBits && dib.hBits != loaded.hBits) Free(dib.hBits);
+    if (dib.hInfo != shown.hInfo && dib.hInfo != loaded.hInfo) Free(dib.hInfo);
     aspect = oldAspect;
     width = oldWidth;
     height = oldHeight;
     bitCount = oldBitCount;
     imageSize = oldImageSize;
-    hBits = bits;
-    hInfo = info;
-    hOrigBits = origBits;
-    hOrigInfo = origInfo;
+    dib = shown;
+    orig = loaded;
     return rc;
   }
-  Free(asideBits);
-  Free(asideInfo);
+  aside.Free();
   if (pictureWindow) pictureWindow->FitWindowToPicture();
   return 0;
 }

@@ -267,7 +267,7 @@ LRESULT TPictureWin::EvSize(WPARAM wp, LPARAM) {
 // A minimised window is drawn by the system: the picture's thumbnail, with a one-pixel black
 // border, becomes the window's icon.
 void TPictureWin::ShowThumbnailIcon() {
-  if (!Picture || !Picture->hBits) return;
+  if (!Picture || !Picture->dib.hBits) return;
   HBITMAP thumb = *Picture->GetIcon();
   if (!thumb) return;
   int w = Picture->iconWidth + 2, h = Picture->iconHeight + 2;
@@ -309,15 +309,16 @@ LRESULT TPictureWin::EvPaint(WPARAM, LPARAM) {
 }
 
 void TPictureWin::Paint(HDC dc, RECT area) {
-  if (!Picture || !Picture->hBits || !Picture->hInfo) return;
+  if (!Picture || Picture->dib.Empty()) return;
   HPALETTE oldPal = nullptr;
   if (Picture->hPalette) {
     oldPal = SelectPalette(dc, Picture->hPalette, FALSE);
     RealizePalette(dc);
   }
-  const BITMAPINFO* info = static_cast<const BITMAPINFO*>(GlobalLock(Picture->hInfo));
-  const BYTE* bits = static_cast<const BYTE*>(GlobalLock(Picture->hBits));
-  if (info && bits) {
+  TDibLock lock(Picture->dib);
+  const BITMAPINFO* info = reinterpret_cast<const BITMAPINFO*>(lock.Info());
+  const BYTE* bits = lock.Bits();
+  if (lock.Ok()) {
     RECT c;
     GetClientRect(HWindow, &c);
     const int sx = (int)Scroller.XPos, sy = (int)Scroller.YPos;
@@ -352,15 +353,13 @@ void TPictureWin::Paint(HDC dc, RECT area) {
         SetDIBitsToDevice(dc, s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0, s.x0, ph - s.y1, 0, ph, bits, info,
                           DIB_RGB_COLORS);
       } else {
-        const long rowBytes = ((static_cast<long>(info->bmiHeader.biBitCount) * pw + 31) >> 5) * 4;
+        const long rowBytes = DibStride(pw, info->bmiHeader.biBitCount);
         for (const TBand& b : PaintBands(info->bmiHeader.biBitCount, pw, ph, s.y0, s.y1))
           SetDIBitsToDevice(dc, s.x0, b.destY, s.x1 - s.x0, b.rows, s.x0, 0, 0, b.rows, bits + b.firstRow * rowBytes,
                             info, DIB_RGB_COLORS);
       }
     }
   }
-  if (bits) GlobalUnlock(Picture->hBits);
-  if (info) GlobalUnlock(Picture->hInfo);
   if (oldPal) SelectPalette(dc, oldPal, FALSE);
 }
 

@@ -132,8 +132,8 @@ TEST(BmpWrite, LoadedCopyWhenAskedAndKept) {
   ASSERT_EQ(WriteBmp(shown, out.c_str(), true), BmpWritten);
   EXPECT_EQ(pictest::ReadFile(out)[28], 8);
   // The picture keeps its 24-bit copy apart while an 8-bit one is shown.
-  shown.hOrigInfo = loaded.hInfo, shown.hOrigBits = loaded.hBits;
-  loaded.hInfo = loaded.hBits = nullptr;
+  shown.orig.hInfo = loaded.dib.hInfo, shown.orig.hBits = loaded.dib.hBits;
+  loaded.dib.hInfo = loaded.dib.hBits = nullptr;
   ASSERT_EQ(WriteBmp(shown, out.c_str(), true), BmpWritten);
   EXPECT_EQ(pictest::ReadFile(out)[28], 24);
   ASSERT_EQ(WriteBmp(shown, out.c_str(), false), BmpWritten);
@@ -209,15 +209,15 @@ TEST(BmpWrite, RefusesBlocksSmallerThanTheirHeaderSays) {
   Bytes file = MakeBmp(s);
   TOXBmp pic("a.bmp", 0, nullptr);
   ASSERT_EQ(pic.LoadGuarded(file.data(), static_cast<DWORD>(file.size()), nullptr), LoadOk);
-  BITMAPINFOHEADER* bih = static_cast<BITMAPINFOHEADER*>(GlobalLock(pic.hInfo));
+  BITMAPINFOHEADER* bih = static_cast<BITMAPINFOHEADER*>(GlobalLock(pic.dib.hInfo));
   bih->biHeight = 400;  // a header promising more rows than the block holds
-  GlobalUnlock(pic.hInfo);
+  GlobalUnlock(pic.dib.hInfo);
   TempDir d;
   EXPECT_EQ(WriteBmp(pic, (d / "x.bmp").c_str(), false), BmpCannotWrite);
-  bih = static_cast<BITMAPINFOHEADER*>(GlobalLock(pic.hInfo));
+  bih = static_cast<BITMAPINFOHEADER*>(GlobalLock(pic.dib.hInfo));
   bih->biHeight = 4;
   bih->biClrUsed = 1000;  // a table longer than the block
-  GlobalUnlock(pic.hInfo);
+  GlobalUnlock(pic.dib.hInfo);
   EXPECT_EQ(WriteBmp(pic, (d / "x.bmp").c_str(), false), BmpCannotWrite);
   EXPECT_TRUE(pictest::ReadFile(d / "x.bmp").empty());
 }

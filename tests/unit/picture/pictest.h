@@ -61,7 +61,7 @@ inline Dib Snapshot(HGLOBAL info, HGLOBAL bits) {
   return d;
 }
 
-inline Dib Snapshot(const TOXFile& f) { return Snapshot(f.hInfo, f.hBits); }
+inline Dib Snapshot(const TOXFile& f) { return Snapshot(f.dib.hInfo, f.dib.hBits); }
 
 // Records what a reader tells its progress receiver; cancels at the n-th update when asked.
 class RecordingProgress : public TOXProgres {

@@ -27,10 +27,10 @@ Loaded LoadBytes(const Bytes& file, TOXProgres* progress = nullptr) {
     EXPECT_EQ(pic.origHeight, pic.height);
     EXPECT_EQ(pic.origBitCount, pic.bitCount);
     EXPECT_EQ(pic.imageSize, r.dib.bih.biSizeImage);
-    EXPECT_EQ(GlobalSize(pic.hBits), pic.imageSize + 4u);
+    EXPECT_EQ(GlobalSize(pic.dib.hBits), pic.imageSize + 4u);
   } else {
-    EXPECT_EQ(pic.hBits, nullptr);
-    EXPECT_EQ(pic.hInfo, nullptr);
+    EXPECT_EQ(pic.dib.hBits, nullptr);
+    EXPECT_EQ(pic.dib.hInfo, nullptr);
   }
   EXPECT_EQ(hostmem::OpenLocks(), 0);
   r.aspect = pic.aspect;
@@ -346,11 +346,11 @@ TEST(BmpRead, LoadFreesThePreviousPicture) {
   Bytes file = MakeBmp(Plain24(3, 3));
   {
     TOXBmp pic("x.bmp", 0, nullptr);
-    pic.hOrigBits = GlobalAlloc(GHND, 10);
-    pic.hOrigInfo = GlobalAlloc(GHND, 10);
+    pic.orig.hBits = GlobalAlloc(GHND, 10);
+    pic.orig.hInfo = GlobalAlloc(GHND, 10);
     ASSERT_EQ(pic.LoadGuarded(file.data(), static_cast<DWORD>(file.size()), nullptr), LoadOk);
-    EXPECT_EQ(pic.hOrigBits, nullptr);
-    EXPECT_EQ(pic.hOrigInfo, nullptr);
+    EXPECT_EQ(pic.orig.hBits, nullptr);
+    EXPECT_EQ(pic.orig.hInfo, nullptr);
     ASSERT_EQ(pic.LoadGuarded(file.data(), static_cast<DWORD>(file.size()), nullptr), LoadOk);
     EXPECT_EQ(hostmem::LiveBlocks(), live + 2);
     file[0] = 'X';

@@ -85,10 +85,10 @@ TEST(ToxFile, InitialFieldsAndDestructorFreesEverythingItOwns) {
     EXPECT_EQ(f.origBitCount, 8);
     EXPECT_EQ(f.iconWidth, 32);
     EXPECT_EQ(f.iconHeight, 32);
-    EXPECT_EQ(f.hBits, nullptr);
+    EXPECT_EQ(f.dib.hBits, nullptr);
     EXPECT_EQ(f.documents, nullptr);
     EXPECT_EQ(f.SiblingPath("pic.txt"), "dir/pic.txt");
-    for (HGLOBAL* h : {&f.hBits, &f.hInfo, &f.hOrigBits, &f.hOrigInfo, &f.hOptPalette, &f.hText})
+    for (HGLOBAL* h : {&f.dib.hBits, &f.dib.hInfo, &f.orig.hBits, &f.orig.hInfo, &f.hOptPalette, &f.hText})
       *h = GlobalAlloc(GHND, 8);
     f.AddDocument("pic.txt");
     EXPECT_EQ(hostmem::LiveBlocks(), live + 6);

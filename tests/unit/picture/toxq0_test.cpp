@@ -145,7 +145,7 @@ TEST(Q0Raw, Failures) {
   for (const auto& c : cases) {
     TOXQ0 pic((d / c.name).c_str(), 0, nullptr, 0);
     EXPECT_EQ(pic.LoadGuarded(nullptr, 0, nullptr), c.rc) << c.name;
-    EXPECT_EQ(pic.hBits, nullptr);
+    EXPECT_EQ(pic.dib.hBits, nullptr);
   }
   EXPECT_EQ(hostmem::LiveBlocks(), live);
 }
@@ -163,7 +163,7 @@ TEST(Ppm, P5ThreeByTwoIsGreyEightBitWithFourByteRows) {
   EXPECT_EQ(pic.kind, TOXQ0::KindPpm | TOXQ0::KindGrey);
   EXPECT_EQ(pic.bitCount, 8);
   EXPECT_EQ(pic.imageSize, 8u);
-  EXPECT_EQ(GlobalSize(pic.hInfo), 1064u);
+  EXPECT_EQ(GlobalSize(pic.dib.hInfo), 1064u);
   Dib d = pictest::Snapshot(pic);
   ASSERT_EQ(d.table.size(), 256u);
   for (int i = 0; i < 256; ++i) {
