@@ -14,48 +14,25 @@
 
 LoadErrDlg* NoticeWindow = nullptr;
 
-DEFINE_RESPONSE_TABLE(LoadErrDlg, TSmartMenuWin)
+DEFINE_RESPONSE_TABLE(LoadErrDlg, TListToolWin)
   EV_MESSAGE(WM_SIZE, EvSize),
   EV_COMMAND(IDOK, CmOk),
 END_RESPONSE_TABLE;
 
-LoadErrDlg::LoadErrDlg(TWindow* parent) : TSmartMenuWin(parent, "Notice") {
-  Attr.Style = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
-  TWorkArea work = WorkArea;
-  TPlacement defaults{40, work.bottom - 200, 300, 200};
-  TPlacement p = ReadPlacement(Profile(), "Notice", defaults, work);
-  Attr.X = p.x;
-  Attr.Y = p.y;
-  Attr.W = p.w;
-  Attr.H = p.h;
+LoadErrDlg::LoadErrDlg(TWindow* parent)
+    : TListToolWin(parent, "Notice", "Notice", IDC_NOTICE_LIST, TPlacement{40, WorkArea.bottom - 200, 300, 200}) {
+  Attr.Style |= WS_VISIBLE;
 }
 
 LoadErrDlg::~LoadErrDlg() {
   if (NoticeWindow == this) NoticeWindow = nullptr;
 }
 
-void LoadErrDlg::GetWindowClass(WNDCLASSEXA& wc) const {
-  TSmartMenuWin::GetWindowClass(wc);
-  wc.hIcon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_TOVIX));
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_MENU + 1);
-}
-
 void LoadErrDlg::SetupWindow() {
-  TSmartMenuWin::SetupWindow();
-  HINSTANCE inst = GetModuleHandleA(nullptr);
-  HWND box = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
-                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | LBS_NOTIFY |
-                                 LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT,
-                             0, 0, 0, 0, HWindow, reinterpret_cast<HMENU>(IDC_NOTICE_LIST), inst, nullptr);
-  OkButton = CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0,
-                             HWindow, reinterpret_cast<HMENU>(IDOK), inst, nullptr);
-  List.Attach(box, UiFont);
-  if (UiFont) {
-    SendMessageA(box, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont), FALSE);
-    SendMessageA(OkButton, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont), FALSE);
-  }
+  TListToolWin::SetupWindow();
+  OkButton = AddButton(IDOK, "OK", true);
   Layout();
-  if (ReadProfileInt(Profile(), "Notice", "Iconic", 0) == 1) PostMessageA(HWindow, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  if (SavedIconic() == 1) PostMessageA(HWindow, WM_SYSCOMMAND, SC_MINIMIZE, 0);
 }
 
 void LoadErrDlg::Layout() {
@@ -75,7 +52,7 @@ void LoadErrDlg::Layout() {
 }
 
 LRESULT LoadErrDlg::EvSize(WPARAM wp, LPARAM lp) {
-  LRESULT r = TSmartMenuWin::EvSize(wp, lp);
+  LRESULT r = TListToolWin::EvSize(wp, lp);
   if (wp != SIZE_MINIMIZED) Layout();
   return r;
 }
@@ -83,14 +60,7 @@ LRESULT LoadErrDlg::EvSize(WPARAM wp, LPARAM lp) {
 void LoadErrDlg::CmOk() { PostMessageA(HWindow, WM_CLOSE, 0, 0); }
 
 void LoadErrDlg::CleanupWindow() {
-  bool iconic = IsIconic(HWindow) != 0;
-  Profile().Write("Notice", "Iconic", iconic ? "1" : "0");
-  if (!iconic) {
-    RECT r;
-    GetWindowRect(HWindow, &r);
-    WritePlacement(Profile(), "Notice", TPlacement{r.left, r.top, r.right - r.left, r.bottom - r.top});
-  }
-  TSmartMenuWin::CleanupWindow();
+  TListToolWin::CleanupWindow();
   if (NoticeWindow == this) NoticeWindow = nullptr;
 }
 

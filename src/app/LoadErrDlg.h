@@ -2,10 +2,10 @@
 // without a message box for each. At most one exists; it is made on demand at its saved place.
 #pragma once
 
-#include "ListBoxModel.h"
-#include "TSmartMenuWin.h"
+#include "TListToolWin.h"
+#include "WindowClasses.h"
 
-class LoadErrDlg : public TSmartMenuWin {
+class LoadErrDlg : public TListToolWin {
  public:
   explicit LoadErrDlg(TWindow* parent);
   ~LoadErrDlg() override;
@@ -13,8 +13,7 @@ class LoadErrDlg : public TSmartMenuWin {
   void Add(const char* text);
 
  protected:
-  const char* GetClassName() const override { return "OXNoticeDlg"; }
-  void GetWindowClass(WNDCLASSEXA& wc) const override;
+  const char* GetClassName() const override { return kNoticeClass; }
   void SetupWindow() override;
   void CleanupWindow() override;
 
@@ -23,7 +22,6 @@ class LoadErrDlg : public TSmartMenuWin {
   LRESULT EvSize(WPARAM, LPARAM);
   void CmOk();
 
-  TListBoxModel List;
   HWND OkButton = nullptr;
   int Widest = 0;
   DECLARE_RESPONSE_TABLE(LoadErrDlg);

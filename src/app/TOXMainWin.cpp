@@ -13,6 +13,7 @@
 #include "TOmbrex.h"
 #include "Toolbar.h"
 #include "resource.h"
+#include "WindowClasses.h"
 
 HPALETTE FixedPalette = nullptr;
 
@@ -109,7 +110,7 @@ LRESULT TOXMainWin::EvQueryOpen(WPARAM, LPARAM) { return 0; }
 LRESULT TOXMainWin::EvClose(WPARAM, LPARAM) {
   if (LoadDepth != 0) return 0;  // a load is running: Exit waits for it
   CloseAllPictures();
-  if (FindOwnWindow("TovixFile")) return 0;  // a busy picture refused to close
+  if (FindOwnWindow(kFileClass)) return 0;  // a busy picture refused to close
   ForgetMainWindow(this);
   DestroyWindow(HWindow);
   return 0;
@@ -148,7 +149,7 @@ void TOXMainWin::RouteCommand(WPARAM wp, LPARAM lp) {
     PostMessageA(MenuOwner, WM_COMMAND, id, lp);
     return;
   }
-  if (HWND file = FindOwnWindow("TovixFile")) {
+  if (HWND file = FindOwnWindow(kFileClass)) {
     PostMessageA(file, WM_COMMAND, id, lp);
     return;
   }
@@ -164,7 +165,7 @@ LRESULT TOXMainWin::EvMainInitMenuPopup(WPARAM wp, LPARAM lp) {
 }
 
 LRESULT TOXMainWin::EvMainKeyDown(WPARAM wp, LPARAM lp) {
-  if (HWND pic = FindOwnWindow("TovixSMWPic")) {
+  if (HWND pic = FindOwnWindow(kPictureClass)) {
     PostMessageA(pic, WM_KEYDOWN, wp, lp);
     return 0;
   }
@@ -188,7 +189,7 @@ LRESULT TOXMainWin::EvMainActivate(WPARAM wp, LPARAM lp) {
       if (LastActivated && IsWindow(LastActivated)) SendMessageA(LastActivated, WM_NCACTIVATE, 0, 0);
       LastActivated = other;
       SendMessageA(other, WM_NCACTIVATE, 1, 0);
-      HWND queue = FindOwnWindow("TovixQueue");
+      HWND queue = FindOwnWindow(kQueueClass);
       if (queue && !ReadProfileInt(Profile(), "Que", "TopMost", 0))
         SetWindowPos(queue, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
@@ -203,7 +204,7 @@ long TOXMainWin::OnActivated(int wParam) {
   if (CommonMenuBar && CommonMenuBar->GetHandle()) {
     SendMessageA(CommonMenuBar->GetHandle(), UM_ACTIVATED, wParam, 0);
   } else if (wParam == 1 && !OwnToolbar && Settings.ToolBarMode != 0) {
-    if (HWND old = FindOwnWindow("OXToolbar")) SendMessageA(old, WM_COMMAND, CM_CLOSETOOLBAR, 0);
+    if (HWND old = FindOwnWindow(kToolbarClass)) SendMessageA(old, WM_COMMAND, CM_CLOSETOOLBAR, 0);
     OwnToolbar = CreateToolbar(this, true, Settings.ToolBarType != 0);
   }
   return TSmartMenuWin::OnActivated(wParam);
@@ -211,7 +212,7 @@ long TOXMainWin::OnActivated(int wParam) {
 
 const char* TOXMainWin::QueryMenuName() {
   if (CurrentMenuName) return CurrentMenuName;
-  bool pictures = FindOwnWindow("TovixSMWPic") != nullptr;
+  bool pictures = FindOwnWindow(kPictureClass) != nullptr;
   if (Settings.Japanese) return pictures ? "MENU_1J" : "MENU_2J";
   return pictures ? "MENU_1" : "MENU_2";
 }
@@ -232,7 +233,7 @@ void TOXMainWin::SetSystemMenuFrom(const char* name) {
 namespace {
 // The menu resource name that h answers when it is one of this program's "Tovix" windows.
 const char* MenuNameOf(HWND h, HWND self) {
-  if (!h || h == self || !IsOwnWindow(h, "Tovix")) return nullptr;
+  if (!h || h == self || !IsOwnWindow(h, kOwnClassPrefix)) return nullptr;
   return reinterpret_cast<const char*>(SendMessageA(h, UM_GETMENUNAME, 0, 0));
 }
 }  // namespace
@@ -244,7 +245,7 @@ LRESULT TOXMainWin::EvMenuChanged(WPARAM, LPARAM) {
   HWND active = GetActiveWindow();
   const char* name = MenuNameOf(active, HWindow);
   HWND owner = name ? active : nullptr;
-  for (HWND h = FindOwnWindow("Tovix"); h && !name; h = FindNextOwnWindow(h, "Tovix"))
+  for (HWND h = FindOwnWindow(kOwnClassPrefix); h && !name; h = FindNextOwnWindow(h, kOwnClassPrefix))
     if ((name = MenuNameOf(h, HWindow)) != nullptr) owner = h;
   MenuOwner = owner;
   SetSystemMenuFrom(name ? name : Settings.Japanese ? "MENU_2J" : "MENU_2");

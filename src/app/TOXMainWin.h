@@ -5,6 +5,7 @@
 
 #include "EyeAnimation.h"
 #include "TPictureWin.h"
+#include "WindowClasses.h"
 
 class TOXMainWin : public TPictureWin {
  public:
@@ -23,7 +24,7 @@ class TOXMainWin : public TPictureWin {
   long OnActivated(int wParam) override;
 
  protected:
-  const char* GetClassName() const override { return "TOXMAINWIN"; }
+  const char* GetClassName() const override { return kMainClass; }
   void GetWindowClass(WNDCLASSEXA& wc) const override;
   void SetupWindow() override;
   void CleanupWindow() override;

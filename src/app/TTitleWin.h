@@ -3,6 +3,7 @@
 #pragma once
 
 #include "TWindow.h"
+#include "WindowClasses.h"
 
 class TTitleWin : public TWindow {
  public:
@@ -12,7 +13,7 @@ class TTitleWin : public TWindow {
   ~TTitleWin() override;
 
  protected:
-  const char* GetClassName() const override { return "TovixTitle"; }
+  const char* GetClassName() const override { return kTitleClass; }
   void GetWindowClass(WNDCLASSEXA& wc) const override;
 
  private:

@@ -6,6 +6,7 @@
 #include "OwnWindows.h"
 #include "Settings.h"
 #include "Toolbar.h"
+#include "WindowClasses.h"
 
 TSmartMenuWin* ToolbarOwner = nullptr;
 
@@ -71,8 +72,10 @@ std::vector<HWND> TSmartMenuWin::Siblings() const {
 
 TPictureWin* TSmartMenuWin::PictureWindowFor() {
   if (!HWindow) return nullptr;
-  HWND w = FindSibling(HWindow, [](HWND s) { return HasClass(s, "TovixSMWPic"); });
-  return reinterpret_cast<TPictureWin*>(w ? SendMessageA(w, UM_GETOBJECT, 0, 0) : 0);
+  HWND w = FindSibling(HWindow, [](HWND s) { return HasClass(s, kPictureClass); });
+  // A picture window answers with itself.
+  TSmartMenuWin* sibling = dynamic_cast<TSmartMenuWin*>(TWindow::FromHandle(w));
+  return sibling ? sibling->PictureWindowFor() : nullptr;
 }
 
 void TSmartMenuWin::SetupWindow() {
@@ -102,7 +105,7 @@ bool BringForward(HWND w) {
 }
 }  // namespace
 
-bool BringNextSmartWindowForward(HWND except) { return BringForward(FindOtherOwnWindow("TovixSMW", except, true)); }
+bool BringNextSmartWindowForward(HWND except) { return BringForward(FindOtherOwnWindow(kSmartClass, except, true)); }
 
 long TSmartMenuWin::OnActivated(int wParam) {
   if (wParam == 0) {
@@ -138,7 +141,7 @@ long TSmartMenuWin::OnActivated(int wParam) {
 
 void TSmartMenuWin::AttachToolbar() {
   if (OwnToolbar) return;
-  if (HWND old = FindOwnWindow("OXToolbar")) SendMessageA(old, WM_COMMAND, CM_CLOSETOOLBAR, 0);
+  if (HWND old = FindOwnWindow(kToolbarClass)) SendMessageA(old, WM_COMMAND, CM_CLOSETOOLBAR, 0);
   bool againstWorkArea = IsIconic(HWindow) || Settings.ToolBarMode == 1;
   OwnToolbar = CreateToolbar(this, againstWorkArea, Settings.ToolBarType != 0);
 }
@@ -240,7 +243,7 @@ LRESULT TSmartMenuWin::EvSize(WPARAM wp, LPARAM) {
   FollowMaximizedMenu(wp);
   LRESULT r = DefaultProcessing();
   if (wp == SIZE_MINIMIZED) {
-    if (BringForward(FindOtherOwnWindow("TovixSMW", HWindow, false))) return r;
+    if (BringForward(FindOtherOwnWindow(kSmartClass, HWindow, false))) return r;
     if (Settings.ToolBarMode != 0 && ToolbarOwner == this) {
       DetachToolbar();
       AttachToolbar();

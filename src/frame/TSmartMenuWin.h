@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TFrameWindow.h"
+#include "WindowClasses.h"
 
 class TPictureWin;
 class Toolbar;
@@ -43,7 +44,7 @@ class TSmartMenuWin : public TFrameWindow {
   std::vector<HWND> Siblings() const;
 
  protected:
-  const char* GetClassName() const override { return "TovixSMW"; }
+  const char* GetClassName() const override { return kSmartClass; }
   void SetupWindow() override;
   void CleanupWindow() override;
 

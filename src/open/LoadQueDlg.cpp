@@ -9,7 +9,7 @@
 #include "Texts.h"
 #include "resource.h"
 
-DEFINE_RESPONSE_TABLE(LoadQueDlg, TSmartMenuWin)
+DEFINE_RESPONSE_TABLE(LoadQueDlg, TListToolWin)
   EV_MESSAGE(WM_SIZE, EvSize),
   EV_MESSAGE(WM_CLOSE, EvClose),
   EV_MESSAGE(UM_RUNQUEUE, EvRunQueue),
@@ -24,49 +24,20 @@ namespace {
 const int kButtons[] = {IDC_QUE_START, IDC_QUE_STEP, IDC_QUE_CANCEL, IDC_QUE_FIRST};
 }
 
-LoadQueDlg::LoadQueDlg(TWindow* parent) : TSmartMenuWin(parent, "Queue"), Core(List, *this) {
-  Attr.Style = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
-  TWorkArea work = WorkArea;
-  TPlacement defaults{work.right - 340, work.bottom - 250, 300, 200};
-  TPlacement p = ReadPlacement(Profile(), "Que", defaults, work);
-  Attr.X = p.x;
-  Attr.Y = p.y;
-  Attr.W = p.w;
-  Attr.H = p.h;
-}
+LoadQueDlg::LoadQueDlg(TWindow* parent)
+    : TListToolWin(parent, "Queue", "Que", IDC_QUE_LIST,
+                   TPlacement{WorkArea.right - 340, WorkArea.bottom - 250, 300, 200}),
+      Core(List, *this) {}
 
 LoadQueDlg::~LoadQueDlg() {
   if (ActiveLoadQueue() == &Core) SetLoadQueue(nullptr);
 }
 
-void LoadQueDlg::GetWindowClass(WNDCLASSEXA& wc) const {
-  TSmartMenuWin::GetWindowClass(wc);
-  wc.hIcon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_TOVIX));
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_MENU + 1);
-}
-
 void LoadQueDlg::SetupWindow() {
-  TSmartMenuWin::SetupWindow();
-  HINSTANCE inst = GetModuleHandleA(nullptr);
-  // The list at once in its full size; the buttons at placeholder places until the layout.
-  RECT c;
-  GetClientRect(HWindow, &c);
-  HWND box = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
-                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_HSCROLL | WS_VSCROLL | LBS_NOTIFY |
-                                 LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT,
-                             0, 0, c.right, c.bottom, HWindow, reinterpret_cast<HMENU>(IDC_QUE_LIST), inst, nullptr);
-  List.Attach(box, UiFont);
-  for (int id : kButtons)
-    CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 1, 1, HWindow,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), inst, nullptr);
-
+  TListToolWin::SetupWindow();
+  for (int id : kButtons) AddButton(id, "", false);
   if (ReadProfileInt(Profile(), "Que", "TopMost", 0))
     SetWindowPos(HWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  if (UiFont) {
-    SendMessageA(box, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont), FALSE);
-    for (int id : kButtons)
-      SendMessageA(GetDlgItem(HWindow, id), WM_SETFONT, reinterpret_cast<WPARAM>(UiFont), FALSE);
-  }
   SetButtonText(IDC_QUE_START, IDS_QUE_STOP);
   SetButtonText(IDC_QUE_STEP, IDS_QUE_STEP);
   SetButtonText(IDC_QUE_CANCEL, IDS_QUE_CANCELALL);
@@ -74,20 +45,13 @@ void LoadQueDlg::SetupWindow() {
   EnableWindow(GetDlgItem(HWindow, IDC_QUE_STEP), FALSE);
   EnableWindow(GetDlgItem(HWindow, IDC_QUE_FIRST), FALSE);
   Layout();
-  if (ReadProfileInt(Profile(), "Que", "Iconic", 0)) PostMessageA(HWindow, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  if (SavedIconic()) PostMessageA(HWindow, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   SetLoadQueue(&Core);
 }
 
 void LoadQueDlg::CleanupWindow() {
   if (ActiveLoadQueue() == &Core) SetLoadQueue(nullptr);
-  bool iconic = IsIconic(HWindow) != 0;
-  Profile().Write("Que", "Iconic", iconic ? "1" : "0");
-  if (!iconic) {
-    RECT r;
-    GetWindowRect(HWindow, &r);
-    WritePlacement(Profile(), "Que", TPlacement{r.left, r.top, r.right - r.left, r.bottom - r.top});
-  }
-  TSmartMenuWin::CleanupWindow();
+  TListToolWin::CleanupWindow();
 }
 
 // Every button and the list end with the buttons brought up to date; the window may be gone
@@ -142,7 +106,7 @@ void LoadQueDlg::Layout() {
 }
 
 LRESULT LoadQueDlg::EvSize(WPARAM wp, LPARAM lp) {
-  LRESULT r = TSmartMenuWin::EvSize(wp, lp);
+  LRESULT r = TListToolWin::EvSize(wp, lp);
   if (wp != SIZE_MINIMIZED) Layout();
   return r;
 }

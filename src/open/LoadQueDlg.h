@@ -3,11 +3,11 @@
 // only while names wait. One exists from the main window's set-up to its clean-up.
 #pragma once
 
-#include "ListBoxModel.h"
 #include "QueueCore.h"
-#include "TSmartMenuWin.h"
+#include "TListToolWin.h"
+#include "WindowClasses.h"
 
-class LoadQueDlg : public TSmartMenuWin, private TQueueHost {
+class LoadQueDlg : public TListToolWin, private TQueueHost {
  public:
   explicit LoadQueDlg(TWindow* parent);
   ~LoadQueDlg() override;
@@ -15,8 +15,7 @@ class LoadQueDlg : public TSmartMenuWin, private TQueueHost {
   TLoadQueue& Queue() { return Core; }
 
  protected:
-  const char* GetClassName() const override { return "TovixQueue"; }
-  void GetWindowClass(WNDCLASSEXA& wc) const override;
+  const char* GetClassName() const override { return kQueueClass; }
   void SetupWindow() override;
   void CleanupWindow() override;
 
@@ -42,7 +41,6 @@ class LoadQueDlg : public TSmartMenuWin, private TQueueHost {
   void CmCancel();
   void CmFirst();
 
-  TListBoxModel List;
   TLoadQueue Core;
   DECLARE_RESPONSE_TABLE(LoadQueDlg);
 };

@@ -15,18 +15,19 @@
 #include "TPictureWin.h"
 #include "resource.h"
 #include "toxfile.h"
+#include "WindowClasses.h"
 
 namespace {
 void IconicAll() {
   // Each window is asked once: one that refuses to become an icon does not stop the others.
   std::vector<HWND> asked;
-  for (HWND h = FindOwnWindow("TovixSMWPic"); h;) {
+  for (HWND h = FindOwnWindow(kPictureClass); h;) {
     if (!IsIconic(h) && std::find(asked.begin(), asked.end(), h) == asked.end()) {
       asked.push_back(h);
       CloseWindow(h);
-      h = FindOwnWindow("TovixSMWPic");  // the order changed: start again
+      h = FindOwnWindow(kPictureClass);  // the order changed: start again
     } else {
-      h = FindNextOwnWindow(h, "TovixSMWPic");
+      h = FindNextOwnWindow(h, kPictureClass);
     }
   }
 }
@@ -34,7 +35,7 @@ void IconicAll() {
 void RestoreAll() {
   for (int guard = 0; guard < 1024; ++guard) {
     HWND found = nullptr;
-    for (HWND h = FindOwnWindow("TovixSMWPic"); h; h = FindNextOwnWindow(h, "TovixSMWPic"))
+    for (HWND h = FindOwnWindow(kPictureClass); h; h = FindNextOwnWindow(h, kPictureClass))
       if (IsIconic(h) || IsZoomed(h)) {
         found = h;
         break;
@@ -49,17 +50,17 @@ void RestoreAll() {
 // busy loading or being changed) is skipped and not asked again.
 void CloseAllPictures() {
   std::vector<HWND> refused;
-  for (HWND h = FindOwnWindow("TovixFile"); h;) {
+  for (HWND h = FindOwnWindow(kFileClass); h;) {
     if (std::find(refused.begin(), refused.end(), h) != refused.end()) {
-      h = FindNextOwnWindow(h, "TovixFile");
+      h = FindNextOwnWindow(h, kFileClass);
       continue;
     }
     SendMessageA(h, WM_CLOSE, 0, 0);
     if (IsWindow(h)) {
       refused.push_back(h);
-      h = FindNextOwnWindow(h, "TovixFile");
+      h = FindNextOwnWindow(h, kFileClass);
     } else {
-      h = FindOwnWindow("TovixFile");
+      h = FindOwnWindow(kFileClass);
     }
   }
 }
@@ -153,8 +154,7 @@ void Check(HMENU m, UINT id, bool on) { CheckMenuItem(m, id, MF_BYCOMMAND | (on 
 void Enable(HMENU m, UINT id, bool on) { EnableMenuItem(m, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); }
 
 TPictureWin* FirstPictureWindow() {
-  HWND h = FindOwnWindow("TovixSMWPic");
-  return h ? reinterpret_cast<TPictureWin*>(SendMessageA(h, UM_GETOBJECT, 0, 0)) : nullptr;
+  return dynamic_cast<TPictureWin*>(TWindow::FromHandle(FindOwnWindow(kPictureClass)));
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "Settings.h"
 #include "TPictureWin.h"
 #include "toxfile.h"
+#include "WindowClasses.h"
 
 DEFINE_RESPONSE_TABLE(TFileWindow, TWindow)
   EV_MESSAGE(WM_CLOSE, EvClose),
@@ -71,7 +72,7 @@ LRESULT TFileWindow::EvClose(WPARAM, LPARAM) {
   TOXFile* file = File;
   std::string path = file->Title();
   delete file;  // destroys the picture window and this window
-  if (HWND next = FindOwnWindow("TovixFile")) PostMessageA(next, UM_ACTIVATED, 1, 0);
+  if (HWND next = FindOwnWindow(kFileClass)) PostMessageA(next, UM_ACTIVATED, 1, 0);
   AddHistory(path.c_str());
   return 0;
 }

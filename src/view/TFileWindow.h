@@ -4,6 +4,7 @@
 
 #include "TWindow.h"
 #include "pictureview.h"
+#include "WindowClasses.h"
 
 class TOXFile;
 
@@ -19,7 +20,7 @@ class TFileWindow : public TWindow, public TPictureView {
   TOXFile* File;
 
  protected:
-  const char* GetClassName() const override { return "TovixFile"; }
+  const char* GetClassName() const override { return kFileClass; }
 
  private:
   HWND PictureHandle() const;

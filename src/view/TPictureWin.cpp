@@ -13,6 +13,7 @@
 #include "pathname.h"
 #include "resource.h"
 #include "toxfile.h"
+#include "WindowClasses.h"
 
 int CascadeStep = 0;
 int CascadeIndex = 0;
@@ -249,7 +250,7 @@ LRESULT TPictureWin::EvSize(WPARAM wp, LPARAM) {
   }
   if (wp == SIZE_MINIMIZED) {
     ShowSiblings(false);
-    if (HWND next = FindOtherOwnWindow("TovixSMWPic", HWindow, false)) {
+    if (HWND next = FindOtherOwnWindow(kPictureClass, HWindow, false)) {
       SetWindowPos(next, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     } else if (Settings.ToolBarMode != 0 && ToolbarOwner == this) {
       DetachToolbar();

@@ -7,6 +7,7 @@
 
 #include "TScroller.h"
 #include "TSmartMenuWin.h"
+#include "WindowClasses.h"
 
 class TOXFile;
 
@@ -60,7 +61,7 @@ class TPictureWin : public TSmartMenuWin {
   TScroller Scroller{nullptr};
 
  protected:
-  const char* GetClassName() const override { return "TovixSMWPic"; }
+  const char* GetClassName() const override { return kPictureClass; }
   void GetWindowClass(WNDCLASSEXA& wc) const override;
   void SetupWindow() override;
   void InitMenuPopup(HMENU popup);
