@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bmpwrite.h"
-#include "loaderror.h"
-#include "toxbmp.h"
-#include "toxprogres.h"
+#include "BmpWrite.h"
+#include "LoadError.h"
+#include "TOXBmp.h"
+#include "TOXProgres.h"
 
 namespace {
 void Check(bool ok) {

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "loaderror.h"
-#include "toxq0.h"
+#include "LoadError.h"
+#include "TOXQ0.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int live = hostmem::LiveBlocks();

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "toxq0.h"
+#include "TOXQ0.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char look[kQ0HeaderLook + 1] = {};

@@ -8,8 +8,8 @@
 #include "Settings.h"
 #include "OwnWindows.h"
 #include "Texts.h"
-#include "loaderror.h"
-#include "pathname.h"
+#include "LoadError.h"
+#include "PathName.h"
 #include "resource.h"
 
 LoadErrDlg* NoticeWindow = nullptr;

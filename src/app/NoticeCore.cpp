@@ -1,6 +1,6 @@
 #include "NoticeCore.h"
 
-#include "pathname.h"
+#include "PathName.h"
 
 std::string NoticeLine(const char* codeText, const char* path, LeadByteTest lead) {
   std::string line = codeText ? codeText : "";

@@ -5,7 +5,7 @@
 
 #include "ProgressBar.h"
 #include "TDialog.h"
-#include "toxprogres.h"
+#include "TOXProgres.h"
 
 class TOXProgresWin : public TOXProgres {
  public:

@@ -9,7 +9,7 @@
 #include "PluginScan.h"
 #include "TOXMainWin.h"
 #include "TTitleWin.h"
-#include "loader.h"
+#include "Loader.h"
 #include "Texts.h"
 
 TOmbrex* Application = nullptr;

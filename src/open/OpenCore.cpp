@@ -4,8 +4,8 @@
 #include <new>
 
 #include "QueueCore.h"
-#include "loaderror.h"
-#include "pathname.h"
+#include "LoadError.h"
+#include "PathName.h"
 
 int16_t LoadDepth = 0;
 TPendingOpens PendingOpens;

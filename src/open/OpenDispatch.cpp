@@ -12,10 +12,10 @@
 #include "TOXProgresWin.h"
 #include "OwnWindows.h"
 #include "Texts.h"
-#include "loader.h"
-#include "loaderror.h"
+#include "Loader.h"
+#include "LoadError.h"
 #include "resource.h"
-#include "toxfile.h"
+#include "TOXFile.h"
 
 namespace {
 // A member block is looked at in full by the loaders: 2048 bytes, also 128 bytes in.

@@ -18,9 +18,9 @@
 #include "OwnWindows.h"
 #include "TWindow.h"
 #include "Texts.h"
-#include "loader.h"
+#include "Loader.h"
 #include "resource.h"
-#include "toxprogres.h"
+#include "TOXProgres.h"
 #include "tovixutl.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "OpenCore.h"
-#include "loader.h"
-#include "loaderror.h"
-#include "toxfile.h"
-#include "toxprogres.h"
+#include "Loader.h"
+#include "LoadError.h"
+#include "TOXFile.h"
+#include "TOXProgres.h"
 #include "tovixutl.h"
 
 const char CatalogSentinel[] = "_!!^^$$-.(#)";

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Settings.h"
-#include "pathname.h"
+#include "PathName.h"
 #include "winport.h"
 
 class Loader;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "loaderror.h"
+#include "LoadError.h"
 
 namespace {
 bytestream::ArchiveExtractor gExtractor = nullptr;

@@ -1,13 +1,13 @@
 # The portable sources of the picture subsystem, shared by the library and the fuzz targets.
 set(TOVIX_PICTURE_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/pelratio.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/bmpwrite.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/builtinloaders.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PelRatio.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BmpWrite.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BuiltinLoaders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bytestream.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/loader.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pathname.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/pictext.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/toxbmp.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/toxfile.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/toxprogres.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/toxq0.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/Loader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PathName.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PictureText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TOXBmp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TOXFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TOXProgres.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TOXQ0.cpp)

@@ -14,7 +14,7 @@
 #include "TFileWindow.h"
 #include "TPictureWin.h"
 #include "resource.h"
-#include "toxfile.h"
+#include "TOXFile.h"
 #include "WindowClasses.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "dib.h"
+#include "TDib.h"
 
 int LimitZoom(int z, int current, int pictureWidth, int pictureHeight) {
   if (z < 1) z = 1;

@@ -8,8 +8,8 @@
 
 #include "TPictureWin.h"
 #include "Texts.h"
-#include "bmpwrite.h"
-#include "toxfile.h"
+#include "BmpWrite.h"
+#include "TOXFile.h"
 
 void SaveAsBmp(TPictureWin* window) {
   TOXFile* pic = window ? window->Picture : nullptr;

@@ -4,7 +4,7 @@
 #include "OwnWindows.h"
 #include "Settings.h"
 #include "TPictureWin.h"
-#include "toxfile.h"
+#include "TOXFile.h"
 #include "WindowClasses.h"
 
 DEFINE_RESPONSE_TABLE(TFileWindow, TWindow)

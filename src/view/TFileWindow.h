@@ -3,7 +3,7 @@
 #pragma once
 
 #include "TWindow.h"
-#include "pictureview.h"
+#include "TPictureView.h"
 #include "WindowClasses.h"
 
 class TOXFile;

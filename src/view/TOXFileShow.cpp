@@ -9,10 +9,10 @@
 #include "Settings.h"
 #include "TFileWindow.h"
 #include "TPictureWin.h"
-#include "pelratio.h"
-#include "loaderror.h"
-#include "pathname.h"
-#include "toxfile.h"
+#include "PelRatio.h"
+#include "LoadError.h"
+#include "PathName.h"
+#include "TOXFile.h"
 #include "tovixutl.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "PictureGeometry.h"
 #include "Settings.h"
 #include "Toolbar.h"
-#include "pathname.h"
+#include "PathName.h"
 #include "resource.h"
-#include "toxfile.h"
+#include "TOXFile.h"
 #include "WindowClasses.h"
 
 int CascadeStep = 0;

@@ -10,7 +10,7 @@ import unittest
 import pictures as pic
 import tovixe2e as e2e
 
-CM_COPY, CM_STANDARD, CM_EXIT = 113, 121, 24310
+from resource_ids import CM_COPY, CM_EXIT, CM_MODESTANDARD as CM_STANDARD
 CORNERS_AND_GREY = [(255 * (k & 1), 255 * (k >> 1 & 1), 255 * (k >> 2 & 1)) for k in range(8)] + \
     [(127, 127, 127)]
 

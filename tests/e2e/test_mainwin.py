@@ -11,17 +11,18 @@ import tovixe2e as e2e
 WM_SYSCOMMAND = 0x112
 WM_COMMAND = 0x111
 SC_RESTORE, SC_MAXIMIZE = 0xF120, 0xF030
-CM_FILECLOSE, CM_EXIT = 102, 24310
-CM_REALSIZE, CM_ZOOMIN = 124, 125
-CM_MODESTANDARD, CM_MODEDIFFUSION, CM_MODEOPTIMIZE = 121, 122, 123
-QUE_START, QUE_STEP = 396, 400
-NOTICE_LIST = 385
-WINDOW_LIST_PLACEHOLDER = 1536  # "This": replaced by the window list when the popup opens
+from resource_ids import (CM_ASPECT, CM_CLOSEALL, CM_COPY, CM_EXIT, CM_FILECLOSE, CM_FILEOPEN, CM_FILESAVEAS,
+                          CM_ABOUT, CM_HELPINDEX, CM_HELPONHELP, CM_ICONICALL, CM_MAGNIFICGRAYED,
+                          CM_MODEDIFFUSION, CM_MODEOPTIMIZE, CM_MODESTANDARD, CM_REALSIZE, CM_RESTOREALL,
+                          CM_SETTING, CM_ZOOMIN, CM_ZOOMOUT, IDC_NOTICE_LIST as NOTICE_LIST,
+                          IDC_QUE_START as QUE_START, IDC_QUE_STEP as QUE_STEP)
+from resource_ids import CM_OWNWINDOWFIRST as WINDOW_LIST_PLACEHOLDER  # "This": replaced when the popup opens
 
 POPUPS = ["&File", "&Edit", "&View", "&Image", "&Document", "&Window", "&Help"]
 POPUPS_J = ["ﾌｧｲﾙ(&F)", "編集(&E)", "表示(&V)", "画像(&I)", "ﾄﾞｷｭﾒﾝﾄ(&D)", "ｳｨﾝﾄﾞｳ(&W)", "ﾍﾙﾌﾟ(&H)"]
 # With no picture open: Open, Setting, Exit, the display modes, Iconic all, Restore all, help.
-ENABLED_WITHOUT_PICTURES = {101, 107, 24310, 121, 122, 123, 172, 173, 181, 183, 184}
+ENABLED_WITHOUT_PICTURES = {CM_FILEOPEN, CM_SETTING, CM_EXIT, CM_MODESTANDARD, CM_MODEDIFFUSION, CM_MODEOPTIMIZE,
+                            CM_ICONICALL, CM_RESTOREALL, CM_HELPINDEX, CM_HELPONHELP, CM_ABOUT}
 
 
 def program_part(sysmenu):
@@ -100,7 +101,7 @@ class MainWindow(MainWindowCase):
         menu = self.sysmenu(main)
         self.assertEqual([(m.kind, m.text) for m in menu], [("popup", t) for t in POPUPS])
         enabled = {m.id for m in e2e.flatten(menu) if m.kind == "item" and not m.grayed}
-        self.assertTrue({CM_FILECLOSE, 104, 109, 113, CM_REALSIZE, CM_ZOOMIN, 126} <= enabled)
+        self.assertTrue({CM_FILECLOSE, CM_FILESAVEAS, CM_CLOSEALL, CM_COPY, CM_REALSIZE, CM_ZOOMIN, CM_ZOOMOUT} <= enabled)
 
         # Commands chosen there act on the active picture window.
         pic_b = self.open_and_wait(self.picture("b.bmp"))
@@ -188,7 +189,7 @@ class JapaneseMainWindow(MainWindowCase):
         prog = self.start_tovix()
         main = self.wait_window("TOXMAINWIN")
         texts = self.check_picture_less_menu(self.sysmenu(main), POPUPS_J)
-        self.assertEqual((texts[65535], texts[128], texts[24310]),
+        self.assertEqual((texts[CM_MAGNIFICGRAYED], texts[CM_ASPECT], texts[CM_EXIT]),
                          ("倍率設定", "アスペクト比変更", "終了(&x)\tAlt+X"))
         pic = self.open_and_wait(self.picture("a.bmp"))
         self.until("picture menu mirrored", lambda: self.mirrored_picture_menu(main))

@@ -6,11 +6,9 @@ import time
 
 import tovixe2e as e2e
 
-CM_EXIT = 24310
+from resource_ids import CM_EXIT, IDC_NOTICE_LIST as NOTICE_LIST, IDC_PROGRESS_CANCEL as PROGRESS_CANCEL
 WM_SYSCOMMAND = 0x112
 SC_MINIMIZE = 0xF020
-NOTICE_LIST = 385
-PROGRESS_CANCEL = 256
 
 
 def damaged_bmp(path):

@@ -10,8 +10,7 @@ import unittest
 import pictures as pic
 import tovixe2e as e2e
 
-CM_COPY, CM_ZOOMIN, CM_ZOOMOUT, CM_AUTORESIZE, CM_EXIT = 113, 125, 126, 171, 24310
-CM_ZOOMBASE = 512
+from resource_ids import CM_AUTORESIZE, CM_COPY, CM_EXIT, CM_ZOOMBASE, CM_ZOOMIN, CM_ZOOMOUT
 WM_KEYDOWN, VK_END, VK_DOWN = 0x100, 0x23, 0x28
 BLACK = (0, 0, 0)
 

@@ -5,10 +5,10 @@ import time
 
 import tovixe2e as e2e
 
-CM_EXIT = 24310
+from resource_ids import CM_EXIT, IDC_NOTICE_LIST as NOTICE_LIST
+from resource_ids import IDC_QUE_CANCEL as QUE_CANCEL, IDC_QUE_FIRST as QUE_FIRST, IDC_QUE_LIST as QUE_LIST
+from resource_ids import IDC_QUE_START as QUE_START, IDC_QUE_STEP as QUE_STEP
 LB_SETCURSEL = 0x186
-QUE_START, QUE_CANCEL, QUE_FIRST, QUE_LIST, QUE_STEP = 396, 397, 398, 399, 400
-NOTICE_LIST = 385
 
 
 class LoadQueue(e2e.TovixTestCase):

@@ -10,7 +10,7 @@ import tovixe2e as e2e
 
 WM_KEYDOWN = 0x100
 VK_RIGHT, VK_DOWN = 0x27, 0x28
-CM_EXIT = 24310
+from resource_ids import CM_EXIT
 PAGE_W = 301  # client width the window is sized to: half a page is 150
 
 

@@ -7,7 +7,7 @@ import unittest
 import tovixe2e as e2e
 
 SAMPLES = os.path.join(e2e.ROOT, "samples")
-CM_EXIT = 24310
+from resource_ids import CM_EXIT
 SC_CLOSE = 0xF060
 
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "OpenCore.h"
-#include "loaderror.h"
+#include "LoadError.h"
 #include "winport.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "../picture/picfixtures.h"
 #include "OpenCore.h"
 #include "PreviewCore.h"
-#include "loader.h"
-#include "loaderror.h"
-#include "toxprogres.h"
+#include "Loader.h"
+#include "LoadError.h"
+#include "TOXProgres.h"
 #include "winport.h"
 
 namespace {

@@ -1,13 +1,13 @@
-#include "bmpwrite.h"
+#include "BmpWrite.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <sys/resource.h>
 
-#include "loaderror.h"
+#include "LoadError.h"
 #include "pictest.h"
-#include "toxbmp.h"
+#include "TOXBmp.h"
 
 using namespace picfix;
 using pictest::Dib;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "loaderror.h"
+#include "LoadError.h"
 #include "pictest.h"
 
 using pictest::TempDir;

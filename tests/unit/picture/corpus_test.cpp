@@ -8,8 +8,8 @@
 #include <memory>
 #include <iterator>
 
-#include "loader.h"
-#include "loaderror.h"
+#include "Loader.h"
+#include "LoadError.h"
 #include "pictest.h"
 
 using namespace picfix;

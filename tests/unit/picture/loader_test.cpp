@@ -1,15 +1,15 @@
-#include "loader.h"
+#include "Loader.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <typeinfo>
 
-#include "builtinloaders.h"
-#include "loaderror.h"
+#include "BuiltinLoaders.h"
+#include "LoadError.h"
 #include "pictest.h"
-#include "toxbmp.h"
-#include "toxq0.h"
+#include "TOXBmp.h"
+#include "TOXQ0.h"
 
 using namespace picfix;
 using pictest::TempDir;

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "pictext.h"
-#include "toxfile.h"
+#include "PictureText.h"
+#include "TOXFile.h"
 
 TEST(ToxFileTitle, PicturesWithoutPathAreNumberedFromOne) {
   TOXFile a(nullptr), b(nullptr), c(nullptr);

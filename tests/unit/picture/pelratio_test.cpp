@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pelratio.h"
+#include "PelRatio.h"
 
 TEST(Aspect, DisplayedWidthFollowsYOverX) {
   struct Case {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "picfixtures.h"
-#include "toxfile.h"
-#include "toxprogres.h"
+#include "TOXFile.h"
+#include "TOXProgres.h"
 #include "winport.h"
 
 namespace pictest {

@@ -1,8 +1,8 @@
-#include "toxbmp.h"
+#include "TOXBmp.h"
 
 #include <gtest/gtest.h>
 
-#include "loaderror.h"
+#include "LoadError.h"
 #include "pictest.h"
 
 using namespace picfix;

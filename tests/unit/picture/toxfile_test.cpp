@@ -1,9 +1,9 @@
-#include "toxfile.h"
+#include "TOXFile.h"
 
 #include <gtest/gtest.h>
 
-#include "loaderror.h"
-#include "pathname.h"
+#include "LoadError.h"
+#include "PathName.h"
 #include "pictest.h"
 
 using pictest::TempDir;

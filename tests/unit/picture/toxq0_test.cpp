@@ -1,9 +1,9 @@
-#include "toxq0.h"
+#include "TOXQ0.h"
 
 #include <gtest/gtest.h>
 
-#include "builtinloaders.h"
-#include "loaderror.h"
+#include "BuiltinLoaders.h"
+#include "LoadError.h"
 #include "pictest.h"
 
 using namespace picfix;

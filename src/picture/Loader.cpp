@@ -1,9 +1,9 @@
-#include "loader.h"
+#include "Loader.h"
 
 #include <cstring>
 #include <new>
 
-#include "loaderror.h"
+#include "LoadError.h"
 
 namespace {
 Loader* gHead = nullptr;

@@ -1,10 +1,10 @@
-#include "bmpwrite.h"
+#include "BmpWrite.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "pathname.h"
-#include "toxfile.h"
+#include "PathName.h"
+#include "TOXFile.h"
 #include "winport.h"
 
 namespace {

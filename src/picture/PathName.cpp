@@ -1,4 +1,4 @@
-#include "pathname.h"
+#include "PathName.h"
 
 #include "winport.h"
 

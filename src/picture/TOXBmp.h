@@ -1,7 +1,7 @@
 // Windows and OS/2 bitmap files: uncompressed, RLE8 and RLE4.
 #pragma once
 
-#include "toxfile.h"
+#include "TOXFile.h"
 
 class TOXBmp : public TOXFile {
  public:

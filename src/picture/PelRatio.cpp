@@ -1,4 +1,4 @@
-#include "pelratio.h"
+#include "PelRatio.h"
 
 int AspectFactor(uint16_t aspect) {
   int x = aspect & 0xFF, y = aspect >> 8;

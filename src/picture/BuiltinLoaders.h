@@ -1,7 +1,7 @@
 // The loader records of the built-in readers.
 #pragma once
 
-#include "loader.h"
+#include "Loader.h"
 
 class BmpLoader : public Loader {
  public:

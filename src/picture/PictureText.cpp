@@ -1,4 +1,4 @@
-#include "pictext.h"
+#include "PictureText.h"
 
 namespace {
 PictureTextSource gSource = nullptr;

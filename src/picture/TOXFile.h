@@ -4,7 +4,7 @@
 // delivered, the documents found beside the picture and, in the Windows build, the palette and
 // icon objects. Format readers derive from it and supply Load.
 //
-// This file is the portable half. The Windows build adds, in toxfile_win.cpp, the GDI objects
+// This file is the portable half. The Windows build adds, in TOXFileWin.cpp, the GDI objects
 // (MakePalette, MakeIcon, GetIcon). The window layer (src/view) supplies the display preparation
 // and Show, and the hidden "TovixFile" window with the picture and document windows, which the
 // object reaches only through its TPictureView.
@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string>
 
-#include "dib.h"
-#include "pictureview.h"
+#include "TDib.h"
+#include "TPictureView.h"
 #include "winport.h"
 
 class TWindow;
@@ -56,7 +56,7 @@ class TOXFile {
   // Prepares the displayed copy and opens or refreshes the picture window.
   virtual int Show();
 
-  // Display preparation of true-colour pictures (TOXFileShow.cpp).
+  // Display preparation of true-colour pictures (view/TOXFileShow.cpp).
   int ConvertForDisplay();
   int ReduceStandard();
   int ReduceDiffused();

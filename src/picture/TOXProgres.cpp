@@ -1,4 +1,4 @@
-#include "toxprogres.h"
+#include "TOXProgres.h"
 
 TOXProgres::~TOXProgres() = default;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "toxfile.h"
+#include "TOXFile.h"
 
 class TOXQ0 : public TOXFile {
  public:

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "loaderror.h"
-#include "toxfile.h"
+#include "LoadError.h"
+#include "TOXFile.h"
 
 void TOXFile::DeletePalette() {
   if (hPalette) DeleteObject(hPalette);

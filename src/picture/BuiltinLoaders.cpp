@@ -1,13 +1,13 @@
-#include "builtinloaders.h"
+#include "BuiltinLoaders.h"
 
 #include <cctype>
 #include <new>
 #include <string>
 
 #include "bytestream.h"
-#include "pathname.h"
-#include "toxbmp.h"
-#include "toxq0.h"
+#include "PathName.h"
+#include "TOXBmp.h"
+#include "TOXQ0.h"
 
 namespace {
 bool Opens(const std::string& path) {

@@ -1,4 +1,4 @@
-#include "toxbmp.h"
+#include "TOXBmp.h"
 
 #include <cstring>
 #include <new>
@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "bytestream.h"
-#include "dibrows.h"
-#include "loaderror.h"
-#include "toxprogres.h"
+#include "DibRows.h"
+#include "LoadError.h"
+#include "TOXProgres.h"
 
 namespace {
 constexpr DWORD kChunk = 32768;

@@ -1,13 +1,13 @@
-#include "toxq0.h"
+#include "TOXQ0.h"
 
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "bytestream.h"
-#include "loaderror.h"
-#include "pathname.h"
-#include "toxprogres.h"
+#include "LoadError.h"
+#include "PathName.h"
+#include "TOXProgres.h"
 
 namespace {
 constexpr long kMaxSide = 32767;

@@ -1,4 +1,4 @@
-#include "toxfile.h"
+#include "TOXFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "bytestream.h"
-#include "loaderror.h"
-#include "pathname.h"
-#include "pictext.h"
+#include "LoadError.h"
+#include "PathName.h"
+#include "PictureText.h"
 
 namespace {
 int gNonameCounter = 0;
