@@ -9,6 +9,8 @@ TWindow* MainWindowObject() {
   return app ? app->GetMainWindow() : nullptr;
 }
 
+void ShowError(const char* text) { MessageBoxA(nullptr, text, "Error", MB_OK | MB_ICONINFORMATION); }
+
 HWND MainWindowHandle() {
   TWindow* w = MainWindowObject();
   return w ? w->GetHandle() : nullptr;

@@ -11,6 +11,9 @@ class TWindow;
 TWindow* MainWindowObject();
 HWND MainWindowHandle();
 
+// A message box with a fixed English text and the caption "Error" (start-up failures).
+void ShowError(const char* text);
+
 // The fixed palette of 256-colour displays, made by the main window when DisplayBits <= 8.
 extern HPALETTE FixedPalette;
 

@@ -21,7 +21,6 @@ char AppName[32] = "Tovix";
 char IniName[32] = "Tovix.ini";
 const char* CommandLineText = "";
 
-void ShowError(const char* text) { MessageBoxA(nullptr, text, "Error", MB_OK | MB_ICONINFORMATION); }
 
 TOmbrex::TOmbrex(const char* name) : TApplication(name) {
   CommonMenuBar = nullptr;

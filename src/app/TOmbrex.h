@@ -32,5 +32,3 @@ extern char AppName[32];         // text 1024
 extern char IniName[32];         // text 1026
 extern const char* CommandLineText;
 
-// Finds the program's message box answers with a fixed English text and caption "Error".
-void ShowError(const char* text);

@@ -1,6 +1,7 @@
 #include "TTitleWin.h"
 
 #include "ScreenMetrics.h"
+#include "OwnWindows.h"
 #include "TOmbrex.h"
 
 DEFINE_RESPONSE_TABLE(TTitleWin, TWindow)

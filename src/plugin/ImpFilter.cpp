@@ -6,11 +6,11 @@
 
 #include "PluginOs.h"
 #include "TOXImpFltr.h"
-#include "loaderror.h"
-#include "pathname.h"
-#include "pictext.h"
+#include "LoadError.h"
+#include "PathName.h"
+#include "PictureText.h"
 #include "plugindib.h"
-#include "toxprogres.h"
+#include "TOXProgres.h"
 
 namespace {
 PluginOs* gOs = nullptr;

@@ -3,7 +3,7 @@
 // loader list outlives every picture, which only copies the library handle.
 #pragma once
 
-#include "loader.h"
+#include "Loader.h"
 #include "tovixplg.h"
 
 class ImpFilter : public Loader {

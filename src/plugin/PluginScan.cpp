@@ -4,7 +4,7 @@
 
 #include "ImpFilter.h"
 #include "PluginOs.h"
-#include "TOmbrex.h"
+#include "OwnWindows.h"
 
 namespace {
 class Win32PluginOs : public PluginOs {

@@ -2,9 +2,9 @@
 
 #include "ImpFilter.h"
 #include "PluginOs.h"
-#include "loaderror.h"
+#include "LoadError.h"
 #include "plugindib.h"
-#include "toxprogres.h"
+#include "TOXProgres.h"
 #include "tovixplg.h"
 
 const char kNoGetPictureMessage[] = "Cannot find the function 'GetPicture'.";
@@ -51,19 +51,19 @@ int TOXImpFltr::Load(const void* image, DWORD length, TOXProgres* progress) {
   HGLOBAL info = nullptr, bits = nullptr;
   int rc = getPicture(buf, len, flag, &info, &bits, progress ? PluginProgress : nullptr,
                       reinterpret_cast<LONG_PTR>(progress));
-  PluginDib dib;
-  if (rc == LoadOk) rc = AcceptPluginDib(&info, &bits, &dib);
+  PluginDib accepted;
+  if (rc == LoadOk) rc = AcceptPluginDib(&info, &bits, &accepted);
   if (rc != LoadOk) {
     FreeBlock(&info);
     FreeBlock(&bits);
     return rc;
   }
-  hInfo = info;
-  hBits = bits;
-  width = origWidth = dib.width;
-  height = origHeight = dib.height;
-  bitCount = origBitCount = dib.bitCount;
-  imageSize = dib.imageSize;
-  aspect = dib.aspect;
+  dib.hInfo = info;
+  dib.hBits = bits;
+  width = origWidth = accepted.width;
+  height = origHeight = accepted.height;
+  bitCount = origBitCount = accepted.bitCount;
+  imageSize = accepted.imageSize;
+  aspect = accepted.aspect;
   return LoadOk;
 }

@@ -1,7 +1,7 @@
 // A picture read by an import-filter plug-in.
 #pragma once
 
-#include "toxfile.h"
+#include "TOXFile.h"
 
 class TOXImpFltr : public TOXFile {
  public:

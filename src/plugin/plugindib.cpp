@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "loaderror.h"
+#include "LoadError.h"
 
 namespace {
 // A locked block, unlocked when it goes.

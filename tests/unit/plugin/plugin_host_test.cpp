@@ -8,11 +8,11 @@
 
 #include "ImpFilter.h"
 #include "TOXImpFltr.h"
-#include "builtinloaders.h"
+#include "BuiltinLoaders.h"
 #include "fakeos.h"
-#include "loaderror.h"
+#include "LoadError.h"
 #include "plugindib.h"
-#include "toxprogres.h"
+#include "TOXProgres.h"
 #include "tovixplg.h"
 
 namespace {
@@ -161,8 +161,8 @@ class PluginHost : public ::testing::Test {
   }
   BITMAPINFOHEADER Header() {
     BITMAPINFOHEADER h;
-    std::memcpy(&h, GlobalLock(picture->hInfo), sizeof h);
-    GlobalUnlock(picture->hInfo);
+    std::memcpy(&h, GlobalLock(picture->dib.hInfo), sizeof h);
+    GlobalUnlock(picture->dib.hInfo);
     return h;
   }
 
@@ -310,7 +310,7 @@ TEST_F(PluginHost, ImageSizeZeroGetsTheRowsPlusFourInFieldAndHeader) {
   ASSERT_EQ(LoadPicture(), LoadOk);
   EXPECT_EQ(picture->imageSize, 1004u);
   EXPECT_EQ(Header().biSizeImage, 1004u);
-  EXPECT_GE(GlobalSize(picture->hBits), 1004u);
+  EXPECT_GE(GlobalSize(picture->dib.hBits), 1004u);
   EXPECT_EQ((picture->width), 100);
   EXPECT_EQ((picture->origHeight), 10);
   EXPECT_EQ((picture->bitCount), 8);
@@ -368,8 +368,8 @@ TEST_F(PluginHost, HeadersThatLieAreRefusedAndTheirBlocksFreed) {
     pic.h.biSizeImage = 1000;
     c.change(pic);
     EXPECT_EQ(LoadPicture(), c.code) << c.what;
-    EXPECT_EQ(picture->hInfo, nullptr) << c.what;
-    EXPECT_EQ(picture->hBits, nullptr) << c.what;
+    EXPECT_EQ(picture->dib.hInfo, nullptr) << c.what;
+    EXPECT_EQ(picture->dib.hBits, nullptr) << c.what;
     picture.reset();
     EXPECT_EQ(hostmem::LiveBlocks(), blocks) << c.what;
   }
@@ -381,12 +381,12 @@ TEST_F(PluginHost, ShortTableWithItsUsedColoursIsFilledUpWithZeros) {
   pic.h.biClrUsed = 2;
   pic.infoBytes = 40 + 8;
   ASSERT_EQ(LoadPicture(), LoadOk);
-  ASSERT_EQ(GlobalSize(picture->hInfo), 40u + 1024u);
-  const BYTE* t = static_cast<const BYTE*>(GlobalLock(picture->hInfo)) + 40;
+  ASSERT_EQ(GlobalSize(picture->dib.hInfo), 40u + 1024u);
+  const BYTE* t = static_cast<const BYTE*>(GlobalLock(picture->dib.hInfo)) + 40;
   EXPECT_EQ(t[4], 0x55);
   EXPECT_EQ(t[8], 0);
   EXPECT_EQ(t[1023], 0);
-  GlobalUnlock(picture->hInfo);
+  GlobalUnlock(picture->dib.hInfo);
 }
 
 TEST_F(PluginHost, FileAndMemoryFormsReachThePlugin) {
