@@ -439,28 +439,19 @@ static int cmd_clip(int argc, char **argv)
 /* ---- list box ------------------------------------------------------------------------- */
 
 /* Only the wide messages carry another process's list box lines under Wine. */
-static int cmd_listbox(int argc, char **argv)
+/* The lines of a list box or of a combo box's list: "item i [selected] text" each. */
+static int print_items(HWND h, LRESULT n, UINT len_msg, UINT text_msg, UINT sel_msg)
 {
-    if (argc < 1)
-        return usage();
-    HWND h = parse_hwnd(argv[0]);
-    if (!IsWindow(h))
-        return 1;
-    LRESULT n = SendMessageW(h, LB_GETCOUNT, 0, 0);
-    if (n < 0)
-        return 3;
-    printf("count\t%lld\n", (long long)n);
-    printf("sel\t%lld\n", (long long)SendMessageW(h, LB_GETCURSEL, 0, 0));
-    printf("top\t%lld\n", (long long)SendMessageW(h, LB_GETTOPINDEX, 0, 0));
     for (LRESULT i = 0; i < n; ++i) {
-        LRESULT len = SendMessageW(h, LB_GETTEXTLEN, (WPARAM)i, 0);
+        LRESULT len = SendMessageW(h, len_msg, (WPARAM)i, 0);
         WCHAR *buf = calloc((size_t)(len > 0 ? len : 0) + 1, sizeof(WCHAR));
         if (!buf)
             return 3;
         if (len > 0)
-            SendMessageW(h, LB_GETTEXT, (WPARAM)i, (LPARAM)buf);
-        LRESULT sel = SendMessageW(h, LB_GETSEL, (WPARAM)i, 0);
-        printf("item\t%lld\t%d\t", (long long)i, sel > 0 ? 1 : 0);
+            SendMessageW(h, text_msg, (WPARAM)i, (LPARAM)buf);
+        printf("item\t%lld\t", (long long)i);
+        if (sel_msg)
+            printf("%d\t", SendMessageW(h, sel_msg, (WPARAM)i, 0) > 0 ? 1 : 0);
         put_utf8(buf);
         putchar('\n');
         free(buf);
@@ -468,32 +459,27 @@ static int cmd_listbox(int argc, char **argv)
     return 0;
 }
 
-static int cmd_combo(int argc, char **argv)
+/* count, sel (and top for a list box), then the items. */
+static int list_lines(int argc, char **argv, BOOL combo)
 {
     if (argc < 1)
         return usage();
     HWND h = parse_hwnd(argv[0]);
     if (!IsWindow(h))
         return 1;
-    LRESULT n = SendMessageW(h, CB_GETCOUNT, 0, 0);
+    LRESULT n = SendMessageW(h, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
     if (n < 0)
         return 3;
     printf("count\t%lld\n", (long long)n);
-    printf("sel\t%lld\n", (long long)SendMessageW(h, CB_GETCURSEL, 0, 0));
-    for (LRESULT i = 0; i < n; ++i) {
-        LRESULT len = SendMessageW(h, CB_GETLBTEXTLEN, (WPARAM)i, 0);
-        WCHAR *buf = calloc((size_t)(len > 0 ? len : 0) + 1, sizeof(WCHAR));
-        if (!buf)
-            return 3;
-        if (len > 0)
-            SendMessageW(h, CB_GETLBTEXT, (WPARAM)i, (LPARAM)buf);
-        printf("item\t%lld\t", (long long)i);
-        put_utf8(buf);
-        putchar('\n');
-        free(buf);
-    }
-    return 0;
+    printf("sel\t%lld\n", (long long)SendMessageW(h, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0));
+    if (combo)
+        return print_items(h, n, CB_GETLBTEXTLEN, CB_GETLBTEXT, 0);
+    printf("top\t%lld\n", (long long)SendMessageW(h, LB_GETTOPINDEX, 0, 0));
+    return print_items(h, n, LB_GETTEXTLEN, LB_GETTEXT, LB_GETSEL);
 }
+
+static int cmd_listbox(int argc, char **argv) { return list_lines(argc, argv, FALSE); }
+static int cmd_combo(int argc, char **argv) { return list_lines(argc, argv, TRUE); }
 
 static WCHAR *wide(const char *utf8)
 {
