@@ -8,6 +8,7 @@ import time
 import unittest
 
 import pictures as pic
+import plugintests as pt
 import tovixe2e as e2e
 
 CM_FILEOPEN = 101
@@ -15,6 +16,7 @@ WM_CHAR, WM_COMMAND, EM_SETSEL, BM_CLICK, CB_SETCURSEL = 0x102, 0x111, 0xB1, 0xF
 CBN_SELCHANGE = 1
 IDOK = 1
 EDIT, TYPES, PREVIEW, BOX, CATALOG = 1152, 1136, 1039, 394, 395
+PROGRESS_CANCEL = 256
 WINDOW_COLOUR = (255, 255, 255)  # the system window colour of a fresh prefix
 GRAY = (128, 128, 128)           # the bar of a preview in progress
 
@@ -46,10 +48,11 @@ class OpenDialogCase(e2e.TovixTestCase):
     def path(self, name):
         return os.path.join(self.dir, name)
 
-    def open_dialog(self, preview=True):
-        """Starts the program in the test's folder (History/LastDir) and shows the dialog."""
+    def open_dialog(self, preview=True, exe=None):
+        """Starts the program (EXE, or the built one) in the test's folder (History/LastDir)
+        and shows the dialog."""
         self.ini.write({"History": {"LastDir": self.windir + "\\"}})
-        self.prog = self.start_tovix()
+        self.prog = self.start(exe) if exe else self.start_tovix()
         main = self.wait_window("TOXMAINWIN")
         self.probe.command(main, CM_FILEOPEN)
         self.dlg = self.wait_window("#32770", "File open")
@@ -216,6 +219,23 @@ class OpenDialog(OpenDialogCase):
                 if button == IDOK:
                     self.wait_window("TovixSMWPic", "a.bmp (8x8x24)")
                 self.session.end_programs()
+
+
+class OpenDialogWithPlugin(OpenDialogCase):
+    DEPTH = 24
+
+    def test_ok_during_a_slow_plugin_preview_closes_once_it_is_cancelled(self):
+        # Left to run, the plug-in's preview would take 3000 rows x 200 ms: the dialog can only
+        # close within the wait because OK stopped it.
+        exe = pt.program_folder(self.dir, "prog", ["tpfull"])
+        with open(self.path("slow.tpa"), "wb") as f:
+            f.write(pt.tp_file(w=40, h=3000, bits=24, slow=200))
+        self.open_dialog(exe=exe)
+        self.typed("slow.tpa", then=[(self.dlg, WM_COMMAND, IDOK, 0)])
+        self.wait_gone(self.dlg, timeout=60)
+        # The file itself opens next, through the plug-in under a progress window: stopped.
+        self.assertIsNotNone(self.probe.press("#32770", PROGRESS_CANCEL, timeout=30))
+        self.assertEqual(self.ini.get("History", "LastDir"), self.windir + "\\")
 
 
 class OpenDialogOn8Bits(OpenDialogCase):
