@@ -174,23 +174,25 @@ class OpenDialog(OpenDialogCase):
         solid(self.path("ppp"), 60, 60, (250, 0, 0))
         cases = [
             # The last text only: its preview is shown.
-            ("ppp", lambda inside: (250, 0, 0) in inside and (0, 255, 0) not in inside
+            ("ppp", 1, lambda inside: (250, 0, 0) in inside and (0, 255, 0) not in inside
              and (0, 0, 255) not in inside),
-            # "p" was stopped at once: its bar never grew, and "px" has no preview.
-            ("px", lambda inside: inside == {WINDOW_COLOUR}),
+            # "p" was stopped at once: its bar never grows (on any of several screens), and "px"
+            # has no preview.
+            ("px", 4, lambda inside: inside == {WINDOW_COLOUR}),
         ]
         self.open_dialog()
-        for text, check in cases:
+        for text, screens, check in cases:
             with self.subTest(text):
                 self.preview("")
                 self.typed(text)
                 self.until("edit shows %s" % text,
                            lambda: self.probe.caption(self.kids[EDIT]) == text)
-                box = self.wait_box("typing-" + text,
-                                    lambda r: check({p for row in r[1:-1] for p in row[1:-1]}))
-                inside = {p for row in box[1:-1] for p in row[1:-1]}
-                self.assertTrue(check(inside), "box colours after typing %s: %s"
-                                % (text, sorted(inside)[:6]))
+                for n in range(screens):
+                    box = self.wait_box("typing-%s-%d" % (text, n),
+                                        lambda r: check({p for row in r[1:-1] for p in row[1:-1]}))
+                    inside = {p for row in box[1:-1] for p in row[1:-1]}
+                    self.assertTrue(check(inside), "box colours after typing %s: %s"
+                                    % (text, sorted(inside)[:6]))
 
     def test_ok_during_a_slow_preview_acts_after_the_preview_stopped(self):
         huge(self.path("p"), (0, 255, 0))
