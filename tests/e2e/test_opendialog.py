@@ -11,14 +11,13 @@ import pictures as pic
 import plugintests as pt
 import tovixe2e as e2e
 
-CM_FILEOPEN = 101
+from resource_ids import CM_FILEOPEN, IDC_OPEN_OK as IDOK, IDC_OPEN_NAME as EDIT
+from resource_ids import IDC_OPEN_TYPES as TYPES, IDC_OPEN_PREVIEW as PREVIEW, IDC_OPEN_BOX as BOX
+from resource_ids import IDC_OPEN_CATALOG as CATALOG, IDC_OPEN_DIRTEXT as DIRTEXT
+from resource_ids import IDC_PROGRESS_CANCEL as PROGRESS_CANCEL
 WM_CHAR, WM_COMMAND, EM_SETSEL, BM_CLICK, CB_SETCURSEL = 0x102, 0x111, 0xB1, 0xF5, 0x14E
 CBN_SELCHANGE = 1
-IDOK = 1
-EDIT, TYPES, PREVIEW, BOX, CATALOG = 1152, 1136, 1039, 394, 395
-PROGRESS_CANCEL = 256
 WINDOW_COLOUR = (255, 255, 255)  # the system window colour of a fresh prefix
-GRAY = (128, 128, 128)           # the bar of a preview in progress
 
 
 def solid(path, width, height, rgb, ppm=(2835, 2835)):
@@ -57,7 +56,7 @@ class OpenDialogCase(e2e.TovixTestCase):
         self.probe.command(main, CM_FILEOPEN)
         self.dlg = self.wait_window("#32770", "File open")
         self.kids = {c[1]: c[0] for c in self.probe.children(self.dlg)}
-        self.assertEqual(self.probe.caption(self.kids[1088]).lower(), self.windir.lower())
+        self.assertEqual(self.probe.caption(self.kids[DIRTEXT]).lower(), self.windir.lower())
         if preview:
             self.probe.post(self.kids[PREVIEW], BM_CLICK)
         return self.dlg
