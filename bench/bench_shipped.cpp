@@ -1,7 +1,7 @@
 // Timings of the shipped tovixutl.dll: loads the DLL, binds every export by ordinal as the viewer
 // does, and times each one on GlobalAlloc'd 4000 x 3000 pictures, beside memcpy of the same
-// bytes in the same process. Prints one line a case: name, ns per pixel (best of 3 x N calls),
-// the memcpy case it is set against, that memcpy's best of its 3 x N calls in turn with the
+// bytes in the same process. Prints one line a case: name, ns per pixel (best of 5 x N calls),
+// the memcpy case it is set against, that memcpy's best of its 5 x N calls in turn with the
 // case's, and the ratio of the two.
 //
 //   bench_shipped.exe PATH\tovixutl.dll [N] [NAME-PREFIX]
@@ -23,6 +23,8 @@
 namespace {
 constexpr int W = 4000, H = 3000;
 constexpr double kPixels = (double)W * H;
+// Runs of N calls of a case and of its baseline, in turn.
+constexpr int kRounds = 5;
 
 HMODULE lib;
 template <class F>
@@ -304,7 +306,7 @@ int main(int argc, char** argv) {
     double best = 1e30, baseBest = 1e30;
     // Runs of N calls each, in turn: back-to-back calls keep what a picture leaves in the caches
     // for the next call alike for both.
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
       for (int k = 0; k < reps; ++k) {
         const double t = timeOnce(c);
         if (t < best) best = t;
