@@ -11,6 +11,7 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "kernels.h"
@@ -39,12 +40,31 @@ inline uint8_t Funnel(const uint8_t* row, int64_t n, int64_t i, int b) {
   return (uint8_t)((ByteOr0(row, n, i) << b) | (ByteOr0(row, n, i + 1) >> (8 - b)));
 }
 
+#ifdef __SSE2__
+// The first steps of FunnelForward, 32 bytes at a time with AVX2; returns where it stopped.
+__attribute__((target("avx2"))) int64_t FunnelForward32(uint8_t* d, const uint8_t* s, int64_t j,
+                                                         int64_t to, int b) {
+  const __m128i cl = _mm_cvtsi32_si128(b), cr = _mm_cvtsi32_si128(8 - b);
+  const __m256i ml = _mm256_set1_epi8((char)(0xFF << b));
+  const __m256i mr = _mm256_set1_epi8((char)(0xFF >> (8 - b)));
+  for (; j + 32 <= to; j += 32) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j + 1));
+    const __m256i v = _mm256_or_si256(_mm256_and_si256(_mm256_sll_epi16(x, cl), ml),
+                                      _mm256_and_si256(_mm256_srl_epi16(y, cr), mr));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), v);
+  }
+  return j;
+}
+#endif
+
 // d[j] = (s[j] << b | s[j + 1] >> (8 - b)) for j in [from, to), every s index in range; 1 <= b <= 7.
 // Forward: each step reads before it writes, and reads only at or after its own place, so d may
 // be s shifted towards the start (s >= d).
 void FunnelForward(uint8_t* d, const uint8_t* s, int64_t from, int64_t to, int b) {
   int64_t j = from;
 #ifdef __SSE2__
+  if (Avx2On()) j = FunnelForward32(d, s, j, to, b);
   const __m128i cl = _mm_cvtsi32_si128(b), cr = _mm_cvtsi32_si128(8 - b);
   const __m128i ml = _mm_set1_epi8((char)(0xFF << b)), mr = _mm_set1_epi8((char)(0xFF >> (8 - b)));
   for (; j + 16 <= to; j += 16) {

@@ -68,6 +68,14 @@ inline void ResampleRow(const uint8_t* row, int inW, int outW, int32_t step, Emi
   }
 }
 
+// Whether the SSSE3 paths may be taken (they are when the processor has SSSE3). Returns the
+// previous setting; for tests of the other paths.
+bool UseSsse3(bool on);
+// Likewise for the AVX2 paths (taken when the processor and the system support AVX2).
+bool UseAvx2(bool on);
+// Whether the AVX2 paths are taken now.
+bool Avx2On();
+
 // --- Colour reduction ------------------------------------------------------------------------
 
 // The 256 colours of the fixed palette as RGBQUAD entries (blue, green, red, 0).
@@ -127,12 +135,6 @@ bool SizeConvRun(const SizeConvPlan& plan, const uint8_t* src, const uint8_t* qu
                  uint16_t* sums, uint8_t* rowBuf, const Progress& pr);
 
 // --- Geometric transforms ----------------------------------------------------------------------
-
-// Whether the SSSE3 paths may be taken (they are when the processor has SSSE3). Returns the
-// previous setting; for tests of the other paths.
-bool UseSsse3(bool on);
-// Likewise for the AVX2 paths (taken when the processor and the system support AVX2).
-bool UseAvx2(bool on);
 
 // bpp is 1 or 3 bytes a pixel. Return true when stopped.
 bool RotateCCW(int bpp, int w, int h, const uint8_t* src, uint8_t* dst, const Progress& pr);

@@ -36,6 +36,8 @@ bool UseAvx2(bool on) {
   return was;
 }
 
+bool Avx2On() { return g_avx2; }
+
 namespace {
 
 // The rotations work in strips of source columns: {0}, {1..16}, {17..32}, ..., reporting after

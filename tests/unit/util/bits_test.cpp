@@ -202,27 +202,30 @@ TEST(Movepic, MatchesTheStreamReferenceAndClearsMovesBeyondThePicture) {
         }
 }
 
-// Rows long enough for the 16- and 8-byte steps and their tails, every bit offset of a 64-bit
-// word, sources and cut-outs cut by either end of the picture, one to three rows.
-const int kEdgeBits[] = {31, 32, 33, 63, 64, 65, 127, 128, 129, 200, 257, 520};
+// Rows long enough for the 32-, 16- and 8-byte steps and their tails, every bit offset of a
+// 64-bit word, sources and cut-outs cut by either end of the picture, one to three rows; with
+// the AVX2 steps taken (where the processor has them) and not.
+const int kEdgeBits[] = {31, 32, 33, 63, 64, 65, 127, 128, 129, 200, 257, 520, 1100};
 
 TEST(Compopic, EdgeSizesAtEveryBitOffset) {
   NoLeaks nl;
-  uint32_t seed = 7000;
-  for (int sBits : kEdgeBits)
-    for (int dBits : {160, 700})
-      for (int rows = 1; rows <= 3; ++rows)
-        for (int x = -70; x <= 140; ++x) {
-          if (x > 70 && x % 7) continue;  // beyond the first words only a sample
-          const int y = (x & 3) - 1;
-          const int sRows = rows, dRows = 4 - rows;
-          const Bytes dst = Random(4 * (size_t)Words(dBits) * dRows, ++seed);
-          const Bytes src = Random(4 * (size_t)Words(sBits) * sRows, ++seed);
-          ASSERT_EQ(Compo(dst, dBits, dRows, src, sBits, sRows, x, y),
-                    RefCompo(dst, dBits, dRows, src, sBits, sRows, x, y))
-              << "src " << sBits << "x" << sRows << " dst " << dBits << "x" << dRows << " at " << x
-              << "," << y;
-        }
+  WithAndWithoutAvx2([&](bool avx2) {
+    uint32_t seed = 7000;
+    for (int sBits : kEdgeBits)
+      for (int dBits : {160, 700})
+        for (int rows = 1; rows <= 3; ++rows)
+          for (int x = -70; x <= 140; ++x) {
+            if (x > 70 && x % 7) continue;  // beyond the first words only a sample
+            const int y = (x & 3) - 1;
+            const int sRows = rows, dRows = 4 - rows;
+            const Bytes dst = Random(4 * (size_t)Words(dBits) * dRows, ++seed);
+            const Bytes src = Random(4 * (size_t)Words(sBits) * sRows, ++seed);
+            ASSERT_EQ(Compo(dst, dBits, dRows, src, sBits, sRows, x, y),
+                      RefCompo(dst, dBits, dRows, src, sBits, sRows, x, y))
+                << "src " << sBits << "x" << sRows << " dst " << dBits << "x" << dRows << " at "
+                << x << "," << y << (avx2 ? "" : " without AVX2");
+          }
+  });
 }
 
 TEST(Compopic, SameBlockAtEveryBitOffset) {
@@ -242,34 +245,39 @@ TEST(Compopic, SameBlockAtEveryBitOffset) {
 
 TEST(Pickuppic, EdgeSizesAtEveryBitOffset) {
   NoLeaks nl;
-  uint32_t seed = 9000;
-  for (int sBits : kEdgeBits)
-    for (int cBits : {24, 64, 65, 250})
-      for (int rows = 1; rows <= 3; ++rows)
-        for (int x = -70; x <= 140; ++x) {
-          if (x > 70 && x % 5) continue;
-          const int y = (x & 3) - 1;
-          const int sRows = 4 - rows, cRows = rows;
-          const Bytes s = Random(4 * (size_t)Words(sBits) * sRows, ++seed);
-          const Bytes d = Random(4 * (size_t)Words(cBits) * cRows, ++seed);
-          ASSERT_EQ(Pickup(s, sBits, sRows, x, y, d, cBits, cRows),
-                    RefPickup(s, sBits, sRows, x, y, d, cBits, cRows))
-              << "src " << sBits << "x" << sRows << " cut " << cBits << "x" << cRows << " at " << x
-              << "," << y;
-        }
+  WithAndWithoutAvx2([&](bool avx2) {
+    uint32_t seed = 9000;
+    for (int sBits : kEdgeBits)
+      for (int cBits : {24, 64, 65, 250})
+        for (int rows = 1; rows <= 3; ++rows)
+          for (int x = -70; x <= 140; ++x) {
+            if (x > 70 && x % 5) continue;
+            const int y = (x & 3) - 1;
+            const int sRows = 4 - rows, cRows = rows;
+            const Bytes s = Random(4 * (size_t)Words(sBits) * sRows, ++seed);
+            const Bytes d = Random(4 * (size_t)Words(cBits) * cRows, ++seed);
+            ASSERT_EQ(Pickup(s, sBits, sRows, x, y, d, cBits, cRows),
+                      RefPickup(s, sBits, sRows, x, y, d, cBits, cRows))
+                << "src " << sBits << "x" << sRows << " cut " << cBits << "x" << cRows << " at "
+                << x << "," << y << (avx2 ? "" : " without AVX2");
+          }
+  });
 }
 
 TEST(Movepic, EdgeSizesAtEveryBitOffset) {
   NoLeaks nl;
-  // dy = 0 shifts every row inside itself, in both directions; the others read other rows.
-  uint32_t seed = 11000;
-  for (int rowBits : kEdgeBits)
-    for (int rows = 1; rows <= 3; ++rows)
-      for (int dy : {-1, 0, 1})
-        for (int dx = -140; dx <= 140; ++dx) {
-          if ((dx > 70 || dx < -70) && dx % 9) continue;
-          const Bytes in = Random(4 * (size_t)Words(rowBits) * rows, ++seed);
-          ASSERT_EQ(Move(in, rowBits, rows, dx, dy), RefMove(in, rowBits, rows, dx, dy))
-              << rowBits << " bits x " << rows << " by " << dx << "," << dy;
-        }
+  WithAndWithoutAvx2([&](bool avx2) {
+    // dy = 0 shifts every row inside itself, in both directions; the others read other rows.
+    uint32_t seed = 11000;
+    for (int rowBits : kEdgeBits)
+      for (int rows = 1; rows <= 3; ++rows)
+        for (int dy : {-1, 0, 1})
+          for (int dx = -140; dx <= 140; ++dx) {
+            if ((dx > 70 || dx < -70) && dx % 9) continue;
+            const Bytes in = Random(4 * (size_t)Words(rowBits) * rows, ++seed);
+            ASSERT_EQ(Move(in, rowBits, rows, dx, dy), RefMove(in, rowBits, rows, dx, dy))
+                << rowBits << " bits x " << rows << " by " << dx << "," << dy
+                << (avx2 ? "" : " without AVX2");
+          }
+  });
 }

@@ -9,10 +9,31 @@
 #include <utility>
 #include <vector>
 
+#include "kernels.h"
 #include "tovixutl.h"
 #include "winport.h"
 
 namespace utltest {
+
+// Runs a check with the SSSE3 paths allowed (where the processor has them) and with them off.
+template <class F>
+void WithAndWithoutSsse3(F f) {
+  for (bool on : {true, false}) {
+    const bool was = tovixutl::UseSsse3(on);
+    f(on);
+    tovixutl::UseSsse3(was);
+  }
+}
+
+// Likewise for the AVX2 paths.
+template <class F>
+void WithAndWithoutAvx2(F f) {
+  for (bool on : {true, false}) {
+    const bool was = tovixutl::UseAvx2(on);
+    f(on);
+    tovixutl::UseAvx2(was);
+  }
+}
 
 using Bytes = std::vector<uint8_t>;
 

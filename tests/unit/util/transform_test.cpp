@@ -86,25 +86,6 @@ const int kEdgeW[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
                       31, 32, 33, 47, 48, 49, 63, 64, 65, 97, 130};
 const int kEdgeH[] = {1, 2, 3, 5, 15, 16, 17, 31, 33, 49, 67, 130};
 
-// Runs a check with the SSSE3 paths allowed (where the processor has them) and with them off.
-template <class F>
-void WithAndWithoutSsse3(F f) {
-  for (bool on : {true, false}) {
-    const bool was = tovixutl::UseSsse3(on);
-    f(on);
-    tovixutl::UseSsse3(was);
-  }
-}
-
-// Likewise for the AVX2 paths.
-template <class F>
-void WithAndWithoutAvx2(F f) {
-  for (bool on : {true, false}) {
-    const bool was = tovixutl::UseAvx2(on);
-    f(on);
-    tovixutl::UseAvx2(was);
-  }
-}
 }  // namespace
 
 TEST(Rotate, ThreeByTwoExample) {
