@@ -318,6 +318,27 @@ int main(int argc, char** argv) {
     }
     delete[] p;
   }
+  {  // 10: b1_compopic of 3 rows of 100 bytes at bit 12 of rows of 200 bytes (the long shifting
+     // steps), bit for bit against the mapping
+    BYTE src[300], dst[600];
+    for (int i = 0; i < 300; ++i) src[i] = (BYTE)(i * 41 + 9);
+    for (int i = 0; i < 600; ++i) dst[i] = (BYTE)(i * 23 + 1);
+    HGLOBAL hs = Block(src, sizeof src), hd = Block(dst, sizeof dst);
+    CHECK(Bind<B1CompopicFn>(10)(1600, 3, 800, 3, 12, 0, hd, hs) == 0);
+    {
+      View v(hd);
+      auto bit = [](const BYTE* row, int k) { return (row[k >> 3] >> (7 - (k & 7))) & 1; };
+      int wrong = 0;
+      for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 1600; ++k) {
+          const int want = k >= 12 && k < 812 ? bit(src + 100 * r, k - 12) : bit(dst + 200 * r, k);
+          wrong += bit(v.p + 200 * r, k) != want;
+        }
+      if (wrong) std::printf("b1_compopic: %d bits wrong\n", wrong);
+      CHECK(wrong == 0);
+    }
+    GlobalFree(hs), GlobalFree(hd);
+  }
   {  // 4: size_conv of 43 x 4 to 43 x 2, 24-bit and 8-bit: each result row the mean of two
     // source rows (the full width of the column sums, their vector steps and tail)
     const int w = 43, stride24 = 132, stride8 = 44;
