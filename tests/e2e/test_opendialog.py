@@ -52,7 +52,7 @@ class OpenDialogCase(e2e.TovixTestCase):
         and shows the dialog."""
         self.ini.write({"History": {"LastDir": self.windir + "\\"}})
         self.prog = self.start(exe) if exe else self.start_tovix()
-        main = self.wait_window("TOXMAINWIN")
+        self.main = main = self.wait_window("TOXMAINWIN")
         self.probe.command(main, CM_FILEOPEN)
         self.dlg = self.wait_window("#32770", "File open")
         self.kids = {c[1]: c[0] for c in self.probe.children(self.dlg)}
@@ -111,6 +111,9 @@ class OpenDialog(OpenDialogCase):
 
     def test_filter_list_all_files_all_graphic_then_each_loader(self):
         self.open_dialog(preview=False)
+        # While it is up, the command only raises it.
+        self.assertNotEqual(self.probe.command(self.main, CM_FILEOPEN, send=True), "timeout")
+        self.assertEqual(self.probe.find("#32770"), [self.dlg])
         types = self.kids[TYPES]
         combo = self.probe.combo(types)
         self.assertEqual(combo["sel"], 1, "All graphic data is chosen at first")
@@ -127,6 +130,18 @@ class OpenDialog(OpenDialogCase):
                                         ("True-color raw data", "*.q0;*.rgb"),
                                         ("PBMPLUS(PPM)", "*.ppm")])
         self.assertEqual(entries[1], ("All graphic data", ";".join(p for _, p in entries[2:])))
+
+    def test_the_dialog_opens_centred_at_the_pointer_inside_the_screen(self):
+        for px, py in ((500, 400), (1010, 760), (5, 5)):
+            with self.subTest((px, py)):
+                self.session.xdotool("mousemove", px, py)
+                self.open_dialog(preview=False)
+                l, t, r, b = self.probe.rect(self.dlg)["window"]
+                w, h = r - l, b - t
+                want_x = min(max(px - w // 2, 0), 1024 - w)
+                want_y = min(max(py - h // 2, 0), 768 - h)
+                self.assertEqual((l, t), (want_x, want_y))
+                self.session.end_programs()
 
     def test_preview_of_a_bmp_is_drawn_centred_in_the_box(self):
         # Top half red, bottom half blue; the picture's pixels are twice as high as wide.
@@ -237,6 +252,18 @@ class OpenDialogWithPlugin(OpenDialogCase):
         # The file itself opens next, through the plug-in under a progress window: stopped.
         self.assertIsNotNone(self.probe.press("#32770", PROGRESS_CANCEL, timeout=30))
         self.assertEqual(self.ini.get("History", "LastDir"), self.windir + "\\")
+
+
+class OpenDialogInJapanese(OpenDialogCase):
+    DEPTH = 24
+    LANG = "ja_JP.UTF-8"
+
+    def test_the_japanese_template_and_filter_texts(self):
+        self.open_dialog(preview=False)
+        texts = {c[1]: c[3] for c in self.probe.children(self.dlg)}
+        self.assertEqual((texts[PREVIEW], texts[CATALOG]), ("プレビュー", "ｶﾀﾛｸﾞ(&A)"))
+        self.assertEqual(self.probe.combo(self.kids[TYPES])["items"][:2],
+                         ["すべてのFile (*.*)", "すべての画像File"])
 
 
 class OpenDialogOn8Bits(OpenDialogCase):
