@@ -1,0 +1,662 @@
+#include "stbfilter.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "stb_image.h"
+
+extern "C" int tovix_stbi_info(const stbi_uc* buffer, int len, int format, int* x, int* y, int* comp);
+
+namespace {
+// The load error codes of the plug-in interface.
+enum { kOk = 0, kAborted = 1, kUnknownType = 2, kBrokenFile = 3, kMemoryEmpty = 4, kMemoryError = 5 };
+
+constexpr long kMaxSide = 32767;
+
+uint32_t Be32(const BYTE* p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+uint16_t Be16(const BYTE* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+uint16_t Le16(const BYTE* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+bool Starts(const BYTE* d, size_t n, const char* sig, size_t len) {
+  return n >= len && std::memcmp(d, sig, len) == 0;
+}
+
+bool LooksLikeTga(const BYTE* d, size_t n) {
+  if (n < 18) return false;
+  const int mapType = d[1], type = d[2], mapBits = d[7], bits = d[16];
+  if (mapType > 1) return false;
+  if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11) return false;
+  const bool mapped = type == 1 || type == 9;
+  if (mapped != (mapType == 1)) return false;
+  if (mapType == 1) {
+    if (mapBits != 15 && mapBits != 16 && mapBits != 24 && mapBits != 32) return false;
+    if (Le16(d + 5) == 0 || bits != 8) return false;
+  } else if (Le16(d + 3) || Le16(d + 5) || mapBits) {
+    return false;  // a colour map described without one
+  }
+  if (Le16(d + 12) == 0 || Le16(d + 14) == 0) return false;
+  if (type == 3 || type == 11) return bits == 8 || bits == 16;
+  return mapped || bits == 15 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// ---- file structures ------------------------------------------------------------------------
+
+struct Palette {
+  int count = 0;
+  BYTE rgba[256][4] = {};
+};
+
+struct Density {
+  LONG x = 0, y = 0;  // pixels per metre, or a bare ratio
+};
+
+// Calls f(type, data, length) for each PNG chunk that lies inside the image.
+template <typename F>
+void PngChunks(const BYTE* d, size_t n, F f) {
+  size_t pos = 8;
+  while (pos + 12 <= n) {
+    uint32_t len = Be32(d + pos);
+    if (len > n - pos - 12) break;
+    if (!f(d + pos + 4, d + pos + 8, static_cast<size_t>(len))) break;
+    pos += 12 + static_cast<size_t>(len);
+  }
+}
+
+void PngFacts(const BYTE* d, size_t n, Palette* pal, Density* dens) {
+  bool indexed = n > 25 && d[25] == 3;
+  PngChunks(d, n, [&](const BYTE* type, const BYTE* p, size_t len) {
+    if (!std::memcmp(type, "IDAT", 4)) return false;
+    if (!std::memcmp(type, "PLTE", 4) && indexed && len % 3 == 0 && len / 3 <= 256) {
+      pal->count = static_cast<int>(len / 3);
+      for (int i = 0; i < pal->count; ++i) {
+        pal->rgba[i][0] = p[3 * i], pal->rgba[i][1] = p[3 * i + 1], pal->rgba[i][2] = p[3 * i + 2];
+        pal->rgba[i][3] = 255;
+      }
+    } else if (!std::memcmp(type, "tRNS", 4) && indexed) {
+      for (size_t i = 0; i < len && i < 256; ++i) pal->rgba[i][3] = p[i];
+    } else if (!std::memcmp(type, "pHYs", 4) && len == 9) {
+      uint32_t x = Be32(p), y = Be32(p + 4);
+      if (x <= 0x7FFFFFFF && y <= 0x7FFFFFFF) dens->x = static_cast<LONG>(x), dens->y = static_cast<LONG>(y);
+    }
+    return true;
+  });
+}
+
+void GifPalette(const BYTE* d, size_t n, Palette* pal) {
+  if (n < 13) return;
+  size_t pos = 13;
+  int transparent = -1;
+  auto table = [&](int flags, size_t at) {
+    int count = 2 << (flags & 7);
+    if (at + 3 * static_cast<size_t>(count) > n) return false;
+    pal->count = count;
+    for (int i = 0; i < count; ++i) {
+      pal->rgba[i][0] = d[at + 3 * i], pal->rgba[i][1] = d[at + 3 * i + 1], pal->rgba[i][2] = d[at + 3 * i + 2];
+      pal->rgba[i][3] = 255;
+    }
+    return true;
+  };
+  if (d[10] & 0x80) {
+    if (!table(d[10], pos)) return;
+    pos += 3 * static_cast<size_t>(2 << (d[10] & 7));
+  }
+  // Extensions up to the first image; its own table wins.
+  while (pos < n) {
+    if (d[pos] == 0x21 && pos + 2 < n) {
+      if (d[pos + 1] == 0xF9 && pos + 7 < n && d[pos + 2] >= 4 && (d[pos + 3] & 1)) transparent = d[pos + 6];
+      pos += 2;
+      while (pos < n && d[pos]) pos += 1 + static_cast<size_t>(d[pos]);
+      ++pos;
+    } else if (d[pos] == 0x2C && pos + 10 <= n) {
+      int flags = d[pos + 9];
+      if ((flags & 0x80) && !table(flags, pos + 10)) pal->count = 0;
+      break;
+    } else {
+      break;
+    }
+  }
+  if (transparent >= 0 && transparent < pal->count) pal->rgba[transparent][3] = 0;
+}
+
+void TgaPalette(const BYTE* d, size_t n, Palette* pal) {
+  if (!LooksLikeTga(d, n) || d[1] != 1) return;
+  const int first = Le16(d + 3), count = Le16(d + 5), bits = d[7];
+  const int bytes = (bits + 1) / 8;
+  const size_t at = 18 + static_cast<size_t>(d[0]);
+  if (first + count > 256 || at + static_cast<size_t>(count) * bytes > n) return;
+  for (int i = 0; i < count; ++i) {
+    const BYTE* e = d + at + static_cast<size_t>(i) * bytes;
+    BYTE* o = pal->rgba[first + i];
+    if (bytes == 2) {
+      int v = Le16(e);
+      o[0] = static_cast<BYTE>(((v >> 10) & 31) * 255 / 31);
+      o[1] = static_cast<BYTE>(((v >> 5) & 31) * 255 / 31);
+      o[2] = static_cast<BYTE>((v & 31) * 255 / 31);
+      o[3] = 255;
+    } else {
+      o[0] = e[2], o[1] = e[1], o[2] = e[0], o[3] = bytes == 4 ? e[3] : 255;
+    }
+  }
+  pal->count = first + count;
+}
+
+// Calls f(marker, data, length) for each JPEG segment before the first scan.
+template <typename F>
+void JpegSegments(const BYTE* d, size_t n, F f) {
+  if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return;
+  size_t pos = 2;
+  while (pos + 4 <= n) {
+    if (d[pos] != 0xFF) return;
+    int marker = d[pos + 1];
+    if (marker == 0xFF) {
+      ++pos;
+      continue;
+    }
+    if (marker == 0xDA || marker == 0xD9) return;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      pos += 2;
+      continue;
+    }
+    size_t len = Be16(d + pos + 2);
+    if (len < 2 || pos + 2 + len > n) return;
+    if (!f(marker, d + pos + 4, len - 2)) return;
+    pos += 2 + len;
+  }
+}
+
+// Whether the Huffman tables of a JPEG file are safe to hand to the library: each holds at most
+// 256 codes (its table builder writes one entry per code into a 257-byte array without
+// looking), and every table a scan decodes with has been defined before the scan (its decoder
+// indexes an undefined table's symbols with whatever the table holds). Tables may come between
+// the scans of a progressive file: the whole file is walked, as the library reads it.
+bool JpegTablesSound(const BYTE* d, size_t n) {
+  bool defined[2][4] = {};
+  bool progressive = false;
+  size_t pos = 2;
+  while (pos + 4 <= n) {
+    if (d[pos] != 0xFF) {
+      ++pos;  // entropy-coded data of a scan
+      continue;
+    }
+    int marker = d[pos + 1];
+    if (marker == 0xFF || marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      pos += marker == 0xFF ? 1 : 2;
+      continue;
+    }
+    if (marker == 0xD9) break;
+    size_t len = Be16(d + pos + 2);
+    if (len < 2) return false;
+    auto at = [&](size_t i) -> int { return i < n ? d[i] : 0; };  // past the data: 0
+    if (marker == 0xC2) progressive = true;
+    if (marker == 0xC4) {
+      // Tables follow one another while the segment has bytes left, the last one possibly
+      // running past the segment's end.
+      long left = static_cast<long>(len) - 2;
+      size_t t = pos + 4;
+      while (left > 0) {
+        int q = at(t);
+        size_t codes = 0;
+        for (size_t i = 1; i <= 16; ++i) codes += static_cast<size_t>(at(t + i));
+        if (codes > 256 || (q >> 4) > 1 || (q & 15) > 3) return false;
+        defined[q >> 4][q & 15] = true;
+        left -= 17 + static_cast<long>(codes);
+        t += 17 + codes;
+      }
+    } else if (marker == 0xDA) {
+      const int count = at(pos + 4);
+      const size_t tail = pos + 5 + 2 * static_cast<size_t>(count);
+      const int start = at(tail), high = at(tail + 2) >> 4;
+      for (int c = 0; c < count; ++c) {
+        const int tables = at(pos + 6 + 2 * static_cast<size_t>(c));
+        const int dc = tables >> 4, ac = tables & 15;
+        const bool needDc = !progressive || (start == 0 && high == 0);
+        const bool needAc = !progressive || start > 0;
+        if (needDc && (dc > 3 || !defined[0][dc])) return false;
+        if (needAc && (ac > 3 || !defined[1][ac])) return false;
+      }
+    }
+    pos += 2 + len;
+  }
+  return true;
+}
+
+// Whether the run-length rows of a Radiance file make progress: the library's row decoder takes
+// a count of 0 as a run of nothing and, at the end of the data (where it reads zeros), never
+// leaves its loop. Such files are refused; the walk follows the library's reading of the header
+// and rows.
+bool HdrRunsProgress(const BYTE* d, size_t n) {
+  size_t pos = 0;
+  auto get8 = [&]() -> int { return pos < n ? d[pos++] : 0; };
+  auto line = [&]() {
+    std::string t;
+    while (pos < n) {
+      int c = get8();
+      if (c == '\n') break;
+      if (t.size() < 1023) t += static_cast<char>(c);
+    }
+    return t;
+  };
+  // Lines are C strings to the library: one starting with a NUL is empty and ends the header.
+  line();  // the identifier
+  while (pos < n) {
+    std::string t = line();
+    if (t.empty() || t[0] == '\0') break;
+  }
+  std::string size = line();
+  if (size.compare(0, 3, "-Y ")) return true;  // not read by the library at all
+  const char* p = size.c_str() + 3;
+  char* end;
+  long height = std::strtol(p, &end, 10);
+  while (*end == ' ') ++end;
+  if (std::strncmp(end, "+X ", 3)) return true;
+  long width = std::strtol(end + 3, nullptr, 10);
+  if (width < 8 || width >= 32768 || height > kMaxSide || width > kMaxSide) return true;  // flat rows
+  for (long y = 0; y < height; ++y) {
+    int c1 = get8(), c2 = get8(), len = get8();
+    if (c1 != 2 || c2 != 2 || (len & 0x80)) return true;  // flat rows from here on
+    len = len << 8 | get8();
+    if (len != width) return true;  // refused by the library
+    for (int k = 0; k < 4; ++k) {
+      for (long x = 0; x < width;) {
+        int count = get8();
+        if (count == 0) return false;
+        if (count > 128) {
+          get8();
+          count -= 128;
+        } else {
+          pos = n - pos > static_cast<size_t>(count) ? pos + count : n;
+        }
+        if (count > width - x) return true;  // refused by the library
+        x += count;
+      }
+    }
+  }
+  return true;
+}
+
+void JfifDensity(const BYTE* d, size_t n, Density* dens) {
+  JpegSegments(d, n, [&](int marker, const BYTE* p, size_t len) {
+    if (marker != 0xE0 || len < 12 || std::memcmp(p, "JFIF\0", 5)) return true;
+    LONG x = Be16(p + 8), y = Be16(p + 10);
+    switch (p[7]) {
+      case 1: dens->x = (x * 10000 + 127) / 254, dens->y = (y * 10000 + 127) / 254; break;  // per inch
+      case 2: dens->x = x * 100, dens->y = y * 100; break;                                 // per cm
+      default: dens->x = x, dens->y = y; break;                                            // ratio
+    }
+    return false;
+  });
+}
+
+// ---- pixels ---------------------------------------------------------------------------------
+
+struct Image {
+  int w = 0, h = 0, comp = 0;
+  std::unique_ptr<BYTE, void (*)(void*)> px{nullptr, std::free};
+};
+
+BYTE Over(int c, int a) { return static_cast<BYTE>((c * a + kStbBackground * (255 - a) + 127) / 255); }
+
+// Reorients the image as EXIF orientation o asks (2 to 8).
+bool Orient(Image* im, int o) {
+  if (o < 2 || o > 8) return true;
+  const int w = im->w, h = im->h, c = im->comp;
+  const bool swap = o >= 5;
+  const int ow = swap ? h : w, oh = swap ? w : h;
+  BYTE* out = static_cast<BYTE*>(std::malloc(static_cast<size_t>(w) * h * c));
+  if (!out) return false;
+  const BYTE* in = im->px.get();
+  for (int y = 0; y < oh; ++y) {
+    for (int x = 0; x < ow; ++x) {
+      int sx, sy;
+      switch (o) {
+        case 2: sx = w - 1 - x, sy = y; break;
+        case 3: sx = w - 1 - x, sy = h - 1 - y; break;
+        case 4: sx = x, sy = h - 1 - y; break;
+        case 5: sx = y, sy = x; break;
+        case 6: sx = y, sy = h - 1 - x; break;
+        case 7: sx = w - 1 - y, sy = h - 1 - x; break;
+        default: sx = w - 1 - y, sy = x; break;  // 8
+      }
+      std::memcpy(out + (static_cast<size_t>(y) * ow + x) * c, in + (static_cast<size_t>(sy) * w + sx) * c, c);
+    }
+  }
+  im->px.reset(out);
+  im->w = ow, im->h = oh;
+  return true;
+}
+
+int Report(const StbProgress* p, int done, int total) {
+  return p && p->update && p->update(p->context, done, total) ? kAborted : kOk;
+}
+
+// Colour of pixel i composed over the background, as 0xRRGGBB.
+inline uint32_t Composed(const BYTE* s, int comp) {
+  switch (comp) {
+    case 1: return s[0] * 0x010101u;
+    case 2: return Over(s[0], s[1]) * 0x010101u;
+    case 3: return uint32_t(s[0]) << 16 | s[1] << 8 | s[2];
+    default:
+      if (s[3] == 255) return uint32_t(s[0]) << 16 | s[1] << 8 | s[2];
+      return uint32_t(Over(s[0], s[3])) << 16 | Over(s[1], s[3]) << 8 | Over(s[2], s[3]);
+  }
+}
+
+// Index of each pixel in the palette's composed colours, or false when one is not there.
+bool MapToPalette(const Image& im, const Palette& pal, RGBQUAD table[256], BYTE* bits, DWORD stride) {
+  std::unordered_map<uint32_t, BYTE> index;
+  for (int i = pal.count - 1; i >= 0; --i) {
+    const BYTE* e = pal.rgba[i];
+    uint32_t rgb = e[3] == 255 ? uint32_t(e[0]) << 16 | e[1] << 8 | e[2]
+                               : uint32_t(Over(e[0], e[3])) << 16 | Over(e[1], e[3]) << 8 | Over(e[2], e[3]);
+    table[i] = RGBQUAD{static_cast<BYTE>(rgb), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb >> 16), 0};
+    index[rgb] = static_cast<BYTE>(i);  // the lowest index of a colour wins
+  }
+  uint32_t last = 0xFFFFFFFF;
+  BYTE lastIndex = 0;
+  for (int y = 0; y < im.h; ++y) {
+    const BYTE* s = im.px.get() + static_cast<size_t>(y) * im.w * im.comp;
+    BYTE* o = bits + static_cast<size_t>(im.h - 1 - y) * stride;
+    for (int x = 0; x < im.w; ++x, s += im.comp) {
+      uint32_t rgb = Composed(s, im.comp);
+      if (rgb != last) {
+        auto it = index.find(rgb);
+        if (it == index.end()) return false;
+        last = rgb, lastIndex = it->second;
+      }
+      o[x] = lastIndex;
+    }
+  }
+  return true;
+}
+
+class Block {
+ public:
+  explicit Block(SIZE_T bytes) : h_(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes)) {}
+  ~Block() {
+    if (p_) GlobalUnlock(h_);
+    if (h_) GlobalFree(h_);
+  }
+  Block(const Block&) = delete;
+  Block& operator=(const Block&) = delete;
+  BYTE* Lock() { return p_ = h_ ? static_cast<BYTE*>(GlobalLock(h_)) : nullptr; }
+  HGLOBAL Release() {
+    if (p_) GlobalUnlock(h_);
+    p_ = nullptr;
+    HGLOBAL h = h_;
+    h_ = nullptr;
+    return h;
+  }
+  explicit operator bool() const { return h_ != nullptr; }
+  // Drops the block for a new one of bytes.
+  bool Reset(SIZE_T bytes) {
+    if (p_) GlobalUnlock(h_);
+    p_ = nullptr;
+    if (h_) GlobalFree(h_);
+    h_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    return h_ != nullptr;
+  }
+
+ private:
+  HGLOBAL h_;
+  BYTE* p_ = nullptr;
+};
+
+// The code of the library's last failure: its size limits and the memory are told apart from
+// damaged data.
+int Failure() {
+  const char* why = stbi_failure_reason();
+  if (why && !std::strcmp(why, "outofmem")) return kMemoryEmpty;
+  if (why && !std::strcmp(why, "too large")) return kUnknownType;
+  return kBrokenFile;
+}
+
+// What the library says of a file's size and channels, after the checks that keep its known
+// faults away.
+int Info(const BYTE* data, int n, StbFormat format, int* w, int* h, int* comp) {
+  if (format == StbFormat::Jpeg && !JpegTablesSound(data, static_cast<size_t>(n))) return kBrokenFile;
+  if (format == StbFormat::Hdr && !HdrRunsProgress(data, static_cast<size_t>(n))) return kBrokenFile;
+  return tovix_stbi_info(data, n, static_cast<int>(format), w, h, comp) ? kOk : Failure();
+}
+
+int Decode(const BYTE* data, int n, StbFormat format, Image* im) {
+  int w = 0, h = 0, comp = 0;
+  if (int rc = Info(data, n, format, &w, &h, &comp)) return rc;
+  if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || comp < 1 || comp > 4) return kUnknownType;
+  // The rows of the 24-bit picture must fit the interface's signed 32-bit sizes, and what the
+  // library holds meanwhile (up to 4 channels of 16 bits) a 64-bit size.
+  const unsigned long long rows = ((static_cast<unsigned long long>(w) * 24 + 31) / 32 * 4) * h;
+  if (rows > 0x7FFFFFFFull - 4) return kUnknownType;
+  void* px;
+  if (format != StbFormat::Hdr && stbi_is_16_bit_from_memory(data, n)) {
+    stbi_us* wide = stbi_load_16_from_memory(data, n, &w, &h, &comp, 0);
+    px = wide;
+    if (wide) {
+      // To 8 bits by rounding (the library's own conversion drops the low byte).
+      size_t count = static_cast<size_t>(w) * h * comp;
+      BYTE* narrow = reinterpret_cast<BYTE*>(wide);
+      for (size_t i = 0; i < count; ++i) narrow[i] = static_cast<BYTE>((wide[i] + 128u) / 257u);
+    }
+  } else {
+    px = stbi_load_from_memory(data, n, &w, &h, &comp, 0);
+  }
+  if (!px) return Failure();
+  im->px.reset(static_cast<BYTE*>(px));
+  im->w = w, im->h = h, im->comp = comp;
+  return kOk;
+}
+}  // namespace
+
+const StbFormatInfo kStbFormats[] = {
+    {StbFormat::Png, "*.png", "PNG (Portable Network Graphics)"},
+    {StbFormat::Jpeg, "*.jpg;*.jpeg;*.jpe;*.jfif", "JPEG (baseline and progressive)"},
+    {StbFormat::Gif, "*.gif", "GIF (first frame)"},
+    {StbFormat::Tga, "*.tga;*.vda;*.icb;*.vst", "Targa"},
+    {StbFormat::Psd, "*.psd", "Photoshop (composite picture)"},
+    {StbFormat::Hdr, "*.hdr;*.rgbe", "Radiance HDR (tone-mapped)"},
+    {StbFormat::Pic, "*.pic", "Softimage PIC"},
+};
+const int kStbFormatCount = sizeof kStbFormats / sizeof kStbFormats[0];
+
+StbFormat StbFormatOf(const BYTE* d, size_t n) {
+  if (!d) return StbFormat::None;
+  if (Starts(d, n, "\x89PNG\r\n\x1a\n", 8)) return StbFormat::Png;
+  if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return StbFormat::Jpeg;
+  if (Starts(d, n, "GIF87a", 6) || Starts(d, n, "GIF89a", 6)) return StbFormat::Gif;
+  // The library reads RGB files of 8 and 16 bits per channel.
+  if (Starts(d, n, "8BPS", 4) && n >= 26 && Be16(d + 24) == 3 && (Be16(d + 22) == 8 || Be16(d + 22) == 16))
+    return StbFormat::Psd;
+  if (Starts(d, n, "#?RADIANCE\n", 11) || Starts(d, n, "#?RGBE\n", 7)) return StbFormat::Hdr;
+  if (n >= 92 && Starts(d, n, "\x53\x80\xF6\x34", 4) && !std::memcmp(d + 88, "PICT", 4)) return StbFormat::Pic;
+  if (LooksLikeTga(d, n)) return StbFormat::Tga;
+  return StbFormat::None;
+}
+
+int StbPictureSize(const BYTE* data, size_t n, int* width, int* height) {
+  const StbFormat format = StbFormatOf(data, n);
+  if (format == StbFormat::None || n > INT_MAX) return kUnknownType;
+  int comp = 0;
+  return Info(data, static_cast<int>(n), format, width, height, &comp);
+}
+
+int JpegOrientation(const BYTE* d, size_t n) {
+  int orientation = 1;
+  JpegSegments(d, n, [&](int marker, const BYTE* p, size_t len) {
+    if (marker != 0xE1 || len < 14 || std::memcmp(p, "Exif\0\0", 6)) return true;
+    const BYTE* t = p + 6;
+    const size_t tn = len - 6;
+    bool le;
+    if (!std::memcmp(t, "II*\0", 4)) le = true;
+    else if (!std::memcmp(t, "MM\0*", 4)) le = false;
+    else return false;
+    auto u16 = [&](size_t at) { return le ? Le16(t + at) : Be16(t + at); };
+    auto u32 = [&](size_t at) {
+      return le ? uint32_t(t[at] | t[at + 1] << 8 | t[at + 2] << 16 | uint32_t(t[at + 3]) << 24) : Be32(t + at);
+    };
+    uint32_t ifd = u32(4);
+    if (ifd > tn || tn - ifd < 2) return false;
+    const int entries = u16(ifd);
+    for (int i = 0; i < entries; ++i) {
+      size_t e = ifd + 2 + 12 * static_cast<size_t>(i);
+      if (e + 12 > tn) break;
+      if (u16(e) == 0x0112 && u16(e + 2) == 3) {
+        int v = u16(e + 8);
+        if (v >= 1 && v <= 8) orientation = v;
+        break;
+      }
+    }
+    return false;
+  });
+  return orientation;
+}
+
+int StbDecode(const BYTE* data, size_t n, const StbProgress* progress, HGLOBAL* info, HGLOBAL* bits) {
+  if (!data || !info || !bits) return kUnknownType;
+  const StbFormat format = StbFormatOf(data, n);
+  if (format == StbFormat::None || n > INT_MAX) return kUnknownType;
+
+  Image im;
+  if (int rc = Decode(data, static_cast<int>(n), format, &im)) return rc;
+  // The decode counts as the first half of the work, the conversion as the second.
+  if (Report(progress, im.h, 2 * im.h)) return kAborted;
+
+  Density dens;
+  Palette pal;
+  switch (format) {
+    case StbFormat::Png: PngFacts(data, n, &pal, &dens); break;
+    case StbFormat::Gif: GifPalette(data, n, &pal); break;
+    case StbFormat::Tga: TgaPalette(data, n, &pal); break;
+    case StbFormat::Jpeg: {
+      JfifDensity(data, n, &dens);
+      int o = JpegOrientation(data, n);
+      if (!Orient(&im, o)) return kMemoryEmpty;
+      if (o >= 5) std::swap(dens.x, dens.y);
+      break;
+    }
+    default: break;
+  }
+
+  const bool grey = im.comp <= 2;
+  const int depth = pal.count || grey ? 8 : 24;
+  DWORD stride = static_cast<DWORD>((static_cast<unsigned long long>(im.w) * depth + 31) / 32 * 4);
+  SIZE_T size = static_cast<SIZE_T>(stride) * im.h;
+  Block hi(sizeof(BITMAPINFOHEADER) + (depth == 8 ? 256 * sizeof(RGBQUAD) : 0));
+  Block hb(size);
+  if (!hi || !hb) return kMemoryEmpty;
+  BYTE* pi = hi.Lock();
+  BYTE* pb = hb.Lock();
+  if (!pi || !pb) return kMemoryError;
+  RGBQUAD* table = reinterpret_cast<RGBQUAD*>(pi + sizeof(BITMAPINFOHEADER));
+
+  const bool mapped = pal.count && MapToPalette(im, pal, table, pb, stride);
+  int outDepth = depth;
+  if (pal.count && !mapped && !grey) {
+    // A pixel outside the palette (a frame smaller than the screen, say): true colour after all.
+    outDepth = 24;
+    stride = static_cast<DWORD>((static_cast<unsigned long long>(im.w) * 24 + 31) / 32 * 4);
+    size = static_cast<SIZE_T>(stride) * im.h;
+    if (!hb.Reset(size)) return kMemoryEmpty;
+    if (!(pb = hb.Lock())) return kMemoryError;
+  }
+  if (!mapped) {
+    if (outDepth == 8)
+      for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+    const int c = im.comp;
+    for (int y = 0; y < im.h; ++y) {
+      const BYTE* s = im.px.get() + static_cast<size_t>(y) * im.w * c;
+      BYTE* o = pb + static_cast<size_t>(im.h - 1 - y) * stride;
+      if (c == 1) {
+        std::memcpy(o, s, im.w);
+      } else if (c == 2) {
+        for (int x = 0; x < im.w; ++x, s += 2) o[x] = Over(s[0], s[1]);
+      } else if (c == 3) {
+        for (int x = 0; x < im.w; ++x, s += 3, o += 3) o[0] = s[2], o[1] = s[1], o[2] = s[0];
+      } else {
+        for (int x = 0; x < im.w; ++x, s += 4, o += 3) {
+          if (s[3] == 255) {
+            o[0] = s[2], o[1] = s[1], o[2] = s[0];
+          } else {
+            o[0] = Over(s[2], s[3]), o[1] = Over(s[1], s[3]), o[2] = Over(s[0], s[3]);
+          }
+        }
+      }
+      if ((y & 255) == 255 && Report(progress, im.h + y, 2 * im.h)) return kAborted;
+    }
+  }
+
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof h;
+  h.biWidth = im.w;
+  h.biHeight = im.h;
+  h.biPlanes = 1;
+  h.biBitCount = static_cast<WORD>(outDepth);
+  h.biCompression = BI_RGB;
+  h.biSizeImage = static_cast<DWORD>(size);
+  h.biXPelsPerMeter = dens.x;
+  h.biYPelsPerMeter = dens.y;
+  std::memcpy(pi, &h, sizeof h);
+  if (Report(progress, 2 * im.h, 2 * im.h)) return kAborted;
+  *info = hi.Release();
+  *bits = hb.Release();
+  return kOk;
+}
+
+std::string StbPictureText(const BYTE* d, size_t n) {
+  std::string text;
+  auto line = [&](const char* key, size_t keyLen, const char* value, size_t valueLen) {
+    if (!text.empty()) text += "\r\n";
+    if (keyLen) text.append(key, keyLen).append(": ");
+    // Stops at a NUL inside the value: the text is shown as a C string.
+    text.append(value, strnlen(value, valueLen));
+  };
+  switch (StbFormatOf(d, n)) {
+    case StbFormat::Png:
+      PngChunks(d, n, [&](const BYTE* type, const BYTE* p, size_t len) {
+        const char* s = reinterpret_cast<const char*>(p);
+        const char* nul = static_cast<const char*>(std::memchr(s, 0, len));
+        if (!nul) return true;
+        size_t keyLen = static_cast<size_t>(nul - s);
+        size_t rest = len - keyLen - 1;
+        const char* after = nul + 1;
+        bool compressed = false;
+        if (!std::memcmp(type, "tEXt", 4)) {
+        } else if (!std::memcmp(type, "zTXt", 4)) {
+          if (rest < 1) return true;
+          compressed = true, ++after, --rest;
+        } else if (!std::memcmp(type, "iTXt", 4)) {
+          if (rest < 2) return true;
+          compressed = after[0] != 0;
+          after += 2, rest -= 2;
+          for (int skip = 0; skip < 2; ++skip) {  // language tag, translated keyword
+            const char* z = static_cast<const char*>(std::memchr(after, 0, rest));
+            if (!z) return true;
+            rest -= static_cast<size_t>(z - after) + 1;
+            after = z + 1;
+          }
+        } else {
+          return true;
+        }
+        if (!compressed) {
+          line(s, keyLen, after, rest);
+        } else if (rest <= INT_MAX) {
+          // Bounded, so a chunk that inflates without end cannot take the memory.
+          std::vector<char> out(1 << 16);
+          int got = stbi_zlib_decode_buffer(out.data(), static_cast<int>(out.size()), after, static_cast<int>(rest));
+          if (got >= 0) line(s, keyLen, out.data(), static_cast<size_t>(got));
+        }
+        return true;
+      });
+      break;
+    case StbFormat::Jpeg:
+      JpegSegments(d, n, [&](int marker, const BYTE* p, size_t len) {
+        if (marker == 0xFE) line(nullptr, 0, reinterpret_cast<const char*>(p), len);
+        return true;
+      });
+      break;
+    default: break;
+  }
+  return text;
+}
