@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "compose.h"
 #include "stb_image.h"
 
 extern "C" int tovix_stbi_info(const stbi_uc* buffer, int len, int format, int* x, int* y, int* comp);
@@ -298,7 +299,7 @@ struct Image {
   std::unique_ptr<BYTE, void (*)(void*)> px{nullptr, std::free};
 };
 
-BYTE Over(int c, int a) { return static_cast<BYTE>((c * a + kStbBackground * (255 - a) + 127) / 255); }
+BYTE Over(int c, int a) { return OverBackground(c, a); }
 
 // Reorients the image as EXIF orientation o asks (2 to 8).
 bool Orient(Image* im, int o) {

@@ -24,9 +24,6 @@ extern const int kStbFormatCount;
 // none: its header fields must make sense, and nothing else may match first.
 StbFormat StbFormatOf(const BYTE* data, size_t n);
 
-// Transparent pixels are shown over this colour (white), in every format.
-constexpr BYTE kStbBackground = 255;
-
 // Receives progress: done of total; a nonzero answer stops the decode (UserAborted).
 struct StbProgress {
   int (*update)(void* context, int done, int total);
@@ -36,9 +33,10 @@ struct StbProgress {
 // Decodes the file image data (n bytes) into a header block (40-byte header, and for 8 bits a
 // 256-entry colour table) and a rows block (bottom-up, rows padded to 4 bytes). 8 bits with the
 // file's palette when the format stores one and every pixel is one of its colours; 8 bits with a
-// grey ramp for grey pictures; 24 bits otherwise. JPEG pictures are turned as their EXIF
-// orientation says; resolutions come from PNG pHYs and JPEG JFIF. Returns a load error code;
-// the blocks are the caller's only on success. progress may be null.
+// grey ramp for grey pictures; 24 bits otherwise. Transparent pixels are composed over white
+// (compose.h). JPEG pictures are turned as their EXIF orientation says; resolutions come from
+// PNG pHYs and JPEG JFIF. Returns a load error code; the blocks are the caller's only on
+// success. progress may be null.
 int StbDecode(const BYTE* data, size_t n, const StbProgress* progress, HGLOBAL* info, HGLOBAL* bits);
 
 // The size of the picture in data as the file states it (before any turn), or a load error code.

@@ -3,15 +3,68 @@ program, and what the test plug-in (tests/e2e/testplugin) makes of its files."""
 
 import os
 import shutil
+import struct
+import subprocess
 import time
 
 import pictures as pic
 import tovixe2e as e2e
+from resource_ids import CM_COPY, CM_EXIT, IDC_NOTICE_LIST as NOTICE_LIST
+
+CONVERT = "/usr/bin/convert"
+# An alpha channel running from opaque at the top to clear at the bottom.
+ALPHA = ["(", "-size", "41x23", "gradient:white-black", ")", "-alpha", "off",
+         "-compose", "CopyOpacity", "-composite"]
+
+
+def reference(path, options=()):
+    """ImageMagick's first picture in PATH over white: (width, height, top-down rows of
+    (r, g, b)). A PSD file holds its composite first, a GIF file its first frame."""
+    path += "[0]"
+    size = subprocess.run([CONVERT, path] + list(options) + ["-format", "%w %h", "info:"],
+                          capture_output=True, check=True).stdout.split()
+    w, h = int(size[0]), int(size[1])
+    raw = subprocess.run([CONVERT, path] + list(options) + ["-depth", "16", "-endian", "MSB", "rgba:-"],
+                         capture_output=True, check=True).stdout
+    px = [(v + 128) // 257 for v in struct.unpack(">%dH" % (len(raw) // 2), raw)]
+    rows = []
+    for y in range(h):
+        row = []
+        for x in range(w):
+            r, g, b, a = px[4 * (y * w + x):4 * (y * w + x) + 4]
+            row.append(tuple((c * a + 255 * (255 - a) + 127) // 255 for c in (r, g, b)))
+        rows.append(row)
+    return w, h, rows
+
+
+def dib_pixels(dib):
+    """Top-down rows of (r, g, b) of a copied DIB of 8 or 24 bits."""
+    table = dib.table() if dib.bits == 8 else None
+    out = []
+    for y in reversed(range(dib.height)):
+        row = dib.row(y)
+        if table:
+            out.append([table[i] for i in row])
+        else:
+            out.append([(row[3 * x + 2], row[3 * x + 1], row[3 * x]) for x in range(dib.width)])
+    return out
+
+
+def sources(folder):
+    """Writes the pictures the filter tests convert: a 41 x 23 true-colour one and the same in
+    12 colours, as PPM files in FOLDER; returns their paths."""
+    src = os.path.join(folder, "src.ppm")
+    with open(src, "wb") as f:
+        f.write(b"P6\n41 23\n255\n")
+        f.write(bytes(((x * 7 + y * 13) * k) & 255 for y in range(23) for x in range(41)
+                      for k in (1, 3, 5)))
+    few = os.path.join(folder, "few.ppm")
+    subprocess.run([CONVERT, src, "-colors", "12", few], check=True)
+    return src, few
+
 
 PLUGIN_DIR = os.path.join(os.path.dirname(e2e.PROBE_EXE), "plugins")
 BIN_DIR = os.path.dirname(e2e.TOVIX_EXE)
-CM_COPY, CM_EXIT = 113, 24310
-NOTICE_LIST = 385
 
 
 def program_folder(root, name, plugins=(), shipped=(), extra=None):

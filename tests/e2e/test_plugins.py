@@ -2,13 +2,11 @@
 the checks of what a plug-in hands back, and its failures in the notice window."""
 # depths: 24
 # timeout: 500
-import struct
 
 import pictures as pic
 import plugintests as pt
-import tovixe2e as e2e
+from resource_ids import IDC_PROGRESS_CANCEL as PROGRESS_CANCEL
 
-PROGRESS_CANCEL = 256
 MB_STATIC = 0xFFFF
 
 

@@ -7,14 +7,8 @@ import os
 import struct
 import subprocess
 
-import pictures as pic
 import plugintests as pt
-
-CONVERT = "/usr/bin/convert"
-# An alpha channel running from opaque at the top to clear at the bottom.
-ALPHA = ["(", "-size", "41x23", "gradient:white-black", ")", "-alpha", "off",
-         "-compose", "CopyOpacity", "-composite"]
-
+from plugintests import ALPHA, CONVERT, dib_pixels, reference
 
 def exif_orientation(jpeg, value):
     """JPEG bytes with an APP1 segment holding EXIF orientation VALUE after the start marker."""
@@ -23,50 +17,11 @@ def exif_orientation(jpeg, value):
     return jpeg[:2] + app1 + jpeg[2:]
 
 
-def reference(path, options=()):
-    """ImageMagick's first picture in PATH over white: (width, height, top-down rows of
-    (r, g, b)). A PSD file holds its composite first, a GIF file its first frame."""
-    path += "[0]"
-    size = subprocess.run([CONVERT, path] + list(options) + ["-format", "%w %h", "info:"],
-                          capture_output=True, check=True).stdout.split()
-    w, h = int(size[0]), int(size[1])
-    raw = subprocess.run([CONVERT, path] + list(options) + ["-depth", "16", "-endian", "MSB", "rgba:-"],
-                         capture_output=True, check=True).stdout
-    px = [(v + 128) // 257 for v in struct.unpack(">%dH" % (len(raw) // 2), raw)]
-    rows = []
-    for y in range(h):
-        row = []
-        for x in range(w):
-            r, g, b, a = px[4 * (y * w + x):4 * (y * w + x) + 4]
-            row.append(tuple((c * a + 255 * (255 - a) + 127) // 255 for c in (r, g, b)))
-        rows.append(row)
-    return w, h, rows
-
-
-def dib_pixels(dib):
-    """Top-down rows of (r, g, b) of a copied DIB of 8 or 24 bits."""
-    table = dib.table() if dib.bits == 8 else None
-    out = []
-    for y in reversed(range(dib.height)):
-        row = dib.row(y)
-        if table:
-            out.append([table[i] for i in row])
-        else:
-            out.append([(row[3 * x + 2], row[3 * x + 1], row[3 * x]) for x in range(dib.width)])
-    return out
-
-
 class StbFilter(pt.PluginCase):
 
     def test_files_written_by_imagemagick_show_its_pixels(self):
         exe = pt.program_folder(self.root, "prog", shipped=["stbimage.plg"])
-        src = os.path.join(self.pics, "src.ppm")
-        with open(src, "wb") as f:
-            f.write(b"P6\n41 23\n255\n")
-            f.write(bytes(((x * 7 + y * 13) * k) & 255 for y in range(23) for x in range(41)
-                          for k in (1, 3, 5)))
-        few = os.path.join(self.pics, "few.ppm")
-        subprocess.run([CONVERT, src, "-colors", "12", few], check=True)
+        src, few = pt.sources(self.pics)
         # name, source, options, bits shown, tolerance, ImageMagick's reading options
         cases = [
             ("palette.png", few, ["PNG8:"], 8, 0, []),
