@@ -1,5 +1,6 @@
 #include "stbfilter.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -10,9 +11,32 @@
 #include "compose.h"
 #include "stb_image.h"
 
+extern "C" void* tovix_stbi_malloc(size_t n);
+extern "C" void* tovix_stbi_realloc(void* p, size_t n);
+extern "C" void tovix_stbi_free(void* p);
 extern "C" int tovix_stbi_info(const stbi_uc* buffer, int len, int format, int* x, int* y, int* comp);
 
 namespace {
+// The library's pixel buffer of bytes as a rows block of the program's, given up by the caller
+// on success. A fixed block is its own handle; the host's blocks are copied.
+HGLOBAL AdoptRows(void* px, size_t bytes) {
+#ifdef _WIN32
+  (void)bytes;
+  return static_cast<HGLOBAL>(px);
+#else
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  void* p = h ? GlobalLock(h) : nullptr;
+  if (!p) {
+    if (h) GlobalFree(h);
+    return nullptr;
+  }
+  std::memcpy(p, px, bytes);
+  GlobalUnlock(h);
+  std::free(px);
+  return h;
+#endif
+}
+
 // The load error codes of the plug-in interface.
 enum { kOk = 0, kAborted = 1, kUnknownType = 2, kBrokenFile = 3, kMemoryEmpty = 4, kMemoryError = 5 };
 
@@ -179,8 +203,10 @@ bool JpegTablesSound(const BYTE* d, size_t n) {
   bool progressive = false;
   size_t pos = 2;
   while (pos + 4 <= n) {
-    if (d[pos] != 0xFF) {
-      ++pos;  // entropy-coded data of a scan
+    if (d[pos] != 0xFF) {  // entropy-coded data of a scan
+      const void* ff = std::memchr(d + pos, 0xFF, n - pos);
+      if (!ff) break;
+      pos = static_cast<size_t>(static_cast<const BYTE*>(ff) - d);
       continue;
     }
     int marker = d[pos + 1];
@@ -296,7 +322,8 @@ void JfifDensity(const BYTE* d, size_t n, Density* dens) {
 
 struct Image {
   int w = 0, h = 0, comp = 0;
-  std::unique_ptr<BYTE, void (*)(void*)> px{nullptr, std::free};
+  size_t bytes = 0;  // the buffer's length
+  std::unique_ptr<BYTE, void (*)(void*)> px{nullptr, tovix_stbi_free};
 };
 
 BYTE Over(int c, int a) { return OverBackground(c, a); }
@@ -307,7 +334,7 @@ bool Orient(Image* im, int o) {
   const int w = im->w, h = im->h, c = im->comp;
   const bool swap = o >= 5;
   const int ow = swap ? h : w, oh = swap ? w : h;
-  BYTE* out = static_cast<BYTE*>(std::malloc(static_cast<size_t>(w) * h * c));
+  BYTE* out = static_cast<BYTE*>(tovix_stbi_malloc(static_cast<size_t>(w) * h * c));
   if (!out) return false;
   const BYTE* in = im->px.get();
   for (int y = 0; y < oh; ++y) {
@@ -327,6 +354,7 @@ bool Orient(Image* im, int o) {
   }
   im->px.reset(out);
   im->w = ow, im->h = oh;
+  im->bytes = static_cast<size_t>(w) * h * c;
   return true;
 }
 
@@ -376,7 +404,8 @@ bool MapToPalette(const Image& im, const Palette& pal, RGBQUAD table[256], BYTE*
 
 class Block {
  public:
-  explicit Block(SIZE_T bytes) : h_(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes)) {}
+  // No block for 0 bytes.
+  explicit Block(SIZE_T bytes) : h_(bytes ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes) : nullptr) {}
   ~Block() {
     if (p_) GlobalUnlock(h_);
     if (h_) GlobalFree(h_);
@@ -392,19 +421,114 @@ class Block {
     return h;
   }
   explicit operator bool() const { return h_ != nullptr; }
-  // Drops the block for a new one of bytes.
+  // Drops the block for a new one of bytes (none for 0).
   bool Reset(SIZE_T bytes) {
+    Adopt(bytes ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes) : nullptr);
+    return h_ != nullptr;
+  }
+  // Drops the block for h, unlocked.
+  void Adopt(HGLOBAL h) {
     if (p_) GlobalUnlock(h_);
     p_ = nullptr;
     if (h_) GlobalFree(h_);
-    h_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-    return h_ != nullptr;
+    h_ = h;
   }
 
  private:
   HGLOBAL h_;
   BYTE* p_ = nullptr;
 };
+
+// Four pixels of red, green, blue (12 bytes, as three little-endian words) to blue, green, red:
+// the bytes R0 G0 B0 R1 | G1 B1 R2 G2 | B2 R3 G3 B3 become B0 G0 R0 B1 | G1 R1 B2 G2 | R2 B3 G3 R3.
+inline void SwapRedBlue4(uint32_t w[3]) {
+  const uint32_t a = w[0], b = w[1], c = w[2];
+  w[0] = ((a >> 16) & 0xFF) | (a & 0xFF00) | ((a & 0xFF) << 16) | (((b >> 8) & 0xFF) << 24);
+  w[1] = (b & 0xFF) | ((a >> 24) << 8) | ((c & 0xFF) << 16) | (b & 0xFF000000u);
+  w[2] = ((b >> 16) & 0xFF) | ((c >> 24) << 8) | (c & 0xFF0000) | (((c >> 8) & 0xFF) << 24);
+}
+
+// Converts the library's top-down rows (comp bytes a pixel, w * comp bytes a row) into the
+// bottom-up DIB rows of depth bits (8: grey, 24: blue, green, red) and stride bytes, in the same
+// buffer, which is lengthened first when the rows grow. Pixels with alpha are composed.
+int ToDibRows(Image* im, int depth, DWORD stride, const StbProgress* progress) {
+  const int w = im->w, h = im->h, c = im->comp;
+  const size_t in = static_cast<size_t>(w) * c, out = stride, need = out * h;
+  if (need > im->bytes) {
+    BYTE* bigger = static_cast<BYTE*>(tovix_stbi_realloc(im->px.get(), need));
+    if (!bigger) return kMemoryEmpty;
+    im->px.release();
+    im->px.reset(bigger);
+    im->bytes = need;
+  }
+  BYTE* px = im->px.get();
+  const size_t pad = out - static_cast<size_t>(w) * (depth / 8);
+  // One row, from its place as decoded to its place as a top-down DIB row. Rows that shrink
+  // are done from the first on, rows that grow from the last on, each from its far end, so no
+  // byte is overwritten before it is read.
+  auto convert = [&](int y, bool backwards) {
+    const BYTE* s = px + static_cast<size_t>(y) * in;
+    BYTE* o = px + static_cast<size_t>(y) * out;
+    const int b = depth / 8;
+    if (backwards) std::memset(o + static_cast<size_t>(w) * b, 0, pad);
+    for (int i = 0; i < w; ++i) {
+      const int x = backwards ? w - 1 - i : i;
+      const BYTE* p = s + static_cast<size_t>(x) * c;
+      BYTE* q = o + static_cast<size_t>(x) * b;
+      if (c == 1) {
+        q[0] = p[0];
+      } else if (c == 2) {
+        q[0] = Over(p[0], p[1]);
+      } else {
+        const int a = c == 4 ? p[3] : 255;
+        const BYTE r = p[0], g = p[1], bl = p[2];
+        if (a == 255) {
+          q[0] = bl, q[1] = g, q[2] = r;
+        } else {
+          q[0] = Over(bl, a), q[1] = Over(g, a), q[2] = Over(r, a);
+        }
+      }
+    }
+    if (!backwards) std::memset(o + static_cast<size_t>(w) * (depth / 8), 0, pad);
+  };
+  if (c == 3 && out == in) {
+    // The usual case: colour rows without padding, swapped end for end as they are converted.
+    for (int y = 0; y < h / 2; ++y) {
+      BYTE* a = px + static_cast<size_t>(y) * out;
+      BYTE* z = px + static_cast<size_t>(h - 1 - y) * out;
+      size_t i = 0;
+      for (; i + 12 <= in; i += 12) {
+        uint32_t wa[3], wz[3];
+        std::memcpy(wa, a + i, 12);
+        std::memcpy(wz, z + i, 12);
+        SwapRedBlue4(wa);
+        SwapRedBlue4(wz);
+        std::memcpy(a + i, wz, 12);
+        std::memcpy(z + i, wa, 12);
+      }
+      for (; i < in; i += 3) {
+        const BYTE a0 = a[i], a1 = a[i + 1], a2 = a[i + 2];
+        a[i] = z[i + 2], a[i + 1] = z[i + 1], a[i + 2] = z[i];
+        z[i] = a2, z[i + 1] = a1, z[i + 2] = a0;
+      }
+      if ((y & 127) == 127 && Report(progress, h + 2 * y, 2 * h)) return kAborted;
+    }
+    if (h & 1) convert(h / 2, false);
+    return kOk;
+  }
+  if (out <= in) {
+    if (c != 1 || out != in)  // grey rows without padding are already what they become
+      for (int y = 0; y < h; ++y) convert(y, false);
+  } else {
+    for (int y = h - 1; y >= 0; --y) convert(y, true);
+  }
+  if (Report(progress, h + h / 2, 2 * h)) return kAborted;
+  for (int y = 0; y < h / 2; ++y) {
+    BYTE* a = px + static_cast<size_t>(y) * out;
+    std::swap_ranges(a, a + out, px + static_cast<size_t>(h - 1 - y) * out);
+  }
+  return kOk;
+}
 
 // The code of the library's last failure: its size limits and the memory are told apart from
 // damaged data.
@@ -447,6 +571,7 @@ int Decode(const BYTE* data, int n, StbFormat format, Image* im) {
   if (!px) return Failure();
   im->px.reset(static_cast<BYTE*>(px));
   im->w = w, im->h = h, im->comp = comp;
+  im->bytes = static_cast<size_t>(w) * h * comp;
   return kOk;
 }
 }  // namespace
@@ -545,11 +670,12 @@ int StbDecode(const BYTE* data, size_t n, const StbProgress* progress, HGLOBAL* 
   DWORD stride = static_cast<DWORD>((static_cast<unsigned long long>(im.w) * depth + 31) / 32 * 4);
   SIZE_T size = static_cast<SIZE_T>(stride) * im.h;
   Block hi(sizeof(BITMAPINFOHEADER) + (depth == 8 ? 256 * sizeof(RGBQUAD) : 0));
-  Block hb(size);
-  if (!hi || !hb) return kMemoryEmpty;
+  // Indices into the palette go to a block of their own; the other forms are made in place.
+  Block hb(pal.count ? size : 0);
+  if (!hi || (pal.count && !hb)) return kMemoryEmpty;
   BYTE* pi = hi.Lock();
-  BYTE* pb = hb.Lock();
-  if (!pi || !pb) return kMemoryError;
+  BYTE* pb = pal.count ? hb.Lock() : nullptr;
+  if (!pi || (pal.count && !pb)) return kMemoryError;
   RGBQUAD* table = reinterpret_cast<RGBQUAD*>(pi + sizeof(BITMAPINFOHEADER));
 
   const bool mapped = pal.count && MapToPalette(im, pal, table, pb, stride);
@@ -559,33 +685,17 @@ int StbDecode(const BYTE* data, size_t n, const StbProgress* progress, HGLOBAL* 
     outDepth = 24;
     stride = static_cast<DWORD>((static_cast<unsigned long long>(im.w) * 24 + 31) / 32 * 4);
     size = static_cast<SIZE_T>(stride) * im.h;
-    if (!hb.Reset(size)) return kMemoryEmpty;
-    if (!(pb = hb.Lock())) return kMemoryError;
   }
   if (!mapped) {
     if (outDepth == 8)
       for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
-    const int c = im.comp;
-    for (int y = 0; y < im.h; ++y) {
-      const BYTE* s = im.px.get() + static_cast<size_t>(y) * im.w * c;
-      BYTE* o = pb + static_cast<size_t>(im.h - 1 - y) * stride;
-      if (c == 1) {
-        std::memcpy(o, s, im.w);
-      } else if (c == 2) {
-        for (int x = 0; x < im.w; ++x, s += 2) o[x] = Over(s[0], s[1]);
-      } else if (c == 3) {
-        for (int x = 0; x < im.w; ++x, s += 3, o += 3) o[0] = s[2], o[1] = s[1], o[2] = s[0];
-      } else {
-        for (int x = 0; x < im.w; ++x, s += 4, o += 3) {
-          if (s[3] == 255) {
-            o[0] = s[2], o[1] = s[1], o[2] = s[0];
-          } else {
-            o[0] = Over(s[2], s[3]), o[1] = Over(s[1], s[3]), o[2] = Over(s[0], s[3]);
-          }
-        }
-      }
-      if ((y & 255) == 255 && Report(progress, im.h + y, 2 * im.h)) return kAborted;
-    }
+    // The decoded pixels become the rows block itself: converted and turned bottom-up in place.
+    hb.Reset(0);
+    if (int rc = ToDibRows(&im, outDepth, stride, progress)) return rc;
+    HGLOBAL rows = AdoptRows(im.px.get(), size);
+    if (!rows) return kMemoryEmpty;
+    im.px.release();
+    hb.Adopt(rows);
   }
 
   BITMAPINFOHEADER h{};

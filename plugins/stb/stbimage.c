@@ -1,10 +1,19 @@
 /* The stb_image decoders the filter uses, compiled into the plug-in. Bitmaps and PNM files are
    the program's own readers' work; sides are limited to what a picture can have. */
+#include <stddef.h>
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_BMP
 #define STBI_NO_PNM
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 32767
+/* The filter's allocator (stbfilter.cpp): the decoded pixels can become the picture's block. */
+void *tovix_stbi_malloc(size_t n);
+void *tovix_stbi_realloc(void *p, size_t n);
+void tovix_stbi_free(void *p);
+#define STBI_MALLOC(n) tovix_stbi_malloc(n)
+#define STBI_REALLOC(p, n) tovix_stbi_realloc(p, n)
+#define STBI_FREE(p) tovix_stbi_free(p)
 #include "stb_image.h"
 
 /* The size and channels of a file of one known format (0 PNG, 1 JPEG, 2 GIF, 3 TGA, 4 PSD,

@@ -177,6 +177,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"grey16.png", false, "-colorspace Gray -depth 16 PNG:", StbFormat::Png, 8, 37, 19, 0},
         Case{"rgb.png", false, "PNG24:", StbFormat::Png, 24, 37, 19, 0},
         Case{"rgb16.png", false, "-depth 16 PNG48:", StbFormat::Png, 24, 37, 19, 0},
+        // Widths of a multiple of 4: rows without padding, turned in place.
+        Case{"rgb40.png", false, "-sample 40x21! PNG24:", StbFormat::Png, 24, 40, 21, 0},
+        Case{"rgb40x20.png", false, "-sample 40x20! PNG24:", StbFormat::Png, 24, 40, 20, 0},
+        Case{"grey40.png", false, "-sample 40x21! -colorspace Gray PNG:", StbFormat::Png, 8, 40, 21, 0},
+        Case{"alpha40.png", false, "-sample 40x21! -alpha set -channel A -fx 'i/w' PNG32:", StbFormat::Png, 24, 40, 21, 0},
         Case{"interlaced.png", false, "-interlace PNG PNG24:", StbFormat::Png, 24, 37, 19, 0},
         Case{"alpha.png", false, ALPHA "PNG32:", StbFormat::Png, 24, 37, 19, 0},
         Case{"alpha16.png", false, ALPHA "-depth 16 PNG64:", StbFormat::Png, 24, 37, 19, 0},

@@ -1,0 +1,109 @@
+// The stb_image filter's decode against the library's own decode of the same file, in one
+// process, best of N: what the plug-in adds (reading the file, the DIB conversion, the copies)
+// beyond stb_image itself.
+//
+//   Windows (run under Wine): bench_stbfilter.exe PLUGIN FILE REPS   times the shipped .plg
+//   host:                     bench_stbfilter FILE REPS              times the portable half
+//
+// Prints "case<TAB>milliseconds" lines: library (stbi_load_from_memory of the file's bytes, built
+// with the plug-in's own flags), plugin_memory (GetPicture on the bytes in memory), plugin_file
+// (GetPicture on the path: what the viewer calls).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "stb_image.h"
+#ifdef _WIN32
+#include <windows.h>
+
+#include "tovixplg.h"
+#else
+#include "stbfilter.h"
+#endif
+
+namespace {
+double BestMs(int reps, const std::function<bool()>& run) {
+  double best = 1e30;
+  for (int i = 0; i < reps; ++i) {
+    auto t0 = std::chrono::steady_clock::now();
+    if (!run()) {
+      std::fprintf(stderr, "decode failed\n");
+      std::exit(1);
+    }
+    std::chrono::duration<double, std::milli> d = std::chrono::steady_clock::now() - t0;
+    if (d.count() < best) best = d.count();
+  }
+  return best;
+}
+
+std::vector<unsigned char> ReadFile(const char* path) {
+  std::vector<unsigned char> data;
+  if (std::FILE* f = std::fopen(path, "rb")) {
+    unsigned char buf[1 << 16];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) data.insert(data.end(), buf, buf + n);
+    std::fclose(f);
+  }
+  return data;
+}
+
+bool Library(const std::vector<unsigned char>& data) {
+  int w, h, c;
+  stbi_uc* px = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &c, 0);
+  if (!px) return false;
+  stbi_image_free(px);
+  return true;
+}
+
+void Free(HGLOBAL info, HGLOBAL bits) {
+  GlobalFree(info);
+  GlobalFree(bits);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+  if (argc < 4) return 2;
+  const char* file = argv[2];
+  const int reps = std::atoi(argv[3]);
+  HMODULE plugin = LoadLibraryA(argv[1]);
+  auto getPicture = plugin ? reinterpret_cast<GetPictureProc>(reinterpret_cast<void*>(GetProcAddress(plugin, "GetPicture"))) : nullptr;
+  if (!getPicture) return 2;
+  auto decode = [&](const char* buf, LONG len, UINT flag) {
+    HGLOBAL info = nullptr, bits = nullptr;
+    if (getPicture(buf, len, flag, &info, &bits, nullptr, 0) != 0) return false;
+    Free(info, bits);
+    return true;
+  };
+#else
+  if (argc < 3) return 2;
+  const char* file = argv[1];
+  const int reps = std::atoi(argv[2]);
+#endif
+  std::vector<unsigned char> data = ReadFile(file);
+  if (data.empty()) return 2;
+  std::printf("library\t%.2f\n", BestMs(reps, [&] { return Library(data); }));
+#ifdef _WIN32
+  std::printf("plugin_memory\t%.2f\n", BestMs(reps, [&] {
+    return decode(reinterpret_cast<const char*>(data.data()), static_cast<LONG>(data.size()), TOVIX_FROM_MEMORY);
+  }));
+  std::printf("plugin_file\t%.2f\n", BestMs(reps, [&] { return decode(file, 0, TOVIX_FROM_FILE); }));
+#else
+  std::printf("plugin_memory\t%.2f\n", BestMs(reps, [&] {
+    HGLOBAL info = nullptr, bits = nullptr;
+    if (StbDecode(data.data(), data.size(), nullptr, &info, &bits) != 0) return false;
+    Free(info, bits);
+    return true;
+  }));
+  std::printf("plugin_file\t%.2f\n", BestMs(reps, [&] {
+    std::vector<unsigned char> copy = ReadFile(file);  // as the plug-in reads a file first
+    HGLOBAL info = nullptr, bits = nullptr;
+    if (StbDecode(copy.data(), copy.size(), nullptr, &info, &bits) != 0) return false;
+    Free(info, bits);
+    return true;
+  }));
+#endif
+  std::fflush(stdout);
+  return 0;
+}
