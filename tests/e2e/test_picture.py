@@ -265,6 +265,54 @@ class PictureWindowOn24Bits(e2e.TovixTestCase):
         self.until("refitted to x1.5", lambda: self.size(h, "client") == (960, 720))
         self.exit(prog)
 
+    def test_windows_opened_inside_earlier_ones_show_their_pictures_on_the_screen(self):
+        # Each later window lies wholly inside the earlier ones (the cascade moves a few
+        # pixels, the pictures shrink by more), in every menu mode.
+        colours = {"big.bmp": (250, 20, 20), "mid.bmp": (20, 250, 20), "small.bmp": (20, 20, 250),
+                   "tiny.bmp": (250, 250, 20)}
+        sizes = {"big.bmp": (700, 500), "mid.bmp": (400, 300), "small.bmp": (200, 150),
+                 "tiny.bmp": (100, 60)}
+        names = list(sizes)
+        for n in names:
+            w, h = sizes[n]
+            pic.write_bmp(self.path(n), w, h, 24, [[colours[n]] * w] * h)
+        for mode in (0, 1, 2, 3):
+            with self.subTest(menu_mode=mode):
+                self.session.end_programs()
+                self.ini.write({"Display": {"MenuBar": mode}})
+                prog, wins = self.open(*names)
+                rects = [self.probe.rect(wins[n]) for n in names]
+                for i, (outer, inner) in enumerate(zip(rects, rects[1:])):
+                    ol, ot, orr, ob = outer["window"]
+                    il, it, ir, ib = inner["window"]
+                    self.assertTrue(ol <= il and ot <= it and ir <= orr and ib <= ob,
+                                    "%s lies inside %s" % (names[i + 1], names[i]))
+
+                bad = []
+
+                def right():
+                    """Every 7th pixel of each window's client area outside the later windows
+                    shows its picture (centred where the window is wider than the picture)."""
+                    screen = pic.Screen(self.screenshot("nested-mode%d" % mode), self.session.tmp)
+                    bad[:] = []
+                    for i, n in enumerate(names):
+                        l, t, r, b = rects[i]["client"]
+                        pw, ph = sizes[n]
+                        l += max(r - l - pw + 1, 0) >> 1
+                        t += max(b - t - ph + 1, 0) >> 1
+                        later = [rc["window"] for rc in rects[i + 1:]]
+                        for y in range(t, min(b, t + ph), 7):
+                            for x in range(l, min(r, l + pw), 7):
+                                if any(a <= x < c and u <= y < d for a, u, c, d in later):
+                                    continue
+                                if screen.pixel(x, y) != colours[n]:
+                                    bad.append((n, x, y, screen.pixel(x, y)))
+                    return not bad
+
+                self.until("every window shows its picture", right, timeout=30, interval=1)
+                self.assertEqual(bad, [])
+                self.exit(prog)
+
     def test_the_33rd_window_is_placed_where_the_first_was(self):
         names = ["p%02d.bmp" % i for i in range(33)]
         for n in names:

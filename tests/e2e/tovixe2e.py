@@ -268,12 +268,18 @@ def _watchdog_main():
 
 
 class Xvfb:
+    """A private X server without a drawn pointer. Its screen is also a file (-fbdir), and the
+    screenshots are read from there: a GetImage of the root window (what xwd -root does)
+    answers black for Wine windows that lie wholly inside an earlier window, although the
+    screen holds their pixels."""
+
     def __init__(self, depth):
         r, w = os.pipe()
         self.log = tempfile.TemporaryFile()
+        self.fbdir = tempfile.mkdtemp(prefix="tovix-xvfb-")
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(w), "-screen", "0", "%sx%d" % (SCREEN, depth),
-             "-nolisten", "tcp", "-noreset"],
+             "-fbdir", self.fbdir, "-nocursor", "-nolisten", "tcp", "-noreset"],
             pass_fds=(w,), stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
         os.close(w)
         self.display = None
@@ -309,6 +315,11 @@ class Xvfb:
         except subprocess.TimeoutExpired:
             pass
         self.log.close()
+        shutil.rmtree(self.fbdir, ignore_errors=True)
+
+    def framebuffer(self):
+        """The path of the screen's memory, an XWD image with the installed colormap."""
+        return os.path.join(self.fbdir, "Xvfb_screen0")
 
 
 class Program:
@@ -762,12 +773,10 @@ class Session:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30, check=True)
 
     def screenshot(self, path):
-        """Writes the X screen as a PNG to PATH (through xwd, which carries the colormap)."""
+        """Writes the X screen as a PNG to PATH: a copy of the server's screen memory, which is
+        what a display of it shows (colormap included on an 8-bit screen)."""
         xwd = os.path.join(self.tmp, "screen.xwd")
-        env = dict(os.environ, DISPLAY=self.display)
-        with open(xwd, "wb") as f:
-            subprocess.run(["xwd", "-root", "-silent"], env=env, stdout=f,
-                           stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, timeout=60, check=True)
+        shutil.copyfile(self.xvfb.framebuffer(), xwd)
         os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
         subprocess.run(["/usr/bin/convert", "xwd:" + xwd, "png:" + path], stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60, check=True)
