@@ -202,3 +202,41 @@ def adjust_preview(width, height, xppm, yppm, box_w, box_h):
     box_w, box_h = max(box_w, 1), max(box_h, 1)
     fx, fy = max(_int16(div(box_w * 256, width)), 1), max(_int16(div(box_h * 256, height)), 1)
     return max((width * fx) >> 8, 1), max((height * fy) >> 8, 1)
+
+
+def glyph_shapes(rows):
+    """The distinct shapes of the dark marks on a light area (top-down rows of (r, g, b)), cut
+    into lines at the rows without ink and into marks at the columns without ink. Text drawn
+    with a font that has its characters gives many shapes; text of missing glyphs gives the same
+    box again and again."""
+    ink = [[sum(p) < 3 * 110 for p in row] for row in rows]
+    shapes, top = set(), None
+    for y in range(len(ink) + 1):
+        inked = y < len(ink) and any(ink[y])
+        if inked and top is None:
+            top = y
+        elif not inked and top is not None:
+            shapes |= _marks(ink[top:y])
+            top = None
+    return shapes
+
+
+def _marks(line):
+    width = len(line[0])
+    marks, start = set(), None
+    for x in range(width + 1):
+        col = x < width and any(r[x] for r in line)
+        if col and start is None:
+            start = x
+        elif not col and start is not None:
+            cols = [tuple(r[c] for r in line) for c in range(start, x)]
+            used = [y for y in range(len(line)) if any(c[y] for c in cols)]
+            marks.add(tuple(c[used[0]:used[-1] + 1] for c in cols))
+            start = None
+    return marks
+
+
+def light_share(rows):
+    """The share of pixels in the rows that are light (a drawn menu, not a black rectangle)."""
+    px = [p for row in rows for p in row]
+    return sum(1 for p in px if sum(p) > 3 * 160) / max(len(px), 1)

@@ -28,6 +28,21 @@ class RunCommand(unittest.TestCase):
                                      stdout=subprocess.PIPE, timeout=60, check=True)
             self.assertGreater(int(colours.stdout), 200)
 
+    def test_a_users_prefix_gets_the_fonts_the_tests_use(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            prefix = os.path.join(tmp, "user-prefix")
+            env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+            cmd = [sys.executable, os.path.join(e2e.HERE, "tovixe2e.py"), "fonts", prefix]
+            done = subprocess.run(cmd, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                                  timeout=400)
+            self.assertEqual(done.returncode, 0, done.stderr.decode(errors="replace"))
+            e2e._run([e2e.WINESERVER, "-w"], e2e.base_env(prefix), 60)
+            fonts = os.listdir(os.path.join(prefix, "drive_c", "windows", "Fonts"))
+            self.assertIn("marlett.ttf", [f.lower() for f in fonts])
+            with open(os.path.join(prefix, "system.reg"), encoding="utf-8", errors="replace") as f:
+                reg = f.read()
+            self.assertIn('"MS UI Gothic"="VL PGothic"', reg)
+
 
 if __name__ == "__main__":
     unittest.main()

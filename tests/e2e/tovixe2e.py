@@ -19,6 +19,7 @@ Environment (set by CTest): TOVIX_EXE, TOVIX_PROBE, TOVIX_FIXTURE, TOVIX_BUILD_D
 live in TOVIX_WINE_DIR (default <repo>/build/wine).
 
 The module is also a command:  tovixe2e.py prefix PATH [--no-desktop]   makes a prefix;
+tovixe2e.py fonts PREFIX   gives a user's prefix the tests' fonts and Japanese substitutes;
 tovixe2e.py run [--screenshot PNG] FILE...   runs tovix.exe headless (the run command).
 """
 
@@ -47,7 +48,7 @@ FONTS = "/usr/share/wine/fonts"
 DESKTOP = "Tovix"
 SCREEN = "1024x768"
 # Bumped whenever the prefix set-up changes, so that old prefixes are made again.
-PREFIX_VERSION = "3"
+PREFIX_VERSION = "4"
 
 WM_CLOSE = 0x10
 WM_COMMAND = 0x111
@@ -125,6 +126,65 @@ def _desktop_reg(path):
                 % (DESKTOP, SCREEN))
 
 
+# The Japanese face names the program and Wine's own dialogs ask for, answered by Debian's VL
+# Gothic (fonts-vlgothic): without a substitute a request for them falls back by character
+# set, to whatever font the system's font configuration offers first.
+FONT_SUBSTITUTES = {
+    "ＭＳ Ｐゴシック": "VL PGothic", "ＭＳ ゴシック": "VL Gothic", "MS PGothic": "VL PGothic",
+    "MS Gothic": "VL Gothic", "MS UI Gothic": "VL PGothic",
+}
+
+
+def _fonts_reg(path):
+    """The font substitutes as a registry file (UTF-16: the names are not ASCII)."""
+    lines = ["Windows Registry Editor Version 5.00", "",
+             "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]"]
+    lines += ['"%s"="%s"' % kv for kv in FONT_SUBSTITUTES.items()]
+    with open(path, "w", encoding="utf-16", newline="\r\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def install_fonts(prefix, env, log=None, wait=True):
+    """Gives PREFIX what the tests' prefixes have for drawing: Wine's own fonts in the Windows
+    font folder (captions need Marlett) and the Japanese substitutes. Returns regedit's code.
+    WAIT: let the wineserver end, which writes the registry to disk (not for a user's prefix,
+    whose server may be serving other programs: it has the values already)."""
+    fonts = os.path.join(prefix, "drive_c", "windows", "Fonts")
+    os.makedirs(fonts, exist_ok=True)
+    if os.path.isdir(FONTS):
+        for name in os.listdir(FONTS):
+            if name.lower().endswith(".ttf") and not os.path.exists(os.path.join(fonts, name)):
+                shutil.copy(os.path.join(FONTS, name), fonts)
+    reg = os.path.join(prefix, "drive_c", "tovix-fonts.reg")
+    _fonts_reg(reg)
+    try:
+        return _run([WINE, "regedit", "/S", "C:\\tovix-fonts.reg"], env, 120, log)
+    finally:
+        if wait:
+            _run([WINESERVER, "-w"], env, 120, log)
+        os.unlink(reg)
+
+
+def user_prefix_fonts(prefix):
+    """install_fonts for the user's own prefix, once per set-up version (the run command with
+    a display). The user's display and language are kept."""
+    mark = os.path.join(prefix, ".tovix-fonts")
+    try:
+        with open(mark) as f:
+            if f.read().strip() == PREFIX_VERSION:
+                return 0
+    except OSError:
+        pass
+    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG=os.environ.get("WINEDEBUG", "-all"))
+    if not os.path.isdir(os.path.join(prefix, "drive_c")):
+        _run(["wineboot", "-i"], env, 300)
+    rc = install_fonts(prefix, env, wait=False)
+    if rc == 0:
+        with open(mark, "w") as f:
+            f.write(PREFIX_VERSION + "\n")
+    return rc
+
+
 def _plain_reg(path):
     with open(path, "w", encoding="ascii", newline="\r\n") as f:
         f.write("REGEDIT4\n\n")
@@ -150,12 +210,8 @@ def _make_prefix(prefix, desktop):
         if _run(["wineboot", "-i"], env, 300, log) != 0:
             raise HarnessError("wineboot -i failed for %s (see %s.log)" % (prefix, prefix))
         _run([WINESERVER, "-w"], env, 120, log)
-        fonts = os.path.join(prefix, "drive_c", "windows", "Fonts")
-        os.makedirs(fonts, exist_ok=True)
-        if os.path.isdir(FONTS):
-            for name in os.listdir(FONTS):
-                if name.lower().endswith(".ttf"):
-                    shutil.copy(os.path.join(FONTS, name), fonts)
+        if install_fonts(prefix, env, log) != 0:
+            raise HarnessError("regedit (fonts) failed for %s (see %s.log)" % (prefix, prefix))
         reg = os.path.join(prefix, "drive_c", "tovix-setup.reg")
         (_desktop_reg if desktop else _plain_reg)(reg)
         rc = _run([WINE, "regedit", "/S", "C:\\tovix-setup.reg"], env, 120, log)
@@ -886,12 +942,15 @@ def main(argv):
     if argv[:1] == ["prefix"] and len(argv) >= 2:
         ensure_prefix(argv[1], desktop="--no-desktop" not in argv)
         return 0
+    if argv[:1] == ["fonts"] and len(argv) == 2:
+        return user_prefix_fonts(argv[1])
     if argv[:1] == ["run"]:
         args, shot = argv[1:], os.path.join(ROOT, "build", "screenshot.png")
         if args[:1] == ["--screenshot"]:
             shot, args = args[1], args[2:]
         return run_headless(args, shot)
-    sys.stderr.write("usage: tovixe2e.py prefix PATH [--no-desktop] | run [--screenshot PNG] FILE...\n")
+    sys.stderr.write("usage: tovixe2e.py prefix PATH [--no-desktop] | fonts PREFIX"
+                     " | run [--screenshot PNG] FILE...\n")
     return 2
 
 
