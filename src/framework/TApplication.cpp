@@ -31,11 +31,24 @@ bool TApplication::IdleAction(long) { return false; }
 bool TApplication::ProcessMessage(MSG& msg) {
   for (HWND dlg : Modeless)
     if (IsWindow(dlg) && IsDialogMessageA(dlg, &msg)) return true;
+  const bool keyDown = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+  const bool keyUp = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+  if (keyDown && msg.wParam == VK_MENU && !(msg.lParam & (1L << 30))) AltServedAccelerator = false;
   if (Accelerators && msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
     // Accelerators go to the active window when it is one of ours, else to the main window.
     HWND target = GetActiveWindow();
     if (!TWindow::FromHandle(target) && MainWin) target = MainWin->GetHandle();
-    if (target && TranslateAcceleratorA(target, Accelerators, &msg)) return true;
+    if (target && TranslateAcceleratorA(target, Accelerators, &msg)) {
+      if (keyDown && GetKeyState(VK_MENU) < 0) AltServedAccelerator = true;
+      return true;
+    }
+  }
+  // An Alt press that served an accelerator (Alt + keypad plus) is not a menu key. The window's
+  // default handling never saw the chord's key, which the accelerator took, so on the release
+  // of Alt it would enter the menu bar; Windows itself does not after a chord.
+  if (keyUp && msg.wParam == VK_MENU && AltServedAccelerator) {
+    AltServedAccelerator = false;
+    return true;
   }
   TranslateMessage(&msg);
   DispatchMessageA(&msg);

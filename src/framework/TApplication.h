@@ -59,5 +59,6 @@ class TApplication {
   HACCEL Accelerators = nullptr;
   std::vector<HWND> Modeless;
   bool Ctl3d = false;
+  bool AltServedAccelerator = false;  // since Alt went down, an accelerator used the press
   static TApplication* Instance;
 };

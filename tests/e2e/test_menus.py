@@ -24,7 +24,9 @@ class MenuModes(e2e.TovixTestCase):
         os.makedirs(self.dir)
 
 
-    def start_with_mode(self, mode, *names):
+    def start_with_mode(self, mode, *names, ended=None):
+        """The picture windows of a program started in menu mode MODE; it is ended after the
+        test, or by ENDED.append(end), which the caller calls."""
         self.ini.write({"Display": {"MenuBar": str(mode)}})
         files = [bmpfixture.write_bmp24(os.path.join(self.dir, n), 200, 150) for n in names or ["p.bmp"]]
         prog = self.start_tovix(*[e2e.winpath(f) for f in files])
@@ -32,7 +34,10 @@ class MenuModes(e2e.TovixTestCase):
         self.until("%d picture windows" % len(files),
                    lambda: len(self.probe.find("TovixSMWPic")) == len(files))
         pics = self.probe.find("TovixSMWPic")
-        self.addCleanup(self.end, prog, main)
+        if ended is None:
+            self.addCleanup(self.end, prog, main)
+        else:
+            ended.append(lambda: self.end(prog, main))
         return pics
 
     def end(self, prog, main):
@@ -112,6 +117,35 @@ class MenuModes(e2e.TovixTestCase):
         # The mouse is outside: the smart-menu timer takes the menu away.
         self.until("menu gone", lambda: not self.has_menu(pic))
         self.assertEqual(self.probe.gui(pic)["flags"] & GUI_INMENUMODE, 0)
+
+    def test_alt_used_by_an_accelerator_is_not_a_menu_key(self):
+        # Zoom is Alt + keypad plus; on the release of Alt the menu must stay out of the way:
+        # the next key reaches the picture window (Ctrl+Insert copies) in every menu mode.
+        for mode in (0, 2, 3):
+            with self.subTest(menu_mode=mode):
+                end = []
+                pic, = self.start_with_mode(mode, ended=end)
+                self.addCleanup(end[0])
+                # The pointer rests on the picture, below the smart menu's strip.
+                left, top, right, bottom = self.client(pic)
+                self.session.xdotool("mousemove", (left + right) // 2, bottom - 20)
+                self.probe.foreground(pic)
+                self.until("picture active", lambda: self.probe.info(pic)["foreground"] == "1")
+                self.assertTrue(self.probe.clip_empty())
+                self.session.xdotool("key", "alt+KP_Add")
+                self.until("zoomed", lambda: self.probe.caption(pic).endswith("x1.5"))
+                self.session.xdotool("key", "ctrl+Insert")
+                self.until("the copy after the zoom", lambda: 8 in self.probe.clip_formats())
+                self.assertEqual(self.probe.gui(pic)["flags"] & GUI_INMENUMODE, 0)
+                self.assertEqual(self.has_menu(pic), mode == 2)
+                if mode == 2:
+                    # Alt alone still opens the menu bar.
+                    self.session.xdotool("key", "alt")
+                    self.until("menu bar tracked after a lone Alt",
+                               lambda: self.probe.gui(pic)["flags"] & GUI_INMENUMODE)
+                    self.session.xdotool("key", "Escape", "Escape")
+                end[0]()
+                self.wait_gone(pic)
 
     def test_right_button_shows_the_whole_menu_as_one_popup(self):
         pic, = self.start_with_mode(1)

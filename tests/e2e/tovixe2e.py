@@ -555,6 +555,9 @@ class Probe:
     def clip_formats(self):
         return {int(f[0]): (f[1] if len(f) > 1 else "") for f in self.lines("clip", "formats")}
 
+    def clip_empty(self):
+        return self.run("clip", "empty")[0] == 0
+
     def clip_text(self):
         """The CF_TEXT bytes (in the clipboard's ANSI code page), or None."""
         rc, out = self.run("clip", "text")

@@ -415,6 +415,8 @@ static int cmd_clip(int argc, char **argv)
             GlobalUnlock(h);
         } else
             rc = 1;
+    } else if (strcmp(argv[0], "empty") == 0) {
+        rc = EmptyClipboard() ? 0 : 3;
     } else if (strcmp(argv[0], "dib") == 0 && argc > 1) {
         HANDLE h = GetClipboardData(CF_DIB);
         const void *p = h ? GlobalLock(h) : NULL;
