@@ -36,7 +36,7 @@ void MeasureScreen() {
   Screen.VScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
   Screen.HScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
   Screen.CaptionHeight = GetSystemMetrics(SM_CYCAPTION);
-  Screen.MenuHeight = GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYBORDER);
+  Screen.MenuBarHeight = GetSystemMetrics(SM_CYMENU);
   Screen.MinWidth = GetSystemMetrics(SM_CXMIN);
   Screen.MinHeight = GetSystemMetrics(SM_CYMIN);
   // The sizing frame is wider than SM_CXFRAME by the padded border on current Windows; without it

@@ -8,7 +8,7 @@ struct TScreenMetrics {
   int RasterCaps = 0;
   int VScrollWidth = 0, HScrollHeight = 0;
   int CaptionHeight = 0;
-  int MenuHeight = 0;  // menu bar plus a border
+  int MenuBarHeight = 0;  // what a one-line menu bar takes from a window's height
   int MinWidth = 0, MinHeight = 0;
   int FrameWidth = 0, FrameHeight = 0;
 };

@@ -27,7 +27,7 @@ void CascadePosition(int n, int step, const TWorkArea& work, int& x, int& y) {
 void OuterSize(int displayW, int displayH, bool withMenu, const TFrameMetrics& m, int& w, int& h) {
   h = displayH + m.captionHeight + 2 * m.frameHeight;
   w = displayW + 2 * m.frameWidth;
-  if (withMenu) h += m.menuHeight + 1;
+  if (withMenu) h += m.menuHeight;
 }
 
 void ClampPictureWindow(int& x, int& y, int& w, int& h, const TWorkArea& work, const TFrameMetrics& m) {

@@ -31,7 +31,8 @@ void CascadePosition(int n, int step, const TWorkArea& work, int& x, int& y);
 struct TFrameMetrics {
   int frameWidth, frameHeight;  // sizing frame
   int vScrollWidth, hScrollHeight;
-  int captionHeight, menuHeight;
+  int captionHeight;
+  int menuHeight;  // a one-line menu bar, its lower border line included (SM_CYMENU)
   int minWidth, minHeight;
 };
 

@@ -27,7 +27,7 @@ void ComputeCascadeStep() {
 namespace {
 TFrameMetrics Metrics() {
   return {Screen.FrameWidth, Screen.FrameHeight, Screen.VScrollWidth, Screen.HScrollHeight,
-          Screen.CaptionHeight, Screen.MenuHeight, Screen.MinWidth, Screen.MinHeight};
+          Screen.CaptionHeight, Screen.MenuBarHeight, Screen.MinWidth, Screen.MinHeight};
 }
 
 bool IsKeyDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
@@ -219,7 +219,11 @@ LRESULT TPictureWin::EvSize(WPARAM wp, LPARAM) {
     for (int step = 0; step < 16; ++step) {
       RECT c, r;
       GetClientRect(HWindow, &c);
-      int ch = c.bottom + (Scroller.XRange != 0 ? Screen.HScrollHeight - 1 : 0);
+      // The horizontal bar's height counts as the picture's: a bar that a range needs stays,
+      // but the first size arrives while the window is still being made, with both bars
+      // showing before any range is set, and those go. A Win32 bar takes exactly its metric.
+      int ch = c.bottom;
+      if (GetWindowLongA(HWindow, GWL_STYLE) & WS_HSCROLL) ch += Screen.HScrollHeight;
       if (ch >= DisplayHeight) break;
       GetWindowRect(HWindow, &r);
       int h = (r.bottom - r.top) + (DisplayHeight - ch);

@@ -58,9 +58,9 @@ class MenuModes(e2e.TovixTestCase):
         pics = self.start_with_mode(2, "a.bmp", "b.bmp")
         for pic in pics:
             self.assertEqual(self.menu_texts(pic), POPUPS)
-            # The window grew so that the picture height fits under the menu bar.
+            # The window fits the picture and its menu bar exactly.
             left, top, right, bottom = self.client(pic)
-            self.assertGreaterEqual(bottom - top, 150)
+            self.assertEqual((right - left, bottom - top), (200, 150))
 
     def test_mode_1_menu_bar_only_while_maximised(self):
         pic, = self.start_with_mode(1)

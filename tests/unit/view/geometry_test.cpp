@@ -70,7 +70,7 @@ TEST(Placement, ClampKeepsWindowsInTheWorkArea) {
   EXPECT_EQ(w, 648);
   EXPECT_EQ(h, 480 + 19 + 8);
   OuterSize(640, 480, true, kMetrics, w, h);
-  EXPECT_EQ(h, 480 + 19 + 8 + 21);
+  EXPECT_EQ(h, 480 + 19 + 8 + 20);
 }
 
 TEST(Scrolling, RangesAccountForTheBarsTheyBring) {
