@@ -96,12 +96,12 @@ HWND FindOtherOwnWindow(const char* prefix, HWND except, bool orMinimised) {
   return orMinimised ? firstIconic : nullptr;
 }
 
-HICON SetWindowIconFrom(HWND window, HBITMAP color, HBITMAP mask, HICON previous) {
+HICON SetWindowIconFrom(HWND window, HBITMAP color, HBITMAP mask, HICON previous, IconSlot slot) {
   ICONINFO ii{TRUE, 0, 0, mask, color};
   HICON icon = CreateIconIndirect(&ii);
   if (!icon) return previous;
-  SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  if (slot != IconSlot::Small) SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  if (slot != IconSlot::Big) SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
   if (previous) DestroyIcon(previous);
   return icon;
 }

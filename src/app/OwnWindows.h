@@ -37,6 +37,8 @@ bool IsOwnWindow(HWND h, const char* prefix);
 HWND FindOtherOwnWindow(const char* prefix, HWND except, bool orMinimised);
 
 // Makes an icon of a colour bitmap and its mask (both stay the caller's), gives it to the
-// window as its big and small icon, destroys previous and returns the new icon (previous when
-// none could be made).
-HICON SetWindowIconFrom(HWND window, HBITMAP color, HBITMAP mask, HICON previous);
+// window as its big and small icon or as one of them, destroys previous and returns the new
+// icon (previous when none could be made).
+enum class IconSlot { Both, Big, Small };
+HICON SetWindowIconFrom(HWND window, HBITMAP color, HBITMAP mask, HICON previous,
+                        IconSlot slot = IconSlot::Both);

@@ -54,7 +54,10 @@ END_RESPONSE_TABLE;
 TOXMainWin::TOXMainWin(const char* title) : TPictureWin(nullptr, nullptr, title) {
   LoadDepth = 0;
   ComputeCascadeStep();
-  Attr.Style = WS_MINIMIZE | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  // Made hidden and then minimised by the application's show command, so that the platform
+  // puts the icon where minimised windows go (bottom left of the work area without a taskbar);
+  // a window made with WS_MINIMIZE would sit at 0,0 over the pictures' captions.
+  Attr.Style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   Attr.X = Attr.Y = 0;
   Attr.W = 160;
   Attr.H = 32;
@@ -78,14 +81,19 @@ TOXMainWin::~TOXMainWin() {
   WriteProfileInt(Profile(), "Display", "Mode", Settings.DisplayMode);
   if (EyeBitmap) DeleteObject(EyeBitmap);
   EyeBitmap = nullptr;
+  if (EyeSmallBitmap) DeleteObject(EyeSmallBitmap);
+  EyeSmallBitmap = nullptr;
   if (FixedPalette) DeleteObject(FixedPalette);
   FixedPalette = nullptr;
   if (EyeIcon) DestroyIcon(EyeIcon);
+  if (EyeSmallIcon) DestroyIcon(EyeSmallIcon);
 }
 
 void TOXMainWin::GetWindowClass(WNDCLASSEXA& wc) const {
   TPictureWin::GetWindowClass(wc);
   wc.hIcon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_TOVIX));
+  wc.hIconSm = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_TOVIX), IMAGE_ICON,
+                                             16, 16, LR_DEFAULTCOLOR));
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
 }
 
@@ -277,35 +285,54 @@ bool TOXMainWin::AnimateEye() {
   return Eye.Busy();
 }
 
-// The platform draws minimised windows itself: the eye goes into the window's icon, at (15, 5)
-// of the program's icon.
-void TOXMainWin::DrawEyeFrame(int x) {
+namespace {
+// The program's icon drawn at SIZE with frame FRAME of STRIP (frames of w x h side by side)
+// put at (x, y), opaque; the color bitmap and the mask go to the caller (both null on failure).
+bool ComposeEyeIcon(int size, HBITMAP strip, int w, int h, int frame, int x, int y, HBITMAP& color,
+                    HBITMAP& mask) {
+  color = mask = nullptr;
   HICON base = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_TOVIX), IMAGE_ICON,
-                                             32, 32, LR_DEFAULTCOLOR));
-  if (!base) return;
+                                             size, size, LR_DEFAULTCOLOR));
+  if (!base) return false;
   ICONINFO ii;
   if (!GetIconInfo(base, &ii)) {
     DestroyIcon(base);
-    return;
+    return false;
   }
   HDC screen = GetDC(nullptr);
   HDC dst = CreateCompatibleDC(screen), src = CreateCompatibleDC(screen);
-  HBITMAP color = CreateCompatibleBitmap(screen, 32, 32);
+  color = CreateCompatibleBitmap(screen, size, size);
   HGDIOBJ oldDst = SelectObject(dst, color);
   HGDIOBJ oldSrc = SelectObject(src, ii.hbmColor);
-  BitBlt(dst, 0, 0, 32, 32, src, 0, 0, SRCCOPY);
-  SelectObject(src, EyeBitmap);
-  BitBlt(dst, 15, 5, 16, 16, src, x, 0, SRCCOPY);
+  BitBlt(dst, 0, 0, size, size, src, 0, 0, SRCCOPY);
+  SelectObject(src, strip);
+  BitBlt(dst, x, y, w, h, src, frame * w, 0, SRCCOPY);
   SelectObject(src, ii.hbmMask);
-  PatBlt(src, 15, 5, 16, 16, BLACKNESS);  // the eye is opaque
+  PatBlt(src, x, y, w, h, BLACKNESS);  // the eye is opaque
   SelectObject(src, oldSrc);
   SelectObject(dst, oldDst);
   DeleteDC(src);
   DeleteDC(dst);
   ReleaseDC(nullptr, screen);
-  EyeIcon = SetWindowIconFrom(HWindow, color, ii.hbmMask, EyeIcon);
-  DeleteObject(color);
-  DeleteObject(ii.hbmMask);
+  mask = ii.hbmMask;
   if (ii.hbmColor) DeleteObject(ii.hbmColor);
   DestroyIcon(base);
+  return true;
+}
+}  // namespace
+
+// The platform draws minimised windows itself: the eye goes into the window's icons, at (15, 5)
+// of the 32 x 32 one and, in frames drawn for that size, at (5, 3) of the 16 x 16 one that the
+// caption and the task bar show. X is the frame's place in the 16-pixel strip.
+void TOXMainWin::DrawEyeFrame(int x) {
+  const int frame = x / 16;
+  HBITMAP color, mask;
+  if (ComposeEyeIcon(32, EyeBitmap, 16, 16, frame, 15, 5, color, mask))
+    EyeIcon = SetWindowIconFrom(HWindow, color, mask, EyeIcon, EyeSmallBitmap ? IconSlot::Big : IconSlot::Both);
+  if (color) DeleteObject(color);
+  if (mask) DeleteObject(mask);
+  if (EyeSmallBitmap && ComposeEyeIcon(16, EyeSmallBitmap, 10, 6, frame, 5, 3, color, mask))
+    EyeSmallIcon = SetWindowIconFrom(HWindow, color, mask, EyeSmallIcon, IconSlot::Small);
+  if (color) DeleteObject(color);
+  if (mask) DeleteObject(mask);
 }

@@ -51,7 +51,7 @@ class TOXMainWin : public TPictureWin {
   HWND LastActivated = nullptr;  // the picture window whose caption stays active meanwhile
   const char* CurrentMenuName = nullptr;
   TEyeAnimation Eye;
-  HICON EyeIcon = nullptr;
+  HICON EyeIcon = nullptr, EyeSmallIcon = nullptr;
   DECLARE_RESPONSE_TABLE(TOXMainWin);
 };
 

@@ -17,6 +17,7 @@ TOXMainWin* MainWindow = nullptr;
 TWindow* CommonMenuBar = nullptr;
 HFONT UiFont = nullptr;
 HBITMAP EyeBitmap = nullptr;
+HBITMAP EyeSmallBitmap = nullptr;
 char AppName[32] = "Tovix";
 char IniName[32] = "Tovix.ini";
 const char* CommandLineText = "";
@@ -119,6 +120,7 @@ bool TOmbrex::InitInstance() {
   // 13.
   SetAcceleratorTable(LoadAcceleratorsA(GetModuleHandleA(nullptr), "MENU_1"));
   EyeBitmap = LoadBitmapA(GetModuleHandleA(nullptr), "bmEye");
+  EyeSmallBitmap = LoadBitmapA(GetModuleHandleA(nullptr), "bmEyeSmall");
   return true;
 }
 

@@ -28,6 +28,7 @@ extern TOmbrex* Application;
 extern TOXMainWin* MainWindow;   // null until created and again from its WM_CLOSE on
 extern TWindow* CommonMenuBar;   // null while absent
 extern HBITMAP EyeBitmap;        // "bmEye", three 16x16 frames
+extern HBITMAP EyeSmallBitmap;   // "bmEyeSmall", the same frames drawn for the 16x16 icon
 extern char AppName[32];         // text 1024
 extern char IniName[32];         // text 1026
 extern const char* CommandLineText;

@@ -271,6 +271,34 @@ EYE_SHUT = [
 ]
 
 
+# The eye for the 16 x 16 icon (caption, task bar): three 10 x 6 frames, at (5, 3) of it.
+EYE_SMALL_OPEN = [
+    "..kkkkkk..",
+    ".kwwnnwwk.",
+    "kwwnkknwwk",
+    "kwwnkknwwk",
+    ".kwwnnwwk.",
+    "..kkkkkk..",
+]
+EYE_SMALL_HALF = [
+    "..........",
+    "..kkkkkk..",
+    ".kggggggk.",
+    "kwwnkknwwk",
+    ".kwwnnwwk.",
+    "..kkkkkk..",
+]
+EYE_SMALL_SHUT = [
+    "..........",
+    "..........",
+    "..........",
+    "kk......kk",
+    ".kkkkkkkk.",
+    "..k.kk.k..",
+]
+SMALL_EYE_AT = (5, 3)
+
+
 # ---- icons ---------------------------------------------------------------------------------
 
 def icon_main():
@@ -307,11 +335,41 @@ def icon_main():
     return pix, mono, transparent
 
 
+def icon_small():
+    """The same framed picture drawn for 16 x 16, with the small eye looking out of it."""
+    pix = [[SILVER] * 16 for _ in range(16)]
+    for y in range(16):
+        for x in range(16):
+            if x in (0, 15) or y in (0, 15):
+                pix[y][x] = BLACK
+            elif x in (1, 14) or y in (1, 14):
+                pix[y][x] = OLIVE
+            elif y > 11 + 1.5 * math.sin(x / 2.0):
+                pix[y][x] = GREEN
+            elif math.hypot(x - 3.5, y - 4) < 1.8:
+                pix[y][x] = YELLOW
+            else:
+                pix[y][x] = CYAN
+    eye = art(EYE_SMALL_OPEN, dict(ART, **{'.': CYAN}))
+    ex, ey = SMALL_EYE_AT
+    for y in range(len(eye)):
+        for x in range(len(eye[0])):
+            pix[ey + y][ex + x] = eye[y][x]
+    transparent = [[False] * 16 for _ in range(16)]
+    return pix, transparent
+
+
 # The eye frame goes onto the 16-colour icon's cyan sky; the eye strip's own background is
 # cyan for that reason.
 def eye_strip_on_sky():
     frames = [art(f, dict(ART, **{'.': CYAN})) for f in (EYE_OPEN, EYE_HALF, EYE_SHUT)]
     return [frames[0][y] + frames[1][y] + frames[2][y] for y in range(16)]
+
+
+def small_eye_strip_on_sky():
+    frames = [art(f, dict(ART, **{'.': CYAN})) for f in (EYE_SMALL_OPEN, EYE_SMALL_HALF,
+                                                         EYE_SMALL_SHUT)]
+    return [frames[0][y] + frames[1][y] + frames[2][y] for y in range(len(frames[0]))]
 
 
 PAGE = [
@@ -540,6 +598,7 @@ def main():
     assert mask1 == mask
     write_bmp("title1.bmp", pic1, 4, VGA)
     write_bmp("eye.bmp", eye_strip_on_sky(), 4, VGA)
+    write_bmp("eyesmall.bmp", small_eye_strip_on_sky(), 4, VGA)
     write_bmp("open.bmp", art(OPEN), 4, VGA)
     write_bmp("close.bmp", art(CLOSE), 4, VGA)
     cw = art(CW)
@@ -551,9 +610,11 @@ def main():
     write_bmp("archive.bmp", archive(), 1, MONO)
 
     pix, mono, transparent = icon_main()
+    small, small_transparent = icon_small()
     write_icon_file("tovix.ico", 1, [
         (32, 32, 16, 1, 4, icon_image(pix, 4, VGA, transparent)),
         (32, 32, 2, 1, 1, icon_image(mono, 1, MONO, transparent)),
+        (16, 16, 16, 1, 4, icon_image(small, 4, VGA, small_transparent)),
     ])
     pix, transparent = icon_page()
     write_icon_file("browser.ico", 1, [(32, 32, 16, 1, 4, icon_image(pix, 4, VGA, transparent))])

@@ -2,11 +2,44 @@
 routing to the active picture, Exit during a load, and what it writes at exit."""
 # depths: 24
 # timeout: 300
+import importlib.util
 import os
 import time
 
 import bmpfixture
+import pictures
 import tovixe2e as e2e
+
+
+def small_icon_frames():
+    """The 16 x 16 icon with each of the three small eye frames, as rows of (r, g, b): the
+    pictures the program's resources are drawn from."""
+    spec = importlib.util.spec_from_file_location(
+        "draw", os.path.join(e2e.ROOT, "src", "resources", "draw.py"))
+    draw = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(draw)
+    base, _ = draw.icon_small()
+    ex, ey = draw.SMALL_EYE_AT
+    frames = []
+    for eye in (draw.EYE_SMALL_OPEN, draw.EYE_SMALL_HALF, draw.EYE_SMALL_SHUT):
+        pix = [row[:] for row in base]
+        art = draw.art(eye, dict(draw.ART, **{".": draw.CYAN}))
+        for y, row in enumerate(art):
+            pix[ey + y][ex:ex + len(row)] = row
+        frames.append([[draw.VGA[i] for i in row] for row in pix])
+    return frames
+
+
+def find_area(screen, rect, picture):
+    """The top-left corner of PICTURE (rows of (r, g, b)) inside RECT of the screen, or None."""
+    l, t, r, b = rect
+    h, w = len(picture), len(picture[0])
+    area = screen.area(l, t, r, b)
+    for y in range(len(area) - h + 1):
+        for x in range(len(area[0]) - w + 1):
+            if all(area[y + j][x:x + w] == picture[j] for j in range(h)):
+                return l + x, t + y
+    return None
 
 WM_SYSCOMMAND = 0x112
 WM_COMMAND = 0x111
@@ -94,6 +127,18 @@ class MainWindow(MainWindowCase):
         self.check_picture_less_menu(self.sysmenu(main), POPUPS)
         info = self.probe.info(main)
         self.assertEqual((info["iconic"], info["zoomed"]), ("1", "0"))
+        # The icon lies where the platform puts minimised windows, the bottom left of the work
+        # area here (no taskbar), not at 0,0 over the captions of the pictures.
+        work = [tuple(int(v) for v in r[1:]) for r in self.probe.lines("metrics")
+                if r[0] == "workarea"][0]
+        left, top, right, bottom = self.probe.rect(main)["window"]
+        self.assertEqual((left, bottom), (work[0], work[3]))
+        # Its caption shows the 16 x 16 icon drawn for that size, the whole eye in it.
+        frames = small_icon_frames()
+        self.until("the small icon with its eye on the caption",
+                   lambda: any(find_area(pictures.Screen(self.screenshot("main-icon"),
+                                                         self.session.tmp),
+                                         (left, top, right, bottom), f) for f in frames))
 
         # A picture window: its menu is mirrored, with Image and Document as popups.
         pic_a = self.open_and_wait(self.picture("a.bmp"))
