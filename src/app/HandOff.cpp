@@ -22,6 +22,29 @@ bool SameString(DWORD inst, HSZ hsz, const char* text) {
 }
 }  // namespace
 
+namespace {
+HANDLE gStartUpLock = nullptr;  // held between TakeStartUpLock and ReleaseStartUpLock
+}  // namespace
+
+void TakeStartUpLock() {
+  HANDLE lock = CreateMutexA(nullptr, FALSE, "TovixStartUp");
+  if (!lock) return;
+  DWORD got = WaitForSingleObject(lock, 30000);
+  // WAIT_ABANDONED: the holder ended without releasing (it crashed); the lock is ours now.
+  if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {
+    gStartUpLock = lock;
+  } else {
+    CloseHandle(lock);
+  }
+}
+
+void ReleaseStartUpLock() {
+  if (!gStartUpLock) return;
+  ReleaseMutex(gStartUpLock);
+  CloseHandle(gStartUpLock);
+  gStartUpLock = nullptr;
+}
+
 bool HandOffToRunningInstance(const char* cmdLine) {
   DWORD inst = 0;
   if (DdeInitializeA(&inst, DDECALLBACK, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) return false;

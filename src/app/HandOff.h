@@ -4,6 +4,14 @@
 #include <windows.h>
 #include <ddeml.h>
 
+// Starts that happen together (a file manager opening twenty pictures) must agree on one first
+// instance: each takes this lock before it looks for a running instance and keeps it until it
+// has either handed its names over or, as the first instance, registered the service and made
+// the main window that takes pokes. A start whose wait runs out (a first instance stuck in its
+// start-up) goes on without the lock.
+void TakeStartUpLock();
+void ReleaseStartUpLock();
+
 // Hands every command-line name to a running first instance. True when a first instance
 // answered: this start should then end with exit code 0.
 bool HandOffToRunningInstance(const char* cmdLine);

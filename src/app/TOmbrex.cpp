@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "CommonMenuBar.h"
+#include "HandOff.h"
 #include "IniProfile.h"
 #include "Messages.h"
 #include "OpenDispatch.h"
@@ -91,7 +92,9 @@ bool TOmbrex::InitInstance() {
   UiFont = MakeUiFont();
   // 3. The main window, minimised for the whole run.
   SetCmdShow(SW_SHOWMINIMIZED);
-  if (!TApplication::InitInstance()) {
+  const bool made = TApplication::InitInstance();
+  ReleaseStartUpLock();  // later starts may hand their names over now
+  if (!made) {
     if (!MainWindow) return false;
     delete MainWindow;
     MainWindow = nullptr;

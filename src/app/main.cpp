@@ -11,8 +11,12 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
   CommandLineText = cmdLine ? cmdLine : "";
   // A running first instance takes the names; this start shows nothing.
-  if (HandOffToRunningInstance(CommandLineText)) return 0;
-  StartDdeServer();
+  TakeStartUpLock();
+  if (HandOffToRunningInstance(CommandLineText)) {
+    ReleaseStartUpLock();
+    return 0;
+  }
+  StartDdeServer();  // the lock is released once the main window can take the names
 
   // The language is not read yet: these texts are the English ones.
   LoadText(1024, AppName, sizeof AppName);
@@ -25,6 +29,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
   Screen.RasterCaps = GetDeviceCaps(dc, RASTERCAPS);
   ReleaseDC(nullptr, dc);
   if (!DisplayIsUsable(Screen.DisplayBits)) {
+    ReleaseStartUpLock();
     ShowCautionId(1048);
     return 0;
   }

@@ -2,8 +2,10 @@
 # depths: 24 8
 # timeout: 600
 import os
+import tempfile
 import unittest
 
+import bmpfixture
 import tovixe2e as e2e
 
 SAMPLES = os.path.join(e2e.ROOT, "samples")
@@ -47,6 +49,34 @@ class StartUpOn24Bits(e2e.TovixTestCase):
             self.assertTrue(self.probe.wait("TovixSMWPic", caption, 60), caption)
         self.probe.close(main)
         self.assertEqual(first.wait(30), 0)
+
+    def test_twenty_starts_at_once_make_one_instance_with_every_picture(self):
+        # What a file manager does when twenty pictures are opened together: no viewer runs,
+        # every start looks for one at the same moment. Exactly one becomes the viewer.
+        d = tempfile.mkdtemp(prefix="m", dir=self.session.tmp)
+        names = ["p%02d.bmp" % i for i in range(20)]
+        for n in names:
+            bmpfixture.write_bmp24(os.path.join(d, n), 40, 30)
+        starts = [self.start_tovix(e2e.winpath(os.path.join(d, n))) for n in names]
+
+        def captions():
+            return {self.probe.caption(h).split(" (")[0] for h in self.probe.find("TovixSMWPic")}
+
+        self.until("all twenty pictures open", lambda: captions() >= set(names), timeout=120)
+        mains = self.probe.find("TOXMAINWIN")
+        self.assertEqual(len(mains), 1)
+        viewer = int(self.probe.info(mains[0])["pid"])
+        self.assertEqual({int(self.probe.info(h)["pid"]) for h in self.probe.find("TovixSMWPic")},
+                         {viewer})
+        self.assertEqual(sorted(captions()), names)  # each once
+        # Every other start handed its name over and ended with 0.
+        self.until("the other starts ended", lambda: sum(p.running() for p in starts) == 1)
+        running = [p for p in starts if p.running()]
+        for p in starts:
+            if p is not running[0]:
+                self.assertEqual(p.wait(60), 0)
+        self.probe.command(mains[0], CM_EXIT)
+        self.assertEqual(running[0].wait(60), 0)
 
 
 class StartUpOn8Bits(e2e.TovixTestCase):
