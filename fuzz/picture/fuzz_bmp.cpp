@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(PlanBmpSave(pic, &plan));
     } else {
       Check(!pic.dib.hInfo && !pic.dib.hBits);
-      Check(rc == UnknownType || rc == ReadError || rc == MemoryEmpty || rc == InternalErr ||
+      Check(rc == UnknownType || rc == ReadError || rc == MemoryError || rc == InternalErr ||
             rc == UserAborted);
     }
     Check(hostmem::OpenLocks() == 0);

@@ -1,5 +1,6 @@
 #include "TOXBmp.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <memory>
@@ -152,7 +153,7 @@ int ReadMasked(bytestream& s, const BmpHeader& h, BYTE* bits, DWORD stride, TOXP
   Channel r(h.masks[0]), g(h.masks[1]), b(h.masks[2]);
   DWORD inStride = DibStride(h.width, h.fileBits);
   std::unique_ptr<BYTE[]> row(new (std::nothrow) BYTE[inStride]);
-  if (!row) return MemoryEmpty;
+  if (!row) return MemoryError;
   int bpp = h.fileBits / 8;
   for (long y = 0; y < h.height; ++y) {
     s.Read(row.get(), inStride);
@@ -259,7 +260,7 @@ int TOXBmp::Load(const void* image, DWORD length, TOXProgres* progress) {
   const DWORD stride = DibStride(h.width, h.bits);
   const unsigned long long size64 = static_cast<unsigned long long>(stride) * h.height;
   if (size64 > 0xFFFFFFFFull - 4 || size64 + 4 > static_cast<unsigned long long>(SIZE_T(-1)))
-    return MemoryEmpty;
+    return MemoryError;  // no block can hold it
   const DWORD size = static_cast<DWORD>(size64);
 
   // The header kept in memory describes the DIB it belongs to.
@@ -277,7 +278,7 @@ int TOXBmp::Load(const void* image, DWORD length, TOXProgres* progress) {
   }
 
   HGLOBAL info = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + sizeof(RGBQUAD) * entries);
-  if (!info) return MemoryEmpty;
+  if (!info) return MemoryError;
   BYTE* pi = static_cast<BYTE*>(GlobalLock(info));
   if (!pi) {
     GlobalFree(info);
@@ -314,13 +315,12 @@ int TOXBmp::Load(const void* image, DWORD length, TOXProgres* progress) {
   HGLOBAL bitsBlock = GlobalAlloc(GHND, static_cast<SIZE_T>(size) + 4);
   BYTE* pb = bitsBlock ? static_cast<BYTE*>(GlobalLock(bitsBlock)) : nullptr;
   if (!pb) {
-    rc = bitsBlock ? MemoryError : MemoryEmpty;
+    rc = MemoryError;
   } else {
-    long long pos = static_cast<long long>(startOffset) + h.offBits;
-    if (pos > 0x7FFFFFFF)
-      rc = ReadError;
-    else
-      s.Seek(static_cast<LONG>(pos), bytestream::FromStart);
+    // An offset past what a stream can address lies past its end like any other: the pixels
+    // read as cut short.
+    long long pos = std::min<long long>(static_cast<long long>(startOffset) + h.offBits, 0x7FFFFFFF);
+    s.Seek(static_cast<LONG>(pos), bytestream::FromStart);
     if (!rc && s.Error()) rc = s.Error();  // pixel data outside a memory image
     if (!rc) {
       ProgressText(progress, kTextNowLoading);

@@ -325,13 +325,13 @@ TEST(BmpRead, TrueColourHeaderStatesNoTable) {
   EXPECT_TRUE(r.dib.table.empty());
 }
 
-TEST(BmpRead, OutOfMemoryIsMemoryEmptyAndLeavesNothing) {
+TEST(BmpRead, ABlockThatCannotBeMadeOrLockedIsMemoryErrorAndLeavesNothing) {
   int live = hostmem::LiveBlocks();
   Bytes file = MakeBmp(Plain24(3, 3));
   for (int n : {1, 2}) {
     SCOPED_TRACE(n);
     hostmem::FailAllocAt(n);
-    EXPECT_EQ(LoadBytes(file).rc, MemoryEmpty);
+    EXPECT_EQ(LoadBytes(file).rc, MemoryError);
     hostmem::Reset();
     EXPECT_EQ(hostmem::LiveBlocks(), live);
   }
@@ -370,4 +370,25 @@ TEST(BmpRead, FromAFileAndAMissingFile) {
   EXPECT_EQ(pictest::Snapshot(pic).Row(1), Bytes(s.pixels.begin(), s.pixels.begin() + 8));
   TOXBmp missing((dir / "none.bmp").c_str(), 0, nullptr);
   EXPECT_EQ(missing.LoadGuarded(nullptr, 0, nullptr), ReadError);
+}
+
+TEST(BmpRead, PixelOffsetsPastTheEndAreAllAlikeWhateverTheirSize) {
+  // Pixel data that the file does not have reads as cut short: the picture opens blank from a
+  // file, and a memory image refuses it the same way for every such offset.
+  pictest::TempDir dir;
+  BmpShape s = Plain24(2, 2);
+  const Bytes good = MakeBmp(s);
+  int memoryRc = -100;
+  for (uint32_t off : {100000u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(off);
+    Bytes b = good;
+    for (int i = 0; i < 4; ++i) b[10 + i] = static_cast<uint8_t>(off >> (8 * i));
+    pictest::WriteFile(dir / "far.bmp", b);
+    TOXBmp pic((dir / "far.bmp").c_str(), 0, nullptr);
+    ASSERT_EQ(pic.LoadGuarded(nullptr, 0, nullptr), LoadOk);
+    EXPECT_EQ(pictest::Snapshot(pic).bits, Bytes(pictest::Snapshot(pic).bits.size(), 0));
+    int rc = LoadBytes(b).rc;
+    if (memoryRc == -100) memoryRc = rc;
+    EXPECT_EQ(rc, memoryRc);
+  }
 }

@@ -429,7 +429,7 @@ std::string FileOf(const std::string& name, const std::string& type) {
 TEST(Graphics, BitmapsHaveTheSizesAndDepthsTheWindowsExpect) {
   struct { const char* name; int w, h, bpp; } expected[] = {
       {"bmTitle", 324, 163, 4}, {"bmTitle1", 324, 163, 4}, {"bmTitleMask", 324, 163, 1},
-      {"bmEye", 48, 16, 4},     {"bmOpen", 20, 16, 4},     {"bmClose", 20, 16, 4},
+      {"bmEye", 48, 16, 4},     {"bmEyeSmall", 30, 6, 4},  {"bmOpen", 20, 16, 4},     {"bmClose", 20, 16, 4},
       {"bmCw", 18, 14, 4},      {"bmCcw", 18, 14, 4},      {"bmZoomUp", 24, 17, 4},
       {"bmZoomDown", 12, 8, 4}, {"bmMenu", 8, 8, 4},       {"bmArchive", 56, 64, 1},
   };
@@ -491,9 +491,11 @@ std::vector<IconImage> LoadIconFile(const std::string& file, int kind) {
 
 TEST(Graphics, IconsAndCursors) {
   auto main = LoadIconFile(FileOf(std::to_string(IDI_TOVIX), "ICON"), 1);
-  ASSERT_EQ(2u, main.size());
-  EXPECT_EQ((std::vector<int>{32, 32, 4, 32, 32, 1}),
-            (std::vector<int>{main[0].w, main[0].h, main[0].bpp, main[1].w, main[1].h, main[1].bpp}));
+  // 32 x 32 in 16 and 2 colours, and 16 x 16 drawn for the caption and the task bar.
+  ASSERT_EQ(3u, main.size());
+  EXPECT_EQ((std::vector<int>{32, 32, 4, 32, 32, 1, 16, 16, 4}),
+            (std::vector<int>{main[0].w, main[0].h, main[0].bpp, main[1].w, main[1].h, main[1].bpp,
+                              main[2].w, main[2].h, main[2].bpp}));
   auto browser = LoadIconFile(FileOf(std::to_string(IDI_BROWSER), "ICON"), 1);
   ASSERT_EQ(1u, browser.size());
   EXPECT_EQ((std::vector<int>{32, 32, 4}), (std::vector<int>{browser[0].w, browser[0].h, browser[0].bpp}));
