@@ -55,7 +55,11 @@ int ReadHeader(bytestream& s, LONG start, BmpHeader* h) {
     bih.biBitCount = coreBits;
     h->tablePos = static_cast<long long>(start) + 14 + 12;
   } else {
-    s.Read(b + 12, 28);
+    // OS/2 2.x headers may stop after 16 to 36 bytes: the fields past their size are absent and
+    // count as 0, and the table follows the header's own length.
+    const DWORD size = Le32(b);
+    const DWORD have = size >= 16 && size < 40 ? size : 40;
+    s.Read(b + 12, have - 12);
     bih.biSize = Le32(b);
     bih.biWidth = static_cast<LONG>(Le32(b + 4));
     bih.biHeight = static_cast<LONG>(Le32(b + 8));
@@ -69,8 +73,8 @@ int ReadHeader(bytestream& s, LONG start, BmpHeader* h) {
     bih.biClrImportant = Le32(b + 36);
     if (s.Error()) return ReadError;  // cut short inside the header
     if (bih.biPlanes != 1 || bih.biCompression > BI_BITFIELDS) return UnknownType;
-    // Longer headers (52 to 124 bytes) have the table after their own length.
-    long long headerLen = bih.biSize > 40 ? bih.biSize : 40;
+    // Longer headers (52 to 124 bytes) and shorter ones have the table after their own length.
+    long long headerLen = bih.biSize > 40 ? bih.biSize : have;
     h->tablePos = static_cast<long long>(start) + 14 + headerLen;
     if (bih.biCompression == BI_BITFIELDS) {
       // The masks are inside headers of 52 bytes and more, else they follow the 40 bytes.

@@ -24,7 +24,7 @@ struct BmpShape {
   int32_t height = 1;
   int bits = 24;
   uint32_t compression = 0;
-  uint32_t headerSize = 40;  // 12: OS/2 core header
+  uint32_t headerSize = 40;  // 12: OS/2 core header; 16 to 36: OS/2 2.x, cut after that size
   std::vector<uint32_t> palette;  // 0xRRGGBB, written as the file's table
   uint32_t clrUsed = 0;
   int32_t xppm = 0, yppm = 0;
@@ -69,6 +69,8 @@ inline Bytes MakeBmp(const BmpShape& s) {
     if (s.headerSize > 40) {
       for (size_t i = 0; i < 3; ++i) Put32(b, i < s.masks.size() ? s.masks[i] : 0);
       while (b.size() - start < s.headerSize) b.push_back(0);
+    } else if (s.headerSize < 40) {
+      b.resize(start + s.headerSize);  // an OS/2 2.x header: the later fields are absent
     } else if (maskBytes) {
       for (size_t i = 0; i < 3; ++i) Put32(b, i < s.masks.size() ? s.masks[i] : 0);
     }

@@ -284,6 +284,27 @@ TEST(BmpRead, LongerHeadersHaveTheirTableAfterTheirOwnLength) {
   }
 }
 
+TEST(BmpRead, ShortOs2HeadersHaveOnlyTheirOwnFieldsAndTheTableAfterThem) {
+  struct Case {
+    uint32_t size;
+    LONG xppm;  // what the header holds of 3000 pixels per metre: 0 where the field is absent
+  } cases[] = {{16, 0}, {20, 0}, {24, 0}, {28, 3000}, {32, 3000}, {36, 3000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    BmpShape s;
+    s.headerSize = c.size;
+    s.width = 16, s.height = 1, s.bits = 4;
+    s.palette = Gradient(16);
+    s.xppm = s.yppm = 3000;
+    s.pixels = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    Loaded r = LoadBytes(MakeBmp(s));
+    ASSERT_EQ(r.rc, LoadOk);
+    EXPECT_EQ(r.dib.bih.biSize, 40u);
+    EXPECT_EQ(r.dib.bih.biXPelsPerMeter, c.xppm);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(r.dib.Rgb(x, 0), Gradient(16)[x]) << x;
+  }
+}
+
 TEST(BmpRead, SixteenAndThirtyTwoBitsOpenAsTwentyFour) {
   struct Case {
     const char* what;
