@@ -1,7 +1,15 @@
 #include "BmpWrite.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "PathName.h"
 #include "TOXFile.h"
@@ -19,6 +27,37 @@ bool ReplaceFile(const std::string& from, const char* to) {
 #else
   return std::rename(from.c_str(), to) == 0;
 #endif
+}
+
+// Creates a new file of a name of its own ("~tvxNNNN.tmp") in the folder of PATH, for the
+// bitmap to be written to before it replaces PATH: short enough to fit wherever PATH fits, and
+// never a file that exists already. Null when none can be made.
+FILE* CreateTemporaryBeside(const char* path, std::string* name) {
+  const std::string folder(path, NamePartOffset(path));
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 0x10000; ++attempt) {
+    char leaf[16];
+    std::snprintf(leaf, sizeof leaf, "~tvx%04X.tmp", (counter++ + attempt * 7919u) & 0xFFFF);
+    *name = folder + leaf;
+#ifdef _WIN32
+    int fd = _open(name->c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0666);
+#else
+    int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+#endif
+    if (fd >= 0) {
+#ifdef _WIN32
+      FILE* f = _fdopen(fd, "wb");
+      if (!f) _close(fd);
+#else
+      FILE* f = fdopen(fd, "wb");
+      if (!f) close(fd);
+#endif
+      if (!f) std::remove(name->c_str());
+      return f;
+    }
+    if (errno != EEXIST) return nullptr;
+  }
+  return nullptr;
 }
 
 // Writes one DIB; false when it does not hold what its header declares or a write fails.
@@ -48,8 +87,8 @@ int WriteBmp(const TOXFile& pic, const char* path, bool loadedCopy) {
   HGLOBAL hi = pic.dib.hInfo, hb = pic.dib.hBits;
   if (loadedCopy && pic.orig.hInfo && pic.orig.hBits) hi = pic.orig.hInfo, hb = pic.orig.hBits;
 
-  std::string temp = std::string(path) + ".~tovix";
-  FILE* f = std::fopen(temp.c_str(), "wb");
+  std::string temp;
+  FILE* f = CreateTemporaryBeside(path, &temp);
   if (!f) return BmpCannotOpen;
 
   const BYTE* info = hi ? static_cast<const BYTE*>(GlobalLock(hi)) : nullptr;

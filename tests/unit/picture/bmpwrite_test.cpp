@@ -196,11 +196,42 @@ TEST(BmpWrite, FailedWriteLeavesTheExistingFile) {
   setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_EQ(rc, BmpCannotWrite);
   EXPECT_EQ(pictest::ReadFile(out), old);
-  EXPECT_TRUE(pictest::ReadFile(out + ".~tovix").empty());  // no temporary file left
+  EXPECT_EQ(pictest::ListDir(d.path()), std::vector<std::string>{"keep.bmp"});  // nothing left
 
   EXPECT_EQ(WriteBmp(pic, (d / "no/such/dir.bmp").c_str(), false), BmpCannotOpen);
   ASSERT_EQ(WriteBmp(pic, out.c_str(), false), BmpWritten);
   EXPECT_EQ(pictest::ReadFile(out).size(), file.size());
+}
+
+TEST(BmpWrite, TheTemporaryFileIsNewShortAndInTheSameFolder) {
+  BmpShape s = {};
+  s.width = 2, s.height = 2, s.bits = 24, s.pixels = Fill(16, 9);
+  Bytes file = MakeBmp(s);
+  TOXBmp pic("a.bmp", 0, nullptr);
+  ASSERT_EQ(pic.LoadGuarded(file.data(), static_cast<DWORD>(file.size()), nullptr), LoadOk);
+  TempDir d;
+  // Files that look like temporaries stay as they are.
+  const Bytes mine = Text("someone's file");
+  pictest::WriteFile(d / "out.bmp.~tovix", mine);
+  for (int n = 0; n < 4; ++n) {
+    char leaf[16];
+    std::snprintf(leaf, sizeof leaf, "~tvx%04X.tmp", n);
+    pictest::WriteFile(d / leaf, mine);
+  }
+  // A name near the length limit of a folder's entries (255 here) still gets its temporary.
+  const std::string longName(250, 'n');
+  for (const std::string& name : {std::string("out.bmp"), longName + ".bmp"}) {
+    SCOPED_TRACE(name.size());
+    ASSERT_EQ(WriteBmp(pic, (d / name).c_str(), false), BmpWritten);
+    EXPECT_EQ(pictest::ReadFile(d / name).size(), file.size());
+  }
+  for (int n = 0; n < 4; ++n) {
+    char leaf[16];
+    std::snprintf(leaf, sizeof leaf, "~tvx%04X.tmp", n);
+    EXPECT_EQ(pictest::ReadFile(d / leaf), mine) << leaf;
+  }
+  EXPECT_EQ(pictest::ReadFile(d / "out.bmp.~tovix"), mine);
+  EXPECT_EQ(pictest::ListDir(d.path()).size(), 7u);
 }
 
 TEST(BmpWrite, RefusesBlocksSmallerThanTheirHeaderSays) {
