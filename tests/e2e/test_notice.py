@@ -64,6 +64,19 @@ class NoticeWindow(e2e.TovixTestCase):
         ])
         self.assertEqual(lb["sel"], 2)
 
+    def test_names_with_control_characters_make_one_line_each(self):
+        # Names poked over DDE may hold any byte; each failure is still one line of the list.
+        prog = self.start_tovix()
+        self.wait_window("TOXMAINWIN")
+        names = ["a\x0bb.bmp", "c\x0cd.bmp", "e\x1cf\x1dg\x1eh.bmp"]
+        connected, acks = self.probe.dde_poke("Tovix", "OpenFile", "FileName",
+                                              *[self.windir + n for n in names])
+        self.assertTrue(connected)
+        notice, box = self.notice_list()
+        lb = self.wait_lines(box, 3)
+        self.assertEqual(lb["items"], ["ReadError   :%s (%s)" % (n, self.windir) for n in names])
+        self.exit_program(prog)
+
     def test_forty_failures_keep_the_newest_32(self):
         names = [self.windir + "gone%02d.bmp" % i for i in range(1, 41)]
         self.start_tovix(*names)

@@ -16,7 +16,9 @@ def load(session, *args):
     prog = session.start(PROBE, *[str(a) for a in args])
     assert prog.wait(60) == 0, prog.errors()
     out = {}
-    for line in prog.output().decode().splitlines():
+    for line in prog.output().decode().split("\n"):
+        if not line:
+            continue
         ident, _, data = line.partition("\t")
         out[int(ident)] = bytes.fromhex(data)
     return out

@@ -473,7 +473,8 @@ class Probe:
         if check and rc not in (0, 1):
             raise HarnessError("probe %s failed (%d): %r %r"
                                % (" ".join(map(str, args)), rc, out, self.last_errors))
-        return [l.split("\t") for l in out.decode("utf-8", "replace").splitlines() if l]
+        # Lines end at newlines only: texts read from the program may hold \x0b, \x1c or \x85.
+        return [l.split("\t") for l in out.decode("utf-8", "replace").split("\n") if l]
 
     def find(self, cls, title="", pid=None):
         """Handles of the top-level windows of class CLS (title prefix TITLE, Windows pid)."""
@@ -543,7 +544,7 @@ class Probe:
             args.append("hex:" + d.hex() if isinstance(d, (bytes, bytearray)) else d)
         rc, out = self.run("dde", service, topic, item, *args)
         connected, acks = False, []
-        for f in (l.split("\t") for l in out.decode("utf-8", "replace").splitlines()):
+        for f in (l.split("\t") for l in out.decode("utf-8", "replace").split("\n")):
             if f[0] == "connect":
                 connected = f[1] == "1"
             elif f[0] == "poke" and len(f) > 3 and f[2] == "ack":
