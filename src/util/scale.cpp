@@ -126,9 +126,12 @@ const uint8_t* SourceValues(const SizeConvPlan& p, const uint8_t* row, const uin
                             uint8_t* buf) {
   switch (p.depth) {
     case 24: return row;
-    case 8:
-      for (int x = 0; x < p.w; ++x) std::memcpy(buf + 3 * x, quads + 4 * row[x], 4);
+    case 8: {
+      uint8_t* b = buf;
+#pragma GCC unroll 4
+      for (int x = 0; x < p.w; ++x, b += 3) std::memcpy(b, quads + 4 * (size_t)row[x], 4);
       return buf;
+    }
     case 4:
       for (int i = 0, n = (p.w + 1) >> 1; i < n; ++i) {
         std::memcpy(buf + 6 * i, quads + 4 * (row[i] >> 4), 4);
