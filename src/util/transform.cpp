@@ -434,7 +434,10 @@ __attribute__((target("ssse3"))) inline __m128i Reverse32Nibbles(__m128i v, __m1
 
 // Bytes [i, j) of a 4-bit row reversed 16 bytes from each end at a time, leaving (i, j) at the
 // middle that is left (fewer than 32 bytes).
-__attribute__((target("ssse3"))) void Mirror4Groups(uint8_t* row, int& i, int& j) {
+__attribute__((target("ssse3"))) void Mirror4Groups(uint8_t* row, int& iRef, int& jRef) {
+  // The ends in locals: stores through row could otherwise alias them, and the compiler would
+  // keep them in memory.
+  int i = iRef, j = jRef;
   const __m128i rev = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   const __m128i lo = _mm_set1_epi8(0x0F);
   for (; j - i >= 32; i += 16, j -= 16) {
@@ -444,6 +447,8 @@ __attribute__((target("ssse3"))) void Mirror4Groups(uint8_t* row, int& i, int& j
     _mm_storeu_si128(l, Reverse32Nibbles(b, rev, lo));
     _mm_storeu_si128(r, Reverse32Nibbles(a, rev, lo));
   }
+  iRef = i;
+  jRef = j;
 }
 
 // 32 bytes of 4-bit pixels in reverse pixel order: bytes reversed within each 128-bit lane, the
@@ -455,7 +460,8 @@ __attribute__((target("avx2"))) inline __m256i Reverse64Nibbles(__m256i v, __m25
 }
 
 // The same as Mirror4Groups 32 bytes from each end at a time, leaving fewer than 64 bytes.
-__attribute__((target("avx2"))) void Mirror4Groups32(uint8_t* row, int& i, int& j) {
+__attribute__((target("avx2"))) void Mirror4Groups32(uint8_t* row, int& iRef, int& jRef) {
+  int i = iRef, j = jRef;
   const __m256i rev = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
                                        15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   const __m256i lo = _mm256_set1_epi8(0x0F);
@@ -466,6 +472,8 @@ __attribute__((target("avx2"))) void Mirror4Groups32(uint8_t* row, int& i, int& 
     _mm256_storeu_si256(l, Reverse64Nibbles(b, rev, lo));
     _mm256_storeu_si256(r, Reverse64Nibbles(a, rev, lo));
   }
+  iRef = i;
+  jRef = j;
 }
 
 // Moves the n bytes of a row one nibble towards its start, 0 entering at the end. Each step
@@ -521,7 +529,8 @@ void MirrorRows4(int w, int h, uint8_t* bits, const Progress& pr) {
 namespace {
 // Bytes [i, j) of an 8-bit row reversed 16 bytes from each end at a time, leaving (i, j) at the
 // middle that is left (fewer than 32 bytes).
-__attribute__((target("ssse3"))) void Mirror8Groups(uint8_t* row, int& i, int& j) {
+__attribute__((target("ssse3"))) void Mirror8Groups(uint8_t* row, int& iRef, int& jRef) {
+  int i = iRef, j = jRef;
   const __m128i rev = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   for (; j - i >= 32; i += 16, j -= 16) {
     __m128i* l = reinterpret_cast<__m128i*>(row + i);
@@ -530,11 +539,14 @@ __attribute__((target("ssse3"))) void Mirror8Groups(uint8_t* row, int& i, int& j
     _mm_storeu_si128(l, _mm_shuffle_epi8(b, rev));
     _mm_storeu_si128(r, _mm_shuffle_epi8(a, rev));
   }
+  iRef = i;
+  jRef = j;
 }
 
 // The same 32 bytes from each end at a time (bytes reversed in each lane, the lanes exchanged),
 // leaving fewer than 64 bytes.
-__attribute__((target("avx2"))) void Mirror8Groups32(uint8_t* row, int& i, int& j) {
+__attribute__((target("avx2"))) void Mirror8Groups32(uint8_t* row, int& iRef, int& jRef) {
+  int i = iRef, j = jRef;
   const __m256i rev = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
                                        15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
   for (; j - i >= 64; i += 32, j -= 32) {
@@ -544,6 +556,8 @@ __attribute__((target("avx2"))) void Mirror8Groups32(uint8_t* row, int& i, int& 
     _mm256_storeu_si256(l, _mm256_permute4x64_epi64(_mm256_shuffle_epi8(b, rev), 0x4E));
     _mm256_storeu_si256(r, _mm256_permute4x64_epi64(_mm256_shuffle_epi8(a, rev), 0x4E));
   }
+  iRef = i;
+  jRef = j;
 }
 }  // namespace
 
@@ -600,7 +614,8 @@ __attribute__((target("ssse3"))) inline void Reverse16Pixels(const __m128i (*m)[
 
 constexpr int kMirrorAhead = 2048;
 
-__attribute__((target("ssse3"))) void Mirror24Groups(uint8_t* row, int& i, int& j) {
+__attribute__((target("ssse3"))) void Mirror24Groups(uint8_t* row, int& iRef, int& jRef) {
+  int i = iRef, j = jRef;
   if (j - i < 32) return;
   __m128i m[3][3];
   for (int o = 0; o < 3; ++o)
@@ -621,6 +636,8 @@ __attribute__((target("ssse3"))) void Mirror24Groups(uint8_t* row, int& i, int& 
     TOVIX_UNROLL
     for (int k = 0; k < 3; ++k) _mm_storeu_si128(l + k, rb[k]), _mm_storeu_si128(r + k, ra[k]);
   }
+  iRef = i;
+  jRef = j;
 }
 }  // namespace
 
