@@ -361,15 +361,9 @@ def icon_small():
 
 # The eye frame goes onto the 16-colour icon's cyan sky; the eye strip's own background is
 # cyan for that reason.
-def eye_strip_on_sky():
-    frames = [art(f, dict(ART, **{'.': CYAN})) for f in (EYE_OPEN, EYE_HALF, EYE_SHUT)]
-    return [frames[0][y] + frames[1][y] + frames[2][y] for y in range(16)]
-
-
-def small_eye_strip_on_sky():
-    frames = [art(f, dict(ART, **{'.': CYAN})) for f in (EYE_SMALL_OPEN, EYE_SMALL_HALF,
-                                                         EYE_SMALL_SHUT)]
-    return [frames[0][y] + frames[1][y] + frames[2][y] for y in range(len(frames[0]))]
+def eye_strip_on_sky(frames):
+    drawn = [art(f, dict(ART, **{'.': CYAN})) for f in frames]
+    return [sum((d[y] for d in drawn), []) for y in range(len(drawn[0]))]
 
 
 PAGE = [
@@ -597,8 +591,9 @@ def main():
     pic1, mask1 = title(dawn=True)
     assert mask1 == mask
     write_bmp("title1.bmp", pic1, 4, VGA)
-    write_bmp("eye.bmp", eye_strip_on_sky(), 4, VGA)
-    write_bmp("eyesmall.bmp", small_eye_strip_on_sky(), 4, VGA)
+    write_bmp("eye.bmp", eye_strip_on_sky((EYE_OPEN, EYE_HALF, EYE_SHUT)), 4, VGA)
+    write_bmp("eyesmall.bmp", eye_strip_on_sky((EYE_SMALL_OPEN, EYE_SMALL_HALF, EYE_SMALL_SHUT)),
+              4, VGA)
     write_bmp("open.bmp", art(OPEN), 4, VGA)
     write_bmp("close.bmp", art(CLOSE), 4, VGA)
     cw = art(CW)
