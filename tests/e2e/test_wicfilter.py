@@ -50,6 +50,7 @@ class WicFilter(pt.PluginCase):
             ("grey.tif", src, ["-colorspace", "Gray", "TIFF:"], 8),
             ("alpha.tif", src, ALPHA + ["TIFF:"], 24),
             ("icon.ico", src, ALPHA + ["ICO:"], 24),
+            ("block.dds", src, ["-define", "dds:compression=dxt1", "DDS:"], 24),
         ]
         for name, source, options, _ in cases:
             subprocess.run([CONVERT, source] + options[:-1] + [options[-1] + os.path.join(self.pics, name)],
@@ -63,5 +64,13 @@ class WicFilter(pt.PluginCase):
                 self.assertEqual(caption, "%s (%dx%dx%d)" % (name, w, h, bits))
                 dib = self.copy(hwnd)
                 self.assertEqual((dib.width, dib.height, dib.bits), (w, h, bits))
-                self.assertEqual(dib_pixels(dib), want)
+                got = dib_pixels(dib)
+                if name.endswith(".dds"):
+                    # Block compression: the two decoders widen a block's 5-6-5 end points and
+                    # round the colours between them each in their own way.
+                    worst = max(abs(a - b) for gr, wr in zip(got, want) for gp, wp in zip(gr, wr)
+                                for a, b in zip(gp, wp))
+                    self.assertLessEqual(worst, 5)
+                else:
+                    self.assertEqual(got, want)
         self.exit(prog)

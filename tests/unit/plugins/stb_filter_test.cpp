@@ -413,3 +413,15 @@ TEST(StbFilter, ProgressGoesUpToTheEndAndItsAnswerStops) {
     }
   }
 }
+
+TEST(StbFilter, RadianceFilesAreToneMappedToTrueColour) {
+  Temp t;
+  Bytes file = Make(t, "", "a.hdr");
+  ASSERT_EQ(StbFormatOf(file.data(), file.size()), StbFormat::Hdr);
+  Decoded d = Decode(file);
+  ASSERT_EQ(d.rc, 0);
+  EXPECT_EQ((std::vector<int>{d.h.biWidth, d.h.biHeight, d.h.biBitCount}), (std::vector<int>{37, 19, 24}));
+  // The source's first pixel is (0, 255, 0): still pure green once mapped back to 8 bits.
+  EXPECT_EQ(d.rgb[0] & 0xFF00FF, 0u);
+  EXPECT_GT(d.rgb[0] >> 8 & 0xFF, 200u);
+}
