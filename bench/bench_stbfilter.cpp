@@ -5,7 +5,7 @@
 //   Windows (run under Wine): bench_stbfilter.exe PLUGIN FILE REPS   times the shipped .plg
 //   host:                     bench_stbfilter FILE REPS              times the portable half
 //
-// Prints "case<TAB>milliseconds" lines: library (stbi_load_from_memory of the file's bytes, built
+// The cases run in turn in each round. Prints "case<TAB>milliseconds" lines: library (stbi_load_from_memory of the file's bytes, built
 // with the plug-in's own flags), plugin_memory (GetPicture on the bytes in memory), plugin_file
 // (GetPicture on the path: what the viewer calls).
 #include <chrono>
@@ -24,16 +24,20 @@
 #endif
 
 namespace {
-double BestMs(int reps, const std::function<bool()>& run) {
-  double best = 1e30;
-  for (int i = 0; i < reps; ++i) {
-    auto t0 = std::chrono::steady_clock::now();
-    if (!run()) {
-      std::fprintf(stderr, "decode failed\n");
-      std::exit(1);
+// The cases run in turn, round after round, so that a machine whose speed drifts slows them
+// alike; the best round of each counts.
+std::vector<double> BestMs(int rounds, const std::vector<std::function<bool()>>& cases) {
+  std::vector<double> best(cases.size(), 1e30);
+  for (int r = 0; r < rounds; ++r) {
+    for (size_t i = 0; i < cases.size(); ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      if (!cases[i]()) {
+        std::fprintf(stderr, "decode failed\n");
+        std::exit(1);
+      }
+      std::chrono::duration<double, std::milli> d = std::chrono::steady_clock::now() - t0;
+      if (d.count() < best[i]) best[i] = d.count();
     }
-    std::chrono::duration<double, std::milli> d = std::chrono::steady_clock::now() - t0;
-    if (d.count() < best) best = d.count();
   }
   return best;
 }
@@ -83,27 +87,29 @@ int main(int argc, char** argv) {
 #endif
   std::vector<unsigned char> data = ReadFile(file);
   if (data.empty()) return 2;
-  std::printf("library\t%.2f\n", BestMs(reps, [&] { return Library(data); }));
+  std::vector<std::function<bool()>> cases{[&] { return Library(data); }};
 #ifdef _WIN32
-  std::printf("plugin_memory\t%.2f\n", BestMs(reps, [&] {
+  cases.push_back([&] {
     return decode(reinterpret_cast<const char*>(data.data()), static_cast<LONG>(data.size()), TOVIX_FROM_MEMORY);
-  }));
-  std::printf("plugin_file\t%.2f\n", BestMs(reps, [&] { return decode(file, 0, TOVIX_FROM_FILE); }));
+  });
+  cases.push_back([&] { return decode(file, 0, TOVIX_FROM_FILE); });
 #else
-  std::printf("plugin_memory\t%.2f\n", BestMs(reps, [&] {
+  cases.push_back([&] {
     HGLOBAL info = nullptr, bits = nullptr;
     if (StbDecode(data.data(), data.size(), nullptr, &info, &bits) != 0) return false;
     Free(info, bits);
     return true;
-  }));
-  std::printf("plugin_file\t%.2f\n", BestMs(reps, [&] {
+  });
+  cases.push_back([&] {
     std::vector<unsigned char> copy = ReadFile(file);  // as the plug-in reads a file first
     HGLOBAL info = nullptr, bits = nullptr;
     if (StbDecode(copy.data(), copy.size(), nullptr, &info, &bits) != 0) return false;
     Free(info, bits);
     return true;
-  }));
+  });
 #endif
+  std::vector<double> ms = BestMs(reps, cases);
+  std::printf("library\t%.2f\nplugin_memory\t%.2f\nplugin_file\t%.2f\n", ms[0], ms[1], ms[2]);
   std::fflush(stdout);
   return 0;
 }

@@ -4,7 +4,8 @@
 
 #include <windows.h>
 
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "tovixplg.h"
 
@@ -42,28 +43,26 @@ class PluginInput {
     } else if (size.QuadPart - offset > kMaxBytes) {
       rc = TOVIX_ERR_UNKNOWNTYPE;
     } else {
-      try {
-        copy_.resize(static_cast<size_t>(size.QuadPart - offset));
-      } catch (...) {
-        rc = TOVIX_ERR_MEMORYEMPTY;
-      }
+      const size_t bytes = static_cast<size_t>(size.QuadPart - offset);
+      // Not zeroed first: every byte kept is read from the file.
+      copy_.reset(new (std::nothrow) BYTE[bytes ? bytes : 1]);
+      if (!copy_) rc = TOVIX_ERR_MEMORYEMPTY;
       size_t done = 0;
-      while (rc == TOVIX_OK && done < copy_.size()) {
-        DWORD want = static_cast<DWORD>(copy_.size() - done > (1u << 24) ? (1u << 24) : copy_.size() - done);
+      while (rc == TOVIX_OK && done < bytes) {
+        DWORD want = static_cast<DWORD>(bytes - done > (1u << 24) ? (1u << 24) : bytes - done);
         DWORD got = 0;
-        if (!ReadFile(f, copy_.data() + done, want, &got, nullptr)) rc = TOVIX_ERR_READERROR;
+        if (!ReadFile(f, copy_.get() + done, want, &got, nullptr)) rc = TOVIX_ERR_READERROR;
         else if (got == 0) break;  // shorter than it said: what is there is decoded
         done += got;
       }
-      copy_.resize(done);
-      data_ = copy_.data();
+      data_ = copy_.get();
       size_ = done;
     }
     CloseHandle(f);
     return rc;
   }
 
-  std::vector<BYTE> copy_;
+  std::unique_ptr<BYTE[]> copy_;
   const BYTE* data_ = nullptr;
   size_t size_ = 0;
   int error_ = TOVIX_OK;
