@@ -4,6 +4,7 @@ previews cancelled by typing and by OK, the Catalog button and History/LastDir."
 import os
 import signal
 import struct
+import subprocess
 import time
 import unittest
 
@@ -23,6 +24,15 @@ WINDOW_COLOUR = (255, 255, 255)  # the system window colour of a fresh prefix
 def solid(path, width, height, rgb, ppm=(2835, 2835)):
     pic.write_bmp(path, width, height, 24, [[rgb] * width for _ in range(height)], ppm=ppm)
     return path
+
+
+def as_png(bmp):
+    """The picture of BMP as a PNG beside it (through ImageMagick), read by the shipped
+    image plug-in."""
+    png = bmp[:-4] + ".png"
+    subprocess.run(["/usr/bin/convert", bmp, "PNG24:" + png], check=True, timeout=60,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return png
 
 
 def huge(path, rgb):
@@ -168,6 +178,18 @@ class OpenDialog(OpenDialogCase):
         self.assertTrue(any(1 <= bx < bw - 1 and 1 <= by < bh - 1 for bx, by in beyond),
                         "the preview leaves room in the box on some side")
 
+    def test_preview_of_a_png_comes_through_the_image_plugin(self):
+        w, h = 90, 60
+        rows = [[(230, 20, 10) if y < h // 2 else (10, 20, 230)] * w for y in range(h)]
+        pic.write_bmp(self.path("two.bmp"), w, h, 24, rows)
+        os.rename(as_png(self.path("two.bmp")), self.path("photo.png"))
+        self.open_dialog()
+        self.preview("photo.png")
+        x, y, ow, oh = self.picture_rect(w, h)
+        box = self.wait_box("preview-png", lambda r: r[y + oh // 4][x + ow // 2] == (230, 20, 10))
+        self.assertEqual(box[y + oh // 4][x + ow // 2], (230, 20, 10))
+        self.assertEqual(box[y + 3 * oh // 4][x + ow // 2], (10, 20, 230))
+
     def test_a_file_no_loader_takes_shows_no_preview_and_no_message(self):
         with open(self.path("junk.dat"), "wb") as f:
             f.write(b"no picture here " * 300)
@@ -272,20 +294,25 @@ class OpenDialogOn8Bits(OpenDialogCase):
     def test_preview_is_reduced_to_the_fixed_palette(self):
         # (255, 0, 128) dithers between the fixed palette's blues 96 and 176; this display shows
         # those as red and magenta, while the unreduced colour would show as one colour.
+        # The same for a PNG, which the image plug-in reads.
         w, h = 100, 50
-        solid(self.path("pink.bmp"), w, h, (255, 0, 128))
-        self.open_dialog()
-        self.preview("pink.bmp")
-        x, y, ow, oh = self.picture_rect(w, h)
-        indices = pic.ordered_dither([[(255, 0, 128)] * ow for _ in range(oh)], ow)
-        shown = {96: (255, 0, 0), 176: (255, 0, 255)}
-        box = self.wait_box("preview-8bit", lambda r: r[y + oh // 2][x + ow // 2] in shown.values())
-        bw, bh = self.box_size()
-        left, right = max(x, 1), min(x + ow, bw - 1)
-        for row in range(max(y, 1), min(y + oh, bh - 1)):
-            memory_row = indices[oh - 1 - (row - y)]
-            want = [shown[pic.FIXED_PALETTE[i][2]] for i in memory_row[left - x:right - x]]
-            self.assertEqual(box[row][left:right], want, "screen row %d of the preview" % row)
+        bmp = solid(self.path("pink.bmp"), w, h, (255, 0, 128))
+        for name in ("pink.bmp", os.path.basename(as_png(bmp))):
+            with self.subTest(name=name):
+                self.session.end_programs()
+                self.open_dialog()
+                self.preview(name)
+                x, y, ow, oh = self.picture_rect(w, h)
+                indices = pic.ordered_dither([[(255, 0, 128)] * ow for _ in range(oh)], ow)
+                shown = {96: (255, 0, 0), 176: (255, 0, 255)}
+                box = self.wait_box("preview-8bit",
+                                    lambda r: r[y + oh // 2][x + ow // 2] in shown.values())
+                bw, bh = self.box_size()
+                left, right = max(x, 1), min(x + ow, bw - 1)
+                for row in range(max(y, 1), min(y + oh, bh - 1)):
+                    memory_row = indices[oh - 1 - (row - y)]
+                    want = [shown[pic.FIXED_PALETTE[i][2]] for i in memory_row[left - x:right - x]]
+                    self.assertEqual(box[row][left:right], want, "screen row %d of the preview" % row)
 
 if __name__ == "__main__":
     unittest.main()
