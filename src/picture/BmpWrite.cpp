@@ -1,63 +1,17 @@
 #include "BmpWrite.h"
 
-#include <fcntl.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include "PathName.h"
 #include "TOXFile.h"
+#include "TempFile.h"
 #include "winport.h"
 
 namespace {
 void Put32(BYTE* p, DWORD v) {
   p[0] = static_cast<BYTE>(v), p[1] = static_cast<BYTE>(v >> 8);
   p[2] = static_cast<BYTE>(v >> 16), p[3] = static_cast<BYTE>(v >> 24);
-}
-
-bool ReplaceFile(const std::string& from, const char* to) {
-#ifdef _WIN32
-  return MoveFileExA(from.c_str(), to, MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-  return std::rename(from.c_str(), to) == 0;
-#endif
-}
-
-// Creates a new file of a name of its own ("~tvxNNNN.tmp") in the folder of PATH, for the
-// bitmap to be written to before it replaces PATH: short enough to fit wherever PATH fits, and
-// never a file that exists already. Null when none can be made.
-FILE* CreateTemporaryBeside(const char* path, std::string* name) {
-  const std::string folder(path, NamePartOffset(path));
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 0x10000; ++attempt) {
-    char leaf[16];
-    std::snprintf(leaf, sizeof leaf, "~tvx%04X.tmp", (counter++ + attempt * 7919u) & 0xFFFF);
-    *name = folder + leaf;
-#ifdef _WIN32
-    int fd = _open(name->c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0666);
-#else
-    int fd = open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-#endif
-    if (fd >= 0) {
-#ifdef _WIN32
-      FILE* f = _fdopen(fd, "wb");
-      if (!f) _close(fd);
-#else
-      FILE* f = fdopen(fd, "wb");
-      if (!f) close(fd);
-#endif
-      if (!f) std::remove(name->c_str());
-      return f;
-    }
-    if (errno != EEXIST) return nullptr;
-  }
-  return nullptr;
 }
 
 // Writes one DIB; false when it does not hold what its header declares or a write fails.
@@ -102,7 +56,7 @@ int WriteBmp(const TOXFile& pic, const char* path, bool loadedCopy) {
     std::remove(temp.c_str());
     return BmpCannotWrite;
   }
-  if (!ReplaceFile(temp, path)) {
+  if (!ReplaceFileWith(temp, path)) {
     std::remove(temp.c_str());
     return BmpCannotOpen;
   }

@@ -1,0 +1,107 @@
+#include "CatalogScan.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
+std::string CaseBlindKey(const char* name, LeadByteTest lead) {
+  std::string key(name);
+  for (size_t i = 0; i < key.size(); ++i) {
+    if (lead(static_cast<unsigned char>(key[i])) && i + 1 < key.size())
+      ++i;  // the trail byte stays as it is
+    else
+      key[i] = Lower(key[i]);
+  }
+  return key;
+}
+
+bool IsCatalogFileName(const char* name) {
+  const char* want = kCatalogFileName;
+  for (; *name && *want; ++name, ++want)
+    if (Lower(*name) != *want) return false;
+  return *name == 0 && *want == 0;
+}
+
+CatalogMerge::CatalogMerge(CatalogList oldItems, LeadByteTest leadTest)
+    : old(std::move(oldItems)), next(old.size(), SIZE_MAX), lead(leadTest) {
+  first.reserve(old.size());
+  // From the back, so that each key ends up at its first item in list order.
+  for (size_t i = old.size(); i-- > 0;) {
+    auto [it, added] = first.try_emplace(CaseBlindKey(old[i]->name.c_str(), lead), i);
+    if (!added) next[i] = it->second, it->second = i;
+  }
+}
+
+std::unique_ptr<catalogitem> CatalogMerge::TakeUnchanged(const char* name, int32_t time) {
+  auto it = first.find(CaseBlindKey(name, lead));
+  if (it == first.end()) return nullptr;
+  size_t i = it->second;
+  if (next[i] == SIZE_MAX)
+    first.erase(it);
+  else
+    it->second = next[i];
+  std::unique_ptr<catalogitem> item = std::move(old[i]);
+  if (item->FileTime() == time) return item;
+  modified = true;
+  return nullptr;
+}
+
+CatalogList CatalogMerge::Finish(bool stopped) {
+  for (auto& item : old) {
+    if (!item) continue;
+    if (stopped)
+      items.push_back(std::move(item));
+    else
+      modified = true;
+  }
+  old.clear();
+  first.clear();
+  return std::move(items);
+}
+
+namespace {
+struct SortKey {
+  catalogitem* item;
+  const char* ext;  // after the name's last dot, or its end
+};
+
+int CompareNames(const catalogitem& s, const catalogitem& p, const CatalogCompare& c) {
+  int r = c.caseBlind(s.name.c_str(), p.name.c_str());
+  return r != 0 ? r : c.caseSensitive(s.name.c_str(), p.name.c_str());
+}
+}  // namespace
+
+size_t SortCatalog(CatalogList& items, int viewMask, CatalogSortMode mode, const CatalogCompare& compare) {
+  auto shown = [viewMask](const std::unique_ptr<catalogitem>& i) { return (i->flags & viewMask) != 0; };
+  auto end = std::stable_partition(items.begin(), items.end(), shown);
+  size_t visible = static_cast<size_t>(end - items.begin());
+
+  std::vector<SortKey> keys(visible);
+  for (size_t i = 0; i < visible; ++i) {
+    const char* n = items[i]->name.c_str();
+    size_t dot = LastDotInName(n, compare.lead);
+    keys[i] = {items[i].get(), dot == std::string::npos ? n + std::strlen(n) : n + dot + 1};
+  }
+  // "p before s" exactly when s compares greater than p: an item equal to all before it stays
+  // after them, so the sort is stable.
+  auto before = [&](const SortKey& p, const SortKey& s) {
+    switch (mode) {
+      case kSortExtension: {
+        int r = compare.caseBlind(s.ext, p.ext);
+        if (r != 0) return r > 0;
+        return CompareNames(*s.item, *p.item, compare) > 0;
+      }
+      case kSortDate: return p.item->FileTime() > s.item->FileTime();
+      default: return CompareNames(*s.item, *p.item, compare) > 0;
+    }
+  };
+  std::stable_sort(keys.begin(), keys.end(), before);
+  for (size_t i = 0; i < visible; ++i) {
+    items[i].release();
+    items[i].reset(keys[i].item);
+  }
+  return visible;
+}

@@ -1,0 +1,55 @@
+// The bookkeeping of a directory scan and of sorting a catalog, in time linear (the merge) and
+// n log n (the sort) in the number of files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "catalogitem.h"
+
+// Names as the directory compares them for this purpose: ASCII letters without case, the bytes
+// of double-byte characters as they are.
+std::string CaseBlindKey(const char* name, LeadByteTest lead);
+// True for the catalog file's own name, which a scan skips.
+bool IsCatalogFileName(const char* name);
+
+// Merges a directory listing with the items a catalog had before. For each entry, in directory
+// order: TakeUnchanged finds the first old item of the entry's name (case-blind) and takes it
+// out; it answers the item when its file time is the entry's, and destroys it (setting modified)
+// when not. The caller makes new items for the rest and appends every item. Finish ends the
+// scan: after a stop the old items not reached follow unchanged in their order; otherwise they
+// are destroyed, which sets modified.
+class CatalogMerge {
+ public:
+  CatalogMerge(CatalogList old, LeadByteTest lead);
+  std::unique_ptr<catalogitem> TakeUnchanged(const char* name, int32_t time);
+  void Append(std::unique_ptr<catalogitem> item) { items.push_back(std::move(item)); }
+  void SetModified() { modified = true; }
+  CatalogList Finish(bool stopped);
+  bool Modified() const { return modified; }
+
+ private:
+  CatalogList old;
+  std::vector<size_t> next;                        // the next old item of the same key
+  std::unordered_map<std::string, size_t> first;   // key -> first old item not taken
+  CatalogList items;
+  LeadByteTest lead;
+  bool modified = false;
+};
+
+enum CatalogSortMode { kSortName = 0, kSortExtension = 1, kSortDate = 2 };
+
+// Name comparisons as the system makes them (lstrcmpi and lstrcmp in the program).
+typedef int (*NameCompare)(const char* a, const char* b);
+struct CatalogCompare {
+  NameCompare caseBlind;
+  NameCompare caseSensitive;
+  LeadByteTest lead = SystemLeadByte;
+};
+
+// Sorts and filters: the items whose flags share a bit with viewMask come first, sorted stably
+// (names ascending; extensions ascending, then names; dates newest first), followed by the
+// others in their order. Answers the number of the first (the visible count).
+size_t SortCatalog(CatalogList& items, int viewMask, CatalogSortMode mode, const CatalogCompare& compare);
