@@ -1,9 +1,11 @@
 // The catalog file byte for byte: header, records, pixel forms, damaged records, saving.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -497,6 +499,26 @@ TEST(CatalogFile, SaveReplacesTheFileOnlyWhenComplete) {
 
   // Nothing else is left in the directory: the temporary file became the catalog.
   EXPECT_EQ(std::system(("test \"$(ls -A " + dir + ")\" = _thumbnl.tvx").c_str()), 0);
+
+  // A disk that fills up while the catalog is written keeps the old catalog, and no temporary
+  // file is left behind.
+  {
+    CatalogList big;
+    big.push_back(Picture("big.bmp", 64, 64));
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit was;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit small = was;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    CatalogSaveResult rc = SaveCatalog(path.c_str(), nullptr, big, Options(24));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &was), 0);
+    EXPECT_EQ(rc, kCatalogNotWritten);
+    CatalogContents kept = LoadCatalog(path.c_str(), Options(24));
+    ASSERT_EQ(kept.items.size(), 1u);
+    EXPECT_EQ(kept.items[0]->name, "a.bmp");
+    EXPECT_EQ(std::system(("test \"$(ls -A " + dir + ")\" = _thumbnl.tvx").c_str()), 0);
+  }
 
   // A folder that cannot be written keeps its catalog and answers "Can't open".
   if (geteuid() != 0) {
