@@ -1,0 +1,52 @@
+#include "TOXArc.h"
+
+#include <cstring>
+
+#include "LoadError.h"
+#include "PluginOs.h"
+#include "tovixplg.h"
+
+const char kNoGetArchiveInfoMessage[] = "Cannot find the function 'GetArchiveInfo'.";
+
+TOXArc::TOXArc(const char* name, LONG offset, TWindow* parent, void* library)
+    : TOXFile(name, offset, parent), library_(library) {
+  openAll = name && name[std::strlen(name) + 1] == '@';
+}
+
+TOXArc::~TOXArc() {
+#ifdef _WIN32
+  DestroyDialog();
+#endif
+  if (entries) GlobalFree(entries);
+}
+
+int TOXArc::Load(const void* image, DWORD length, TOXProgres*) {
+  FreePicture();  // an archive has no bitmap
+  const char* buf;
+  LONG len;
+  UINT flag;
+  if (!image) {
+    buf = Title();
+    len = startOffset;
+    flag = TOVIX_FROM_FILE;
+  } else {
+    if (length > 0x7FFFFFFF) return UnknownType;
+    buf = static_cast<const char*>(image);
+    len = static_cast<LONG>(length);
+    flag = TOVIX_FROM_MEMORY;
+  }
+  if (entries) GlobalFree(entries);
+  entries = nullptr;
+  auto info = PluginProc<GetArchiveInfoProc>(library_, "GetArchiveInfo");
+  if (!info) {
+    if (ThePluginOs()) ThePluginOs()->Message(kNoGetArchiveInfoMessage);
+    return InternalErr;
+  }
+  HGLOBAL list = nullptr;
+  int rc = info(buf, len, flag, &list);
+  if (list) {
+    entries = list;
+    return LoadOk;
+  }
+  return rc ? rc : UnknownType;
+}
