@@ -1,4 +1,5 @@
 #include "TOmbrex.h"
+#include "ArcHostWin.h"
 
 #include "CommandLine.h"
 #include "CommonMenuBar.h"
@@ -129,6 +130,7 @@ bool TOmbrex::InitInstance() {
 
 void TOmbrex::ShowTitle() {
   TTitleWin* title = TTitleWin::Make();
+  InstallArchiveHost();
   ScanPlugins();
   delete title;
 }

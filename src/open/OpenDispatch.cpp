@@ -58,11 +58,13 @@ struct THostInstaller {
   THostInstaller() { SetOpenHost(&Host); }
 } InstallHost;
 
+MemberExtractor Extractor = nullptr;
+
 // The archive host extracts members of archives; without it no member can be read.
-int ExtractArchiveMember(const char*, HGLOBAL* block, DWORD* size) {
+int ExtractArchiveMember(const char* name, HGLOBAL* block, DWORD* size) {
   *block = nullptr;
   *size = 0;
-  return ReadError;
+  return Extractor ? Extractor(name, block, size) : ReadError;
 }
 
 // Creates the object's window and runs its load under a progress window; null with *error on
@@ -156,6 +158,8 @@ TOXFile* LoadFromMember(const char* name, TWindow* parent, int* error) {
 }
 }  // namespace
 
+void SetMemberExtractor(MemberExtractor extractor) { Extractor = extractor; }
+
 TOXFile* LoadByName(const char* name, int* error, TWindow* parent) {
   *error = 0;
   if (!name) {
@@ -164,8 +168,10 @@ TOXFile* LoadByName(const char* name, int* error, TWindow* parent) {
   }
   // The file name ends at its first control character; what follows it (the open-all marker's
   // at-sign) stays right behind the terminating zero, where the archive object looks for it.
+  // One zero more, so that the byte after the terminating zero is always there to be looked at.
   size_t full = std::strlen(name);
-  std::vector<char> copy(name, name + full + 1);
+  std::vector<char> copy(full + 2, 0);
+  std::memcpy(copy.data(), name, full);
   copy[FileNameLength(name)] = 0;
   const char* fileName = copy.data();
 

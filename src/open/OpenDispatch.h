@@ -12,6 +12,11 @@ class TWindow;
 // *error set.
 TOXFile* LoadByName(const char* name, int* error, TWindow* parent);
 
+// Extracts the member a path through archives names into a new block (*size its bytes); 0 or a
+// load error code. Installed by the archive host; without one a member cannot be read.
+typedef int (*MemberExtractor)(const char* path, HGLOBAL* block, DWORD* size);
+void SetMemberExtractor(MemberExtractor extractor);
+
 // The load queue window: made by the main window's set-up, destroyed at its clean-up. Until
 // then, and afterwards, names are opened at once.
 void CreateLoadQueue(TWindow* mainWindow);

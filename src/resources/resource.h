@@ -150,7 +150,7 @@
 /* Toolbar */
 #define CM_CLOSETOOLBAR         255
 
-/* Controls of the progress, notice and queue windows */
+/* Controls of the progress, notice, queue and archive windows */
 #define IDC_PROGRESS_CANCEL     256   /* PROGRESS_DLG: Cancel button                          */
 #define IDC_PROGRESS_TEXT       257   /* PROGRESS_DLG: status text                            */
 #define IDC_PROGRESS_BAR        258   /* PROGRESS_DLG: the bar (black frame)                  */
@@ -160,6 +160,10 @@
 #define IDC_QUE_FIRST           398   /* load queue: First                                    */
 #define IDC_QUE_LIST            399   /* load queue: the waiting names                        */
 #define IDC_QUE_STEP            400   /* load queue: Step                                     */
+#define IDC_ARC_OPENASTEXT      384   /* archive dialog: Open as Text                         */
+#define IDC_ARC_LIST            401   /* archive dialog: the members                          */
+#define IDC_ARC_OPEN            402   /* archive dialog: Open / Open all (default button)     */
+#define IDC_ARC_CLOSE           403   /* archive dialog: Close                                */
 
 /* Open dialog (OPENDLG, OPENDLGJ): the system file dialog's standard control ids, which its
  * code looks for, and the program's own controls */

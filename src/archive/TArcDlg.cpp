@@ -1,0 +1,276 @@
+#include "TArcDlg.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ArcHost.h"
+#include "LoadErrDlg.h"
+#include "LoadError.h"
+#include "Messages.h"
+#include "OpenCore.h"
+#include "OwnWindows.h"
+#include "ScreenMetrics.h"
+#include "PictureGeometry.h"
+#include "TOXArc.h"
+#include "TPictureWin.h"
+#include "Texts.h"
+#include "bytestream.h"
+#include "resource.h"
+
+namespace {
+ArchiveTextOpener gTextOpener = nullptr;
+
+SIZE TextSize(HDC dc, const std::string& s) {
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(dc, s.c_str(), static_cast<int>(s.size()), &size);
+  return size;
+}
+
+int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : a; }
+
+void SetText(HWND w, int id, unsigned textId) {
+  char text[64];
+  LoadText(textId, text, sizeof text);
+  SetDlgItemTextA(w, id, text);
+}
+}  // namespace
+
+void SetArchiveTextOpener(ArchiveTextOpener opener) { gTextOpener = opener; }
+
+DEFINE_RESPONSE_TABLE(TArcDlg, TSmartMenuWin)
+  EV_MESSAGE(WM_CLOSE, EvClose),
+  EV_MESSAGE(WM_SIZE, EvSize),
+  EV_COMMAND(CM_FILECLOSE, CmCloseArchive),
+  EV_COMMAND(IDC_ARC_CLOSE, CmCloseArchive),
+  EV_COMMAND_RANGE(CM_NEXTPICTURE, CM_NEXTPICTURE, CmCycle),
+  EV_COMMAND_RANGE(CM_WINDOWLISTFIRST, CM_WINDOWLISTFIRST, CmCycle),
+  EV_COMMAND(IDC_ARC_OPEN, CmOpen),
+  EV_COMMAND(IDC_ARC_OPENASTEXT, CmOpenAsText),
+  EV_NOTIFY(IDC_ARC_LIST, EvListNotify),
+END_RESPONSE_TABLE;
+
+TArcDlg::TArcDlg(TOXArc* arc, TWindow* owner, const char* title, HGLOBAL entries)
+    : TSmartMenuWin(owner, title), Arc(arc), Owner(owner), Entries(entries) {
+  Attr.Style = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+  // Placed in the cascade the picture windows use, from the screen's origin.
+  int n = CascadeIndex, x, y;
+  CascadePosition(n, CascadeStep, TWorkArea{0, 0, 0, 0}, x, y);
+  CascadeIndex = (n + 1) & 31;
+  Attr.X = x;
+  Attr.Y = y;
+  Attr.W = 200;
+  Attr.H = 300;
+}
+
+void TArcDlg::GetWindowClass(WNDCLASSEXA& wc) const {
+  TSmartMenuWin::GetWindowClass(wc);
+  wc.hIcon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_TOVIX));
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_MENU + 1);
+}
+
+void TArcDlg::SetupWindow() {
+  TSmartMenuWin::SetupWindow();
+  RECT c;
+  GetClientRect(HWindow, &c);
+  HINSTANCE inst = GetModuleHandleA(nullptr);
+  List = CreateWindowExA(0, "LISTBOX", "",
+                         WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP |
+                             LBS_EXTENDEDSEL | LBS_MULTIPLESEL | LBS_SORT | LBS_USETABSTOPS |
+                             LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
+                         0, 0, c.right, c.bottom, HWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_ARC_LIST)),
+                         inst, nullptr);
+  const struct {
+    int id;
+    DWORD style;
+  } buttons[] = {{IDC_ARC_OPEN, BS_DEFPUSHBUTTON}, {IDC_ARC_OPENASTEXT, BS_PUSHBUTTON}, {IDC_ARC_CLOSE, BS_PUSHBUTTON}};
+  for (const auto& b : buttons)
+    CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | b.style, 0, 0, 1, 1, HWindow,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), inst, nullptr);
+  if (UiFont)
+    for (int id : {IDC_ARC_LIST, IDC_ARC_OPEN, IDC_ARC_OPENASTEXT, IDC_ARC_CLOSE})
+      SendDlgItemMessageA(HWindow, id, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont), FALSE);
+  Fill();
+  EnableWindow(GetDlgItem(HWindow, IDC_ARC_OPENASTEXT), FALSE);
+  SetText(HWindow, IDC_ARC_OPEN, IDS_ARC_OPENALL);
+  SetText(HWindow, IDC_ARC_OPENASTEXT, IDS_ARC_OPENASTEXT);
+  SetText(HWindow, IDC_ARC_CLOSE, IDS_ARC_CLOSE);
+}
+
+int TArcDlg::SpaceHeight() {
+  int h = 0;
+  if (HDC dc = GetDC(HWindow)) {
+    HGDIOBJ old = UiFont ? SelectObject(dc, UiFont) : nullptr;
+    h = TextSize(dc, " ").cy;
+    if (old) SelectObject(dc, old);
+    ReleaseDC(HWindow, dc);
+  }
+  return h;
+}
+
+void TArcDlg::Fill() {
+  SendMessageA(List, LB_RESETCONTENT, 0, 0);
+  std::vector<ArchiveEntry> entries = ReadEntries(Entries);
+  HDC dc = GetDC(List);
+  if (!dc) {
+    Layout();
+    return;
+  }
+  HGDIOBJ old = UiFont ? SelectObject(dc, UiFont) : nullptr;
+  const int base = LOWORD(GetDialogBaseUnits());
+  int nameW = 0, sizeW = 0, methodW = 0;
+  const SIZE space = TextSize(dc, " ");
+  for (const ArchiveEntry& e : entries) {
+    nameW = std::max<int>(nameW, TextSize(dc, std::string(e.path) + e.filename).cx);
+    sizeW = std::max<int>(sizeW, TextSize(dc, std::to_string(e.size)).cx);
+    methodW = std::max<int>(methodW, TextSize(dc, e.method).cx);
+  }
+  // Two tab stops (dialog units): after the name and the size field, and after the size.
+  INT stops[2];
+  stops[0] = CeilDiv((nameW + sizeW) * 4, base) + 4;
+  stops[1] = stops[0] + CeilDiv(sizeW * 4, base) + 4;
+  SendMessageA(List, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
+  const int extent = (stops[1] * base + 3) / 4 + base + methodW;
+  SendMessageA(List, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
+
+  int height = 0;
+  for (const ArchiveEntry& e : entries) {
+    std::string line = std::string(e.path) + e.filename + '\t';
+    const std::string size = std::to_string(e.size);
+    // Right-aligned in the size field.
+    for (int w = TextSize(dc, size).cx; w < sizeW && space.cx > 0; w += space.cx) line += ' ';
+    line += size + '\t' + e.method;
+    LRESULT i = SendMessageA(List, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    if (i >= 0) height += static_cast<int>(SendMessageA(List, LB_GETITEMHEIGHT, static_cast<WPARAM>(i), 0));
+  }
+  height += 2 * space.cy;
+  if (old) SelectObject(dc, old);
+  ReleaseDC(List, dc);
+
+  const int workW = WorkArea.right - WorkArea.left, workH = WorkArea.bottom - WorkArea.top;
+  int w = extent + 2 * Screen.FrameWidth + Screen.VScrollWidth + 4;
+  w = std::max(std::min(w, workW / 2), 2 * GetSystemMetrics(SM_CXMIN));
+  int h = height + 2 * Screen.FrameHeight + Screen.CaptionHeight + Screen.HScrollHeight + 4;
+  h = std::max(std::min(h, workH * 2 / 3), 3 * GetSystemMetrics(SM_CYMIN));
+  SetWindowPos(HWindow, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Layout();
+}
+
+void TArcDlg::Layout() {
+  if (!List) return;
+  const int row = SpaceHeight() * 3 / 2;
+  RECT c;
+  GetClientRect(HWindow, &c);
+  const int u = c.right / 15, y = c.bottom - row;
+  MoveWindow(List, 0, 0, c.right, std::max(0, y), TRUE);
+  MoveWindow(GetDlgItem(HWindow, IDC_ARC_OPEN), u, y, 4 * u, row, TRUE);
+  MoveWindow(GetDlgItem(HWindow, IDC_ARC_OPENASTEXT), 5 * u, y, 4 * u, row, TRUE);
+  MoveWindow(GetDlgItem(HWindow, IDC_ARC_CLOSE), c.right - 5 * u, y, 4 * u, row, TRUE);
+}
+
+LRESULT TArcDlg::EvSize(WPARAM wp, LPARAM lp) {
+  LRESULT r = TSmartMenuWin::EvSize(wp, lp);
+  if (wp != SIZE_MINIMIZED) Layout();
+  return r;
+}
+
+// The buttons follow the selection: "OPEN" with members selected, "OPEN ALL" without.
+void TArcDlg::AfterCommand() {
+  if (!HWindow || !List) return;
+  LRESULT n = SendMessageA(List, LB_GETSELCOUNT, 0, 0);
+  int count = n == LB_ERR ? 0 : static_cast<int>(n);
+  if (count != lastSelected) {
+    SetText(HWindow, IDC_ARC_OPEN, count ? IDS_ARC_OPEN : IDS_ARC_OPENALL);
+    EnableWindow(GetDlgItem(HWindow, IDC_ARC_OPENASTEXT), count != 0);
+    lastSelected = count;
+  }
+}
+
+void TArcDlg::CmCloseArchive() {
+  if (Owner && Owner->GetHandle()) PostMessageA(Owner->GetHandle(), WM_CLOSE, 0, 0);
+  AfterCommand();
+}
+
+void TArcDlg::CmCycle(UINT id) {
+  if (HWND main = MainWindowHandle()) PostMessageA(main, WM_COMMAND, id, 0);
+}
+
+void TArcDlg::CmOpen() {
+  if (SendMessageA(List, LB_GETSELCOUNT, 0, 0) == 0) SendMessageA(List, LB_SETSEL, TRUE, -1);
+  OpenSelected(false);
+}
+
+void TArcDlg::CmOpenAsText() { OpenSelected(true); }
+
+void TArcDlg::EvListNotify(UINT code) {
+  if (code == LBN_DBLCLK)
+    CmOpen();
+  else
+    AfterCommand();
+}
+
+void TArcDlg::OpenSelected(bool asText) {
+  ++running;
+  for (;;) {
+    if (!HWindow || !List) break;
+    int index = -1;
+    if (SendMessageA(List, LB_GETSELITEMS, 1, reinterpret_cast<LPARAM>(&index)) != 1 || index < 0) break;
+    LRESULT len = SendMessageA(List, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    std::string text(len > 0 ? static_cast<size_t>(len) : 0, '\0');
+    if (len > 0) SendMessageA(List, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
+    size_t end = 0;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 32) ++end;
+    text.resize(end);
+    std::string path = Arc->Title();
+    if (text.empty() || text[0] != '\\') path += '\\';
+    path += text;
+    SendMessageA(List, LB_SETSEL, FALSE, index);
+    if (path.size() >= kMaxArchivePath)
+      ReportLoadError(ReadError, path.c_str());
+    else if (asText)
+      OpenAsText(path.c_str());
+    else
+      OpenByName(path.c_str(), 0);
+  }
+  --running;
+  AfterCommand();
+  if (closePending && !running && Owner && Owner->GetHandle()) {
+    closePending = false;
+    PostMessageA(Owner->GetHandle(), WM_CLOSE, 0, 0);
+  }
+}
+
+// The member's bytes, zero-ended, go to a text window.
+void TArcDlg::OpenAsText(const char* path) {
+  bytestream s(path);
+  int error = s.Error();
+  HGLOBAL text = nullptr;
+  if (!error) {
+    LONG size = s.Seek(0, bytestream::FromEnd);
+    s.Seek(0, bytestream::FromStart);
+    error = s.Error();
+    if (!error && size >= 0) {
+      text = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(size) + 1);
+      char* p = text ? static_cast<char*>(GlobalLock(text)) : nullptr;
+      if (p) {
+        s.Read(p, static_cast<DWORD>(size));
+        GlobalUnlock(text);
+      } else {
+        error = MemoryError;
+      }
+    }
+  }
+  if (!error && text && gTextOpener && gTextOpener(Owner, path, text)) return;
+  if (text) GlobalFree(text);
+  // Without a text window in the program the member cannot be shown as text.
+  ReportLoadError(error ? error : NotSupported, path);
+}
+
+// The close box closes the archive, which takes the dialog with it.
+LRESULT TArcDlg::EvClose(WPARAM, LPARAM) {
+  if (Owner && Owner->GetHandle())
+    PostMessageA(Owner->GetHandle(), WM_CLOSE, 0, 0);
+  else
+    return DefaultProcessing();
+  return 0;
+}

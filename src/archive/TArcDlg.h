@@ -1,0 +1,56 @@
+// The archive dialog ("OXArcDlg"): a sizable window that lists an archive's members with their
+// sizes and methods and opens the selected ones as pictures or as text, or closes the archive.
+// Its owner is the archive's hidden window; closing the dialog closes the archive.
+#pragma once
+
+#include "TSmartMenuWin.h"
+#include "WindowClasses.h"
+#include "winport.h"
+
+class TOXArc;
+
+// Opens a text window on a member's bytes (a zero-ended block the window takes over) with
+// parent as its owner and path as its title; false when it was not opened (the block is then
+// the caller's). Installed by the text browser.
+typedef bool (*ArchiveTextOpener)(TWindow* parent, const char* path, HGLOBAL text);
+void SetArchiveTextOpener(ArchiveTextOpener opener);
+
+class TArcDlg : public TSmartMenuWin {
+ public:
+  TArcDlg(TOXArc* arc, TWindow* owner, const char* title, HGLOBAL entries);
+
+  // A command is opening members; a close request waits for it.
+  bool Running() const { return running > 0; }
+  void CloseWhenDone() { closePending = true; }
+
+ protected:
+  const char* GetClassName() const override { return kArcDlgClass; }
+  void GetWindowClass(WNDCLASSEXA& wc) const override;
+  void SetupWindow() override;
+
+ private:
+  void Fill();
+  void Layout();
+  void AfterCommand();
+  // Opens the selected members, the lowest first, deselecting each.
+  void OpenSelected(bool asText);
+  void OpenAsText(const char* path);
+  int SpaceHeight();
+
+  LRESULT EvClose(WPARAM, LPARAM);
+  LRESULT EvSize(WPARAM, LPARAM);
+  void CmCloseArchive();
+  void CmCycle(UINT id);
+  void CmOpen();
+  void CmOpenAsText();
+  void EvListNotify(UINT code);
+
+  TOXArc* Arc;
+  TWindow* Owner;
+  HWND List = nullptr;
+  int lastSelected = -1;
+  HGLOBAL Entries;
+  int running = 0;
+  bool closePending = false;
+  DECLARE_RESPONSE_TABLE(TArcDlg);
+};

@@ -1,0 +1,164 @@
+#include "TOXArcWin.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ArcHost.h"
+#include "LoadErrDlg.h"
+#include "LoadError.h"
+#include "Messages.h"
+#include "OpenCore.h"
+#include "OpenDlg.h"
+#include "OwnWindows.h"
+#include "Settings.h"
+#include "TArcDlg.h"
+#include "TOXArc.h"
+#include "TPictureWin.h"
+#include "resource.h"
+
+// ---- the archive object's window side --------------------------------------------------------
+
+void TOXArc::DestroyDialog() {
+  TArcDlg* d = dialog;
+  dialog = nullptr;
+  if (d) TWindow::SafeDelete(d);
+}
+
+int TOXArc::OpenPictureWindow() {
+  DestroyDialog();
+  TArcWindow* owner = static_cast<TArcWindow*>(view);
+  if (openAll) {
+    // Each member goes to the head of the queue: the last one is opened first.
+    for (const ArchiveEntry& e : ReadEntries(entries)) {
+      std::string path = Title();
+      if (e.path[0] != '\\') path += '\\';
+      path += e.path;
+      path += e.filename;
+      if (path.size() >= kMaxArchivePath) {
+        ReportLoadError(ReadError, path.c_str());
+        continue;
+      }
+      OpenByName(path.c_str(), 1);
+    }
+    if (owner && owner->GetHandle()) PostMessageA(owner->GetHandle(), WM_CLOSE, 0, 0);
+    return LoadOk;
+  }
+  TArcDlg* d = new TArcDlg(this, owner, Title() + NamePartOffset(Title()), entries);
+  if (!d->Create()) {
+    delete d;
+    return WindowError;
+  }
+  dialog = d;
+  return LoadOk;
+}
+
+// ---- the hidden window ----------------------------------------------------------------------
+
+DEFINE_RESPONSE_TABLE(TArcWindow, TWindow)
+  EV_MESSAGE(WM_CLOSE, EvClose),
+  EV_MESSAGE(WM_ACTIVATE, EvActivate),
+  EV_MESSAGE(UM_ACTIVATED, EvActivated),
+  EV_MESSAGE(UM_GETOBJECT, EvGetObject),
+  EV_COMMAND(CM_FILECLOSE, CmClose),
+  EV_COMMAND_RANGE(CM_OWNWINDOWFIRST, CM_OWNWINDOWLAST, CmOwnWindow),
+  EV_MESSAGE(WM_COMMAND, EvCommand),
+END_RESPONSE_TABLE;
+
+TArcWindow::TArcWindow(TOXArc* arc, TWindow* parent) : TWindow(parent, arc->Title()), Arc(arc) {
+  Attr.Style = WS_CAPTION;
+  Attr.X = Attr.Y = 0;
+  Attr.W = Attr.H = 0;
+}
+
+bool CreateArchiveWindow(TOXArc* arc) {
+  TArcWindow* w = new TArcWindow(arc, MainWindowObject());
+  arc->view = w;
+  if (w->Create()) return true;
+  arc->view = nullptr;
+  delete w;
+  return false;
+}
+
+void TArcWindow::CloseRequest() {
+  if (HWindow)
+    SendMessageA(HWindow, WM_CLOSE, 0, 0);
+  else if (Arc)
+    delete Arc;
+}
+
+void TArcWindow::PictureGone(TOXFile*) {
+  Arc = nullptr;
+  TWindow::SafeDelete(this);
+}
+
+LRESULT TArcWindow::EvClose(WPARAM, LPARAM) {
+  if (!Arc || Arc->busyCount != 0) return 0;
+  // The dialog is opening members (which lets messages through): it closes the archive when
+  // it is done.
+  if (Arc->dialog && Arc->dialog->Running()) {
+    Arc->dialog->CloseWhenDone();
+    return 0;
+  }
+  std::string path = Arc->Title();
+  delete Arc;  // destroys the dialog and this window
+  if (HWND next = FindOwnWindow(kFileClass)) PostMessageA(next, UM_ACTIVATED, 1, 0);
+  AddHistory(path.c_str());
+  return 0;
+}
+
+LRESULT TArcWindow::EvActivate(WPARAM wp, LPARAM) {
+  LRESULT r = DefaultProcessing();
+  if (LOWORD(wp) != WA_INACTIVE && Arc && Arc->dialog && Arc->dialog->GetHandle()) {
+    HWND d = Arc->dialog->GetHandle();
+    ShowWindow(d, SW_SHOWNORMAL);
+    SetWindowPos(d, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  }
+  return r;
+}
+
+LRESULT TArcWindow::EvActivated(WPARAM wp, LPARAM) {
+  if (Arc && Arc->dialog && Arc->dialog->GetHandle())
+    PostMessageA(Arc->dialog->GetHandle(), UM_ACTIVATED, wp, 0);
+  return 0;
+}
+
+LRESULT TArcWindow::EvGetObject(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(static_cast<TOXFile*>(Arc)); }
+
+void TArcWindow::CmClose() {
+  if (HWindow) PostMessageA(HWindow, WM_CLOSE, 0, 0);
+}
+
+// The n-th of the windows the archive owns comes forward.
+void TArcWindow::CmOwnWindow(UINT id) {
+  int n = static_cast<int>(id & 0xFF);
+  DWORD pid = GetCurrentProcessId();
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    DWORD p = 0;
+    GetWindowThreadProcessId(w, &p);
+    if (p != pid || GetWindow(w, GW_OWNER) != HWindow) continue;
+    if (n-- == 0) {
+      if (IsIconic(w)) ShowWindow(w, SW_RESTORE);
+      SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      return;
+    }
+  }
+}
+
+// The program's own commands, as the main window does them without a picture; picture commands
+// mean nothing to an archive.
+LRESULT TArcWindow::EvCommand(WPARAM wp, LPARAM) {
+  UINT id = LOWORD(wp);
+  if (id >= CM_RECENTFIRST && id <= CM_RECENTLAST) {
+    std::string name = RecentFiles[id - CM_RECENTFIRST];
+    if (!name.empty()) OpenByName(name.c_str(), 0);
+  } else if (id == CM_FILEOPEN) {
+    CmFileOpen(this);
+  } else if (id == CM_CLOSEALL) {
+    CloseNotice();
+    CloseAllPictures();
+  } else if (id == CM_EXIT) {
+    if (HWND main = MainWindowHandle()) PostMessageA(main, WM_CLOSE, 0, 0);
+  }
+  return 0;
+}

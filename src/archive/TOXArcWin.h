@@ -1,0 +1,35 @@
+// The hidden window of an archive object (class "TovixFile", like every picture's): it stands
+// for the archive among the program's pictures, owns the archive dialog and closes the archive.
+#pragma once
+
+#include "TPictureView.h"
+#include "TWindow.h"
+#include "WindowClasses.h"
+
+class TOXArc;
+
+class TArcWindow : public TWindow, public TPictureView {
+ public:
+  TArcWindow(TOXArc* arc, TWindow* parent);
+
+  void PictureGone(TOXFile* picture) override;
+  void CloseRequest() override;
+
+  TOXArc* Arc;
+
+ protected:
+  const char* GetClassName() const override { return kFileClass; }
+
+ private:
+  LRESULT EvClose(WPARAM, LPARAM);
+  LRESULT EvActivate(WPARAM, LPARAM);
+  LRESULT EvActivated(WPARAM, LPARAM);
+  LRESULT EvGetObject(WPARAM, LPARAM);
+  void CmClose();
+  void CmOwnWindow(UINT id);
+  LRESULT EvCommand(WPARAM, LPARAM);
+  DECLARE_RESPONSE_TABLE(TArcWindow);
+};
+
+// Makes the archive's hidden window (owned by the main window); false when it cannot be made.
+bool CreateArchiveWindow(TOXArc* arc);

@@ -1,0 +1,143 @@
+"""Archives as folders through the test archive extractor (tests/e2e/arcplugin): the archive
+dialog with its members and buttons, the open-all mark, and pictures reached through paths that
+run through archives, also nested ones."""
+# depths: 24
+# timeout: 500
+
+import os
+import struct
+
+import pictures as pic
+import plugintests as pt
+from resource_ids import (IDC_ARC_CLOSE as CLOSE, IDC_ARC_LIST as LIST,
+                          IDC_ARC_OPEN as OPEN, IDC_ARC_OPENASTEXT as OPENASTEXT)
+
+WM_COMMAND = 0x0111
+WM_CLOSE = 0x0010
+LB_SETSEL = 0x0185
+LB_GETITEMHEIGHT = 0x01A1
+LBN_SELCHANGE = 1
+
+
+def archive(members):
+    """The test extractor's format: (name, bytes) pairs stored plainly."""
+    out = b"TVXARC1\n"
+    for name, data in members:
+        n = name.encode("cp1252")
+        out += struct.pack("<H", len(n)) + n + struct.pack("<I", len(data)) + data
+    return out
+
+
+class Archives(pt.PluginCase):
+
+    def bmp(self, w, h, colour):
+        """A 24-bit bitmap's bytes and its bottom-up rows."""
+        path = os.path.join(self.root, "tmp.bmp")
+        rows = pic.write_bmp(path, w, h, 24, [[colour] * w] * h)
+        with open(path, "rb") as f:
+            return f.read(), rows
+
+    def archive_window(self, path):
+        """The archive's hidden window (its title is the archive's path), or None."""
+        return next((h for h in self.probe.find("TovixFile", path) if self.probe.caption(h) == path), None)
+
+    def kids(self, dlg):
+        return {c[1]: c[0] for c in self.probe.children(dlg)}
+
+    def buttons(self, dlg):
+        k = self.kids(dlg)
+        return {i: (self.probe.caption(k[i]), self.probe.info(k[i])["enabled"]) for i in (OPEN, OPENASTEXT, CLOSE)}
+
+    def pictures(self, n):
+        """Captions of the picture windows once N are open, with their windows' left edges."""
+        self.until("%d picture windows" % n, lambda: len(self.probe.find("TovixSMWPic")) >= n)
+        return [(self.probe.caption(h), self.probe.rect(h)["window"][0]) for h in self.probe.find("TovixSMWPic")]
+
+    def test_a_plain_archive_shows_its_members_and_opens_the_selected_ones(self):
+        exe = pt.program_folder(self.root, "prog", ["tparc"])
+        members = [("two.bmp", self.bmp(2, 3, (9, 9, 9))[0]), ("one.bmp", self.bmp(5, 4, (1, 2, 3))[0]),
+                   ("sub\\three.bmp", self.bmp(7, 2, (200, 0, 0))[0])]
+        path = self.write("a.tva", archive(members))
+        prog = self.start(exe, path)
+        dlg = self.wait_window("OXArcDlg")
+        self.assertEqual(self.probe.caption(dlg), "a.tva")
+        box = self.kids(dlg)[LIST]
+        lines = self.probe.listbox(box)["items"]
+        # Sorted, each: path and name, the size, the method (the probe shows the tabs as spaces).
+        sizes = {n: str(len(d)) for n, d in members}
+        self.assertEqual([ln.split() for ln in lines],
+                         [[n, sizes[n], "-st0-"] for n in sorted(sizes)])
+        self.assertEqual(self.buttons(dlg), {OPEN: ("OPEN ALL", "1"), OPENASTEXT: ("OPENasTEXT", "0"),
+                                             CLOSE: ("CLOSE", "1")})
+
+        # On the screen: a line of text in each item's band, none below the last.
+        item = self.probe.send(box, LB_GETITEMHEIGHT, 0, 0)
+        l, t, r, b = self.probe.rect(box)["client"]
+        screen = pic.Screen(self.screenshot("archive-dialog"), self.session.tmp)
+        bg = screen.pixel(r - 2, b - 2)
+
+        def inked(top):
+            return any(p != bg for row in screen.area(l, top, min(r, l + 120), top + item) for p in row)
+        self.assertEqual([inked(t + i * item) for i in range(len(lines) + 1)], [True] * len(lines) + [False])
+
+        # The buttons sit in a row under the list, in fifteenths of the width, also after a resize.
+        for size in (None, (60, 80, 420, 260)):
+            if size:
+                self.probe.move(dlg, *size)
+            cl, ct, cr, cb = self.probe.rect(dlg)["client"]
+            u = (cr - cl) // 15
+            k = self.kids(dlg)
+            got = {i: self.probe.rect(k[i])["window"] for i in (OPEN, OPENASTEXT, CLOSE)}
+            want_x = {OPEN: u, OPENASTEXT: 5 * u, CLOSE: cr - cl - 5 * u}
+            for i, (x0, y0, x1, y1) in got.items():
+                self.assertEqual((x0 - cl, x1 - x0, y1), (want_x[i], 4 * u, cb), size)
+            self.assertEqual(self.probe.rect(box)["window"][3], got[OPEN][1])
+
+        # One selected: "OPEN" and Open as Text enabled; Open opens it and clears the selection.
+        self.probe.send(box, LB_SETSEL, 1, 1)
+        self.probe.send(dlg, WM_COMMAND, (LBN_SELCHANGE << 16) | LIST, box)
+        self.assertEqual(self.buttons(dlg)[OPEN], ("OPEN", "1"))
+        self.assertEqual(self.buttons(dlg)[OPENASTEXT][1], "1")
+        self.probe.command(dlg, OPEN)
+        self.assertEqual([c for c, _ in self.pictures(1)], ["three.bmp (7x2x24)"])
+        self.assertEqual(self.probe.listbox(box)["selected"], [])
+        self.assertEqual(self.buttons(dlg)[OPEN], ("OPEN ALL", "1"))
+        # None selected: Open opens every member in list order.
+        self.probe.command(dlg, OPEN)
+        self.assertEqual(sorted(c for c, _ in self.pictures(4)),
+                         ["one.bmp (5x4x24)", "three.bmp (7x2x24)", "three.bmp (7x2x24)", "two.bmp (2x3x24)"])
+        self.assertEqual(self.probe.listbox(box)["selected"], [])
+
+        # Closing the dialog closes the archive.
+        self.probe.post(dlg, WM_CLOSE)
+        self.wait_gone(dlg)
+        self.until("the archive's window gone", lambda: not self.archive_window(path))
+        self.exit(prog)
+
+    def test_with_the_open_all_mark_the_members_open_last_first_without_a_dialog(self):
+        exe = pt.program_folder(self.root, "prog", ["tparc"])
+        names = ["b.bmp", "c.bmp", "sub\\a.bmp"]
+        members = [(n, self.bmp(3 + i, 2, (i, i, i))[0]) for i, n in enumerate(names)]
+        path = self.write("all.tva", archive(members))
+        prog = self.start(exe, "-a", path)
+        wins = self.pictures(3)
+        # The cascade moves right with every window: the leftmost opened first.
+        order = [c for c, _ in sorted(wins, key=lambda w: w[1])]
+        self.assertEqual(order, ["a.bmp (5x2x24)", "c.bmp (4x2x24)", "b.bmp (3x2x24)"])
+        self.assertEqual(self.probe.find("OXArcDlg"), [])
+        self.until("the archive closed itself", lambda: not self.archive_window(path))
+        self.exit(prog)
+
+    def test_paths_through_two_archives_and_long_member_names_open_the_picture(self):
+        exe = pt.program_folder(self.root, "prog", ["tparc"])
+        inner_bmp, inner_rows = self.bmp(6, 5, (10, 120, 250))
+        long_bmp, long_rows = self.bmp(3, 3, (250, 250, 0))
+        long_name = "folder\\" + "n" * 70 + ".bmp"
+        inner = archive([("x.txt", b"x"), ("pic.bmp", inner_bmp)])
+        path = self.write("outer.tva", archive([("inner.tva", inner), (long_name, long_bmp)]))
+        prog = self.start(exe, path + "\\inner.tva\\pic.bmp", path + "\\" + long_name)
+        wins = self.windows(["pic.bmp", "n" * 70 + ".bmp"])
+        for name, rows in (("pic.bmp", inner_rows), ("n" * 70 + ".bmp", long_rows)):
+            dib = self.copy(wins[name][0])
+            self.assertEqual(dib.rows()[:len(rows)], rows, name)
+        self.exit(prog)
