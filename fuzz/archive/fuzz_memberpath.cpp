@@ -14,7 +14,12 @@
 
 namespace {
 FakeOs gOs;
-std::string gArchive;
+std::string gDir, gArchive;
+
+void RemoveArchive() {
+  std::remove(gArchive.c_str());
+  rmdir(gDir.c_str());
+}
 
 void Init() {
   SetPluginOs(&gOs);
@@ -23,7 +28,9 @@ void Init() {
   char tmpl[] = "/tmp/tovix-fuzzarc-XXXXXX";
   const char* dir = mkdtemp(tmpl);
   if (!dir) std::abort();
-  gArchive = std::string(dir) + "/a.tva";
+  gDir = dir;
+  gArchive = gDir + "/a.tva";
+  std::atexit(RemoveArchive);
 }
 }  // namespace
 
