@@ -29,7 +29,9 @@ HANDLE gStartUpLock = nullptr;  // held between TakeStartUpLock and ReleaseStart
 void TakeStartUpLock() {
   HANDLE lock = CreateMutexA(nullptr, FALSE, "TovixStartUp");
   if (!lock) return;
-  DWORD got = WaitForSingleObject(lock, 30000);
+  // Long enough for a first instance to reach its main window on a loaded machine, where many
+  // starts at once make every start slow.
+  DWORD got = WaitForSingleObject(lock, 120000);
   // WAIT_ABANDONED: the holder ended without releasing (it crashed); the lock is ours now.
   if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {
     gStartUpLock = lock;

@@ -7,8 +7,8 @@
 // Starts that happen together (a file manager opening twenty pictures) must agree on one first
 // instance: each takes this lock before it looks for a running instance and keeps it until it
 // has either handed its names over or, as the first instance, registered the service and made
-// the main window that takes pokes. A start whose wait runs out (a first instance stuck in its
-// start-up) goes on without the lock.
+// the main window that takes pokes. A start whose wait runs out (two minutes: a first instance
+// stuck in its start-up) goes on without the lock.
 void TakeStartUpLock();
 void ReleaseStartUpLock();
 
