@@ -1,0 +1,88 @@
+// The portable half of the ZIP extractor: the container (end record, central directory, local
+// headers) read by us, member data inflated by zlib. The Windows half (zipplugin.cpp) only reads
+// files and converts names. Tested and fuzzed on the host.
+//
+// Positions are those of the reader: a member's position is where its local header lies in the
+// bytes the reader gives, so that the same number finds it again in a file (from its start) or
+// in an image in memory that begins at that header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tovixplg.h"
+
+// Random access to the bytes of an archive.
+class ZipReader {
+ public:
+  virtual ~ZipReader() = default;
+  virtual uint64_t Size() const = 0;
+  // Exactly n bytes at offset into out; false when they are not all there or cannot be read.
+  virtual bool Read(uint64_t offset, void* out, size_t n) = 0;
+};
+
+// An archive image in memory.
+class ZipMemoryReader : public ZipReader {
+ public:
+  ZipMemoryReader(const void* data, size_t size) : data_(static_cast<const BYTE*>(data)), size_(size) {}
+  uint64_t Size() const override { return size_; }
+  bool Read(uint64_t offset, void* out, size_t n) override;
+
+ private:
+  const BYTE* data_;
+  size_t size_;
+};
+
+// Turns a UTF-8 name (as UTF-16) into the system's ANSI code page; false when a character has
+// no exact counterpart there. Null: UTF-8 names stay as they are stored.
+typedef bool (*ZipAnsiName)(const std::u16string& name, std::string* ansi);
+
+// Largest member the extractor unpacks.
+constexpr uint64_t kZipMaxMember = 1ull << 30;
+
+// Results beyond the interface's: members the extractor does not unpack (encrypted, ZIP64, other
+// methods, larger than kZipMaxMember) and archives it does not read (ZIP64, spanned) get
+// TOVIX_ERR_NOTSUPPORTED (-1), "NotSupported" to the user, never a wrong extraction.
+
+struct ZipMember {
+  std::string path;  // folder inside the archive with '\' separators and a final '\'; "" at the top
+  std::string name;  // file name
+  uint64_t position = 0;    // local header
+  uint64_t packed = 0;      // compressed size
+  uint64_t size = 0;        // size unpacked
+  uint32_t crc = 0;
+  uint16_t method = 0;
+  uint16_t flags = 0;
+  bool zip64 = false;       // sizes or position only in a ZIP64 field
+};
+
+// Whether the first bytes of a file (TOVIX_LOOK_BYTES, zero-filled) look like an archive: a
+// local header at the start, or an end record whose central directory lies before it.
+bool ZipSignature(const BYTE* look, size_t n);
+
+// Where a file that starts with look (an executable stub, say) keeps an archive at its end:
+// true when the last bytes (tail, the file's final tailSize bytes of fileSize) hold a plausible
+// end record.
+bool ZipTailSignature(const BYTE* tail, size_t tailSize, uint64_t fileSize);
+
+// The members of the archive, in the order of its central directory; directories and members
+// whose names do not fit the interface's records are left out. 0, or an error code.
+int ZipList(ZipReader& in, ZipAnsiName ansi, std::vector<ZipMember>* out);
+
+// The member named (folders separated by '\' or '/'; an exact match first, then letters in either
+// case). 0 and *found true when it is there.
+int ZipFind(ZipReader& in, ZipAnsiName ansi, const char* member, ZipMember* out, bool* found);
+
+// Fills an interface record from a member.
+void ZipFillEntry(const ZipMember& m, ArchiveEntry* rec);
+
+// The member whose local header is at position, unpacked into a new movable block (*out), the
+// CRC checked. progress(ctx, done, total) is called as it goes (may be null); nonzero stops
+// with TOVIX_ERR_ABORTED. Nothing stays allocated on failure.
+struct ZipProgress {
+  int (*fn)(void* ctx, int done, int total);
+  void* ctx;
+};
+int ZipExtract(ZipReader& in, uint64_t position, const ZipProgress* progress, HGLOBAL* out);
