@@ -25,6 +25,8 @@ constexpr uint16_t kDeflated = 8;
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr size_t kChunk = 1 << 18;
 constexpr uint32_t kMaxText = sizeof(ArchiveEntry{}.path) - 1;
+// Directories larger than this are read again for each member rather than kept.
+constexpr size_t kMaxKept = 16u << 20;
 
 uint16_t Get16(const BYTE* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t Get32(const BYTE* p) { return Get16(p) | static_cast<uint32_t>(Get16(p + 2)) << 16; }
@@ -70,11 +72,7 @@ struct Central {
   size_t nameLen;
 };
 
-struct Directory {
-  std::vector<BYTE> bytes;
-  int64_t shift = 0;  // reader position of a local header = its recorded offset + shift
-  uint16_t entries = 0;
-};
+using Directory = ZipDirectory;
 
 // Reads the central directory. Archives whose directory does not end at the end record (self-
 // extracting ones, data put in front) are read from where the directory really lies.
@@ -399,9 +397,18 @@ void ZipFillEntry(const ZipMember& m, ArchiveEntry* rec) {
   std::memcpy(rec->filename, m.name.data(), std::min<size_t>(m.name.size(), kMaxText));
 }
 
-int ZipExtract(ZipReader& in, uint64_t position, const ZipProgress* progress, HGLOBAL* out) {
-  Directory d;
-  if (int rc = ReadDirectory(in, &d)) return rc;
+int ZipExtract(ZipReader& in, uint64_t position, const ZipProgress* progress, HGLOBAL* out, ZipDirectory* kept) {
+  const std::string identity = kept ? in.Identity() : std::string();
+  Directory read;
+  if (identity.empty() || kept->identity != identity) {
+    if (kept) *kept = Directory();
+    if (int rc = ReadDirectory(in, &read)) return rc;
+    if (!identity.empty() && read.bytes.size() <= kMaxKept) {
+      *kept = std::move(read);
+      kept->identity = identity;
+    }
+  }
+  const Directory& d = kept && !kept->identity.empty() ? *kept : read;
   Central c{};
   bool found = false;
   int rc = WalkDirectory(d, [&](const Central& r) {

@@ -21,6 +21,18 @@ class ZipReader {
   virtual uint64_t Size() const = 0;
   // Exactly n bytes at offset into out; false when they are not all there or cannot be read.
   virtual bool Read(uint64_t offset, void* out, size_t n) = 0;
+  // Names these bytes (a file, its size and time of writing) so that what was read of them can
+  // be kept for the next call; empty when they cannot be named.
+  virtual std::string Identity() const { return {}; }
+};
+
+// The central directory of the archive last unpacked from, kept between calls for readers that
+// name their bytes: unpacking every member reads the directory once, not once per member.
+struct ZipDirectory {
+  std::string identity;  // of the bytes it was read from; empty: nothing kept
+  std::vector<BYTE> bytes;
+  int64_t shift = 0;  // reader position of a local header = its recorded offset + shift
+  uint16_t entries = 0;
 };
 
 // An archive image in memory.
@@ -85,4 +97,7 @@ struct ZipProgress {
   int (*fn)(void* ctx, int done, int total);
   void* ctx;
 };
-int ZipExtract(ZipReader& in, uint64_t position, const ZipProgress* progress, HGLOBAL* out);
+// With kept, the directory is taken from it when it was read from the same bytes, else read and
+// kept there.
+int ZipExtract(ZipReader& in, uint64_t position, const ZipProgress* progress, HGLOBAL* out,
+               ZipDirectory* kept = nullptr);

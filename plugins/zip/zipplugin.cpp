@@ -17,7 +17,7 @@ namespace {
 class FileReader : public ZipReader {
  public:
   explicit FileReader(LPCSTR path)
-      : f_(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+      : path_(path), f_(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr)) {
     LARGE_INTEGER n;
     if (f_ != INVALID_HANDLE_VALUE && GetFileSizeEx(f_, &n)) size_ = static_cast<uint64_t>(n.QuadPart);
@@ -28,6 +28,16 @@ class FileReader : public ZipReader {
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
   bool Open() const { return f_ != INVALID_HANDLE_VALUE; }
+  // The path as given, the size and the time of the last write (the volume's serial number would
+  // cost Wine a look at the device on every call).
+  std::string Identity() const override {
+    FILETIME written;
+    if (!GetFileTime(f_, nullptr, nullptr, &written)) return {};
+    char id[64];
+    wsprintfA(id, ":%08lx%08lx:%08lx%08lx", static_cast<unsigned long>(size_ >> 32),
+              static_cast<unsigned long>(size_ & 0xFFFFFFFFu), written.dwHighDateTime, written.dwLowDateTime);
+    return path_ + id;
+  }
   uint64_t Size() const override { return size_; }
   bool Read(uint64_t offset, void* out, size_t n) override {
     if (offset > size_ || n > size_ - offset) return false;
@@ -46,6 +56,7 @@ class FileReader : public ZipReader {
   }
 
  private:
+  std::string path_;
   HANDLE f_;
   uint64_t size_ = 0;
 };
@@ -146,6 +157,11 @@ EXPORT int WINAPI GetFileInfo(LPCSTR buf, LONG len, LPCSTR member, UINT flag, Ar
   });
 }
 
+namespace {
+// The directory of the archive file last unpacked from (the program calls from one thread).
+ZipDirectory gKept;
+}  // namespace
+
 // In memory, buf is the member's local header and position the bytes that follow from there.
 EXPORT int WINAPI GetFile(LPCSTR buf, LONG position, HGLOBAL* out, UINT flag, ProgressCallback cb, LONG_PTR lData) {
   if (!out) return TOVIX_ERR_INTERNAL;
@@ -153,6 +169,7 @@ EXPORT int WINAPI GetFile(LPCSTR buf, LONG position, HGLOBAL* out, UINT flag, Pr
   Callback c{cb, lData};
   ZipProgress progress{Forward, &c};
   return WithReader(buf, position, memory, [&](ZipReader& in) {
-    return ZipExtract(in, memory ? 0 : static_cast<DWORD>(position), cb ? &progress : nullptr, out);
+    return ZipExtract(in, memory ? 0 : static_cast<DWORD>(position), cb ? &progress : nullptr, out,
+                      memory ? nullptr : &gKept);
   });
 }

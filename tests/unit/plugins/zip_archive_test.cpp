@@ -431,3 +431,37 @@ TEST_F(ZipArchiveTest, AMemberWithoutMemoryIsMemoryEmpty) {
   hostmem::FailLockAt(1);
   EXPECT_EQ(Extract(zip, 0).rc, TOVIX_ERR_MEMORYERROR);
 }
+
+TEST_F(ZipArchiveTest, AKeptDirectoryServesOnlyTheBytesItWasReadFrom) {
+  // A reader over an image in memory that names its bytes as it is told.
+  class Named : public ZipMemoryReader {
+   public:
+    Named(const Bytes& b, std::string id) : ZipMemoryReader(b.data(), b.size()), id_(std::move(id)) {}
+    std::string Identity() const override { return id_; }
+
+   private:
+    std::string id_;
+  };
+  const Bytes one = Archive({{"a.txt", "one a"}, {"b.txt", "one b"}});
+  const Bytes two = Archive({{"a.txt", "two a, longer"}, {"b.txt", "two b"}});
+  int rc;
+  const auto positions1 = List(one, &rc), positions2 = List(two, &rc);
+  ZipDirectory kept;
+  struct {
+    const Bytes* zip;
+    const char* id;
+    size_t member;
+    const char* data;
+  } steps[] = {{&one, "1", 1, "one b"}, {&one, "1", 0, "one a"}, {&two, "2", 1, "two b"},
+               {&one, "", 1, "one b"},  {&two, "2", 0, "two a, longer"}, {&one, "1", 0, "one a"}};
+  for (const auto& s : steps) {
+    Named in(*s.zip, s.id);
+    const auto& positions = s.zip == &one ? positions1 : positions2;
+    HGLOBAL h = nullptr;
+    ASSERT_EQ(ZipExtract(in, positions[s.member].position, nullptr, &h, &kept), 0) << s.data;
+    EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(h)), GlobalSize(h)), s.data);
+    GlobalUnlock(h);
+    GlobalFree(h);
+    EXPECT_EQ(kept.identity, *s.id ? s.id : "") << s.data;
+  }
+}
