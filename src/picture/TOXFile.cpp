@@ -9,6 +9,7 @@
 #include "LoadError.h"
 #include "PathName.h"
 #include "PictureText.h"
+#include "UndoNOP.h"
 
 namespace {
 int gNonameCounter = 0;
@@ -46,7 +47,7 @@ TOXFile::~TOXFile() {
   DeleteGdiObjects();
 #endif
   FreeDocuments();
-  // The undo history clears undoChain before the object goes.
+  ClearHistory(this);
 }
 
 int TOXFile::Load(const void*, DWORD, TOXProgres*) { return UnknownType; }
@@ -59,6 +60,8 @@ int TOXFile::LoadGuarded(const void* image, DWORD length, TOXProgres* progress) 
 }
 
 void TOXFile::FreePicture() {
+  // A picture read again starts without history: its steps were made on other pixels.
+  ClearHistory(this);
   dib.Free();
   orig.Free();
 #ifdef _WIN32
@@ -66,6 +69,46 @@ void TOXFile::FreePicture() {
 #endif
   width = height = 0;
   imageSize = 0;
+}
+
+int TOXFile::Show() { return view ? view->ShowPicture(this) : 0; }
+
+void TOXFile::SetTitle(const char* path) {
+  title = path ? path : "";
+  if (view) view->TitleChanged(this);
+}
+
+int TOXFile::SetAspect(uint16_t newAspect) {
+  const uint16_t oldAspect = aspect;
+  const int16_t oldWidth = width, oldHeight = height, oldBitCount = bitCount;
+  const DWORD oldImageSize = imageSize;
+  const TDib shown = dib, loaded = orig;
+  TDib aside;
+  if (orig.hBits) {
+    aside = dib;
+    dib = orig;
+    orig = TDib{};
+    width = origWidth;
+    height = origHeight;
+    bitCount = origBitCount;
+  }
+  aspect = newAspect;
+  const int rc = view ? view->PrepareDisplay(this) : 0;
+  if (rc != 0) {
+    if (dib.hBits != shown.hBits && dib.hBits != loaded.hBits) Free(dib.hBits);
+    if (dib.hInfo != shown.hInfo && dib.hInfo != loaded.hInfo) Free(dib.hInfo);
+    aspect = oldAspect;
+    width = oldWidth;
+    height = oldHeight;
+    bitCount = oldBitCount;
+    imageSize = oldImageSize;
+    dib = shown;
+    orig = loaded;
+    return rc;
+  }
+  aside.Free();
+  if (view) view->PictureChanged(true);
+  return 0;
 }
 
 void TOXFile::ToPlainState() {

@@ -53,16 +53,40 @@ class TOXFile {
   virtual int MakePalette();
   virtual int MakeIcon();
   virtual HBITMAP* GetIcon();
-  // Prepares the displayed copy and opens or refreshes the picture window.
-  virtual int Show();
 
   // Display preparation of true-colour pictures (view/TOXFileShow.cpp).
   int ConvertForDisplay();
   int ReduceStandard();
   int ReduceDiffused();
   int ApplyAspect();
-  int SetAspect(uint16_t newAspect);
 #endif
+  // Prepares the displayed copy and opens or refreshes the picture window (through the view;
+  // without one there is nothing to show and the result is 0).
+  virtual int Show();
+  // A new aspect pair: the displayed copy is made again from the loaded one; on failure the
+  // picture stays as it was. Returns 0 or the error.
+  int SetAspect(uint16_t newAspect);
+
+  // Geometry (TOXFileGeometry.cpp). The rotations turn the displayed DIB a quarter turn:
+  // 0, -1 for a depth they cannot turn (1 bit) or no picture, -2 out of memory, or the library's
+  // failure; the picture is unchanged on failure.
+  int RotateLeft();
+  int RotateRight();
+  // Upside down, and left to right (4, 8, 24 bits; other depths stay): 0 or the library's code.
+  int Flip();
+  int Mirror();
+  // Joins other to this picture, beside it (its top row at this one's top, right of it) or
+  // above it; both come back to the plain state first. other may be this picture.
+  int Concatenate(TOXFile* other, bool sideBySide);
+  // Cuts the rectangle (x, y from the top left, w x h) out into a new unnamed picture in *result.
+  int CutOut(TOXFile** result, int x, int y, int w, int h);
+  // Crops or extends the plain picture to w x h (new pixels 0).
+  int Resize(int w, int h);
+  // A new movable block with a copy of the contents, or 0.
+  static HGLOBAL CopyHandle(HGLOBAL handle);
+
+  // Renames the picture (its window title follows through the view).
+  void SetTitle(const char* path);
 
   // Every load goes through here: busyCount covers the load.
   int LoadGuarded(const void* image, DWORD length, TOXProgres* progress);

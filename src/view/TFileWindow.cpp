@@ -1,5 +1,8 @@
 #include "TFileWindow.h"
 
+#include <cstring>
+
+#include "LoadErrDlg.h"
 #include "Messages.h"
 #include "OwnWindows.h"
 #include "Settings.h"
@@ -51,6 +54,44 @@ void TFileWindow::CloseRequest() {
     SendMessageA(HWindow, WM_CLOSE, 0, 0);
   else if (File)
     delete File;
+}
+
+int TFileWindow::ShowPicture(TOXFile* picture) { return ShowInWindow(*picture); }
+
+int TFileWindow::PrepareDisplay(TOXFile* picture) { return PrepareDisplayAndPalette(*picture); }
+
+void TFileWindow::EnableBusy(bool enable) {
+  if (File && File->pictureWindow) File->pictureWindow->EnableBusy(enable);
+}
+
+void TFileWindow::PictureChanged(bool resized) {
+  TPictureWin* w = File ? File->pictureWindow : nullptr;
+  if (!w || !w->GetHandle()) return;
+  if (resized) {
+    w->FitWindowToPicture();
+    w->UpdateTitle();
+  }
+  InvalidateRect(w->GetHandle(), nullptr, TRUE);
+}
+
+void TFileWindow::TitleChanged(TOXFile* picture) {
+  SetCaption(picture->Title());
+  picture->FindDocuments(Settings.DocExtension.c_str());
+  if (picture->pictureWindow) picture->pictureWindow->UpdateTitle();
+}
+
+TOXFile* TFileWindow::FindOpenPicture(const char* title) {
+  for (HWND h = FindOwnWindow(kFileClass); h; h = FindNextOwnWindow(h, kFileClass)) {
+    TFileWindow* w = dynamic_cast<TFileWindow*>(TWindow::FromHandle(h));
+    if (w && w->File && std::strcmp(w->File->Title(), title) == 0) return w->File;
+  }
+  return nullptr;
+}
+
+void TFileWindow::ReportError(int code, const char* path) { ReportLoadError(code, path); }
+
+void TFileWindow::CloseLater() {
+  if (HWindow) PostMessageA(HWindow, WM_CLOSE, 0, 0);
 }
 
 void TFileWindow::PictureGone(TOXFile* picture) {

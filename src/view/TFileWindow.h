@@ -16,6 +16,14 @@ class TFileWindow : public TWindow, public TPictureView {
   // Destroys the picture window and this window (the object goes once its handlers return).
   void PictureGone(TOXFile* picture) override;
   void CloseRequest() override;
+  int ShowPicture(TOXFile* picture) override;
+  int PrepareDisplay(TOXFile* picture) override;
+  void EnableBusy(bool enable) override;
+  void PictureChanged(bool resized) override;
+  void TitleChanged(TOXFile* picture) override;
+  TOXFile* FindOpenPicture(const char* title) override;
+  void ReportError(int code, const char* path) override;
+  void CloseLater() override;
 
   TOXFile* File;
 
@@ -32,6 +40,11 @@ class TFileWindow : public TWindow, public TPictureView {
   LRESULT EvCommand(WPARAM, LPARAM);
   DECLARE_RESPONSE_TABLE(TFileWindow);
 };
+
+// The window side of Show and of an aspect change (TOXFileShow.cpp): the displayed copy and its
+// palette, and with it the picture window opened or refitted.
+int PrepareDisplayAndPalette(TOXFile& f);
+int ShowInWindow(TOXFile& f);
 
 // The file window of a picture, or null.
 TFileWindow* FileWindowOf(const TOXFile* file);

@@ -32,21 +32,26 @@ int PrepareDisplay(TOXFile& f) {
 }
 }  // namespace
 
-int TOXFile::Show() {
-  ++busyCount;
-  int rc = PrepareDisplay(*this);
-  if (rc == 0) rc = MakePalette();
+// The palette follows every new displayed copy: a changed colour table needs its own.
+int PrepareDisplayAndPalette(TOXFile& f) {
+  int rc = PrepareDisplay(f);
+  return rc == 0 ? f.MakePalette() : rc;
+}
+
+int ShowInWindow(TOXFile& f) {
+  ++f.busyCount;
+  int rc = PrepareDisplayAndPalette(f);
   if (rc == 0) {
-    if (pictureWindow && pictureWindow->GetHandle()) {
-      pictureWindow->FitWindowToPicture();
-      pictureWindow->UpdateTitle();
-      InvalidateRect(pictureWindow->GetHandle(), nullptr, FALSE);
+    if (f.pictureWindow && f.pictureWindow->GetHandle()) {
+      f.pictureWindow->FitWindowToPicture();
+      f.pictureWindow->UpdateTitle();
+      InvalidateRect(f.pictureWindow->GetHandle(), nullptr, FALSE);
     } else {
-      OpenPictureWindow();
-      if (!pictureWindow || !pictureWindow->GetHandle()) rc = WindowError;
+      f.OpenPictureWindow();
+      if (!f.pictureWindow || !f.pictureWindow->GetHandle()) rc = WindowError;
     }
   }
-  --busyCount;
+  --f.busyCount;
   return rc;
 }
 
@@ -158,38 +163,5 @@ int TOXFile::ApplyAspect() {
   dib = made;
   width = static_cast<int16_t>(target);
   imageSize = size;
-  return 0;
-}
-
-int TOXFile::SetAspect(uint16_t newAspect) {
-  const uint16_t oldAspect = aspect;
-  const int16_t oldWidth = width, oldHeight = height, oldBitCount = bitCount;
-  const DWORD oldImageSize = imageSize;
-  const TDib shown = dib, loaded = orig;
-  TDib aside;
-  if (orig.hBits) {
-    aside = dib;
-    dib = orig;
-    orig = TDib{};
-    width = origWidth;
-    height = origHeight;
-    bitCount = origBitCount;
-  }
-  aspect = newAspect;
-  const int rc = PrepareDisplay(*this);
-  if (rc != 0) {
-    if (dib.hBits != shown.hBits && dib.hBits != loaded.hBits) Free(dib.hBits);
-    if (dib.hInfo != shown.hInfo && dib.hInfo != loaded.hInfo) Free(dib.hInfo);
-    aspect = oldAspect;
-    width = oldWidth;
-    height = oldHeight;
-    bitCount = oldBitCount;
-    imageSize = oldImageSize;
-    dib = shown;
-    orig = loaded;
-    return rc;
-  }
-  aside.Free();
-  if (pictureWindow) pictureWindow->FitWindowToPicture();
   return 0;
 }
