@@ -12,6 +12,7 @@
 #include "TOXMainWin.h"
 #include "TTitleWin.h"
 #include "Loader.h"
+#include "PictureText.h"
 #include "Texts.h"
 
 TOmbrex* Application = nullptr;
@@ -89,6 +90,8 @@ bool TOmbrex::InitInstance() {
     LoadText(1164, editor, sizeof editor);
     return editor;
   }());
+  // The picture objects' texts (untitled names) in the interface language from here on.
+  SetPictureTextSource([](int id, char* out, int outlen) { return LoadText(static_cast<unsigned>(id), out, outlen); });
   // 2. The font of the notice window.
   UiFont = MakeUiFont();
   // 3. The main window, minimised for the whole run.

@@ -11,6 +11,9 @@ using TextSource = int (*)(unsigned id, char* buf, int size);
 // (id & ~1) is loaded. Returns the number of characters copied (buf always terminated when size > 0).
 int LoadTextFrom(TextSource source, bool japanese, unsigned id, char* buf, int size);
 
+// The program's string table as a source (the Windows build).
+int ResourceText(unsigned id, char* buf, int size);
+
 // The same over the program's resources and the effective Japanese flag.
 int LoadText(unsigned id, char* buf, int size);
 

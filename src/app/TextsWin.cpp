@@ -4,13 +4,9 @@
 #include "Settings.h"
 #include "Texts.h"
 
-namespace {
-int FromResources(unsigned id, char* buf, int size) {
-  return LoadStringA(GetModuleHandleA(nullptr), id, buf, size);
-}
-}  // namespace
+int ResourceText(unsigned id, char* buf, int size) { return LoadStringA(GetModuleHandleA(nullptr), id, buf, size); }
 
-int LoadText(unsigned id, char* buf, int size) { return LoadTextFrom(FromResources, Settings.Japanese, id, buf, size); }
+int LoadText(unsigned id, char* buf, int size) { return LoadTextFrom(ResourceText, Settings.Japanese, id, buf, size); }
 
 int ShowCaution(const char* text) {
   char caption[64];

@@ -2,6 +2,7 @@
 // and the menu updates when a popup opens.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "LoadErrDlg.h"
@@ -13,6 +14,8 @@
 #include "Settings.h"
 #include "TFileWindow.h"
 #include "TPictureWin.h"
+#include "Texts.h"
+#include "UndoSteps.h"
 #include "resource.h"
 #include "TOXFile.h"
 #include "WindowClasses.h"
@@ -77,6 +80,33 @@ void TPictureWin::CmRecentFile(UINT id) {
 void TPictureWin::CmDisplayMode(UINT id) { Settings.DisplayMode = id - CM_MODESTANDARD; }
 
 void TPictureWin::CmOpen() { CmFileOpen(this); }
+
+namespace {
+// A picture the history may change now: not while a load, a dialog or another operation holds it.
+TOXFile* Changeable(TOXFile* f) { return f && f->busyCount == 0 ? f : nullptr; }
+
+// Runs a picture operation and records its step when it worked; a step that cannot be made is
+// simply not recorded.
+template <typename Step>
+void Transform(TOXFile* f, int (TOXFile::*op)()) {
+  if (!Changeable(f)) return;
+  if ((f->*op)() != 0) return;
+  if (UndoNOP* step = new (std::nothrow) Step) RecordStep(f, step);
+}
+}  // namespace
+
+void TPictureWin::CmUndo() {
+  if (TOXFile* f = Changeable(Picture)) UndoStep(f);
+}
+
+void TPictureWin::CmRedo() {
+  if (TOXFile* f = Changeable(Picture)) RedoStep(f);
+}
+
+void TPictureWin::CmFlip() { Transform<UndoFlip>(Picture, &TOXFile::Flip); }
+void TPictureWin::CmMirror() { Transform<UndoMirror>(Picture, &TOXFile::Mirror); }
+void TPictureWin::CmRotateLeft() { Transform<UndoCCW>(Picture, &TOXFile::RotateLeft); }
+void TPictureWin::CmRotateRight() { Transform<UndoCW>(Picture, &TOXFile::RotateRight); }
 
 void TPictureWin::CmClose() {
   if (HWND file = FileWindowHandle(Picture)) PostMessageA(file, WM_CLOSE, 0, 0);
@@ -168,6 +198,11 @@ void TPictureWin::InitMenuPopup(HMENU popup) {
       break;
     }
     case CM_UNDO: {
+      const TEditItems items = EditItemTexts(Picture, ResourceText, Settings.Japanese != 0);
+      ModifyMenuA(popup, CM_UNDO, MF_BYCOMMAND | MF_STRING | (items.canUndo ? MF_ENABLED : MF_GRAYED), CM_UNDO,
+                  items.undo.c_str());
+      ModifyMenuA(popup, CM_REDO, MF_BYCOMMAND | MF_STRING | (items.canRedo ? MF_ENABLED : MF_GRAYED), CM_REDO,
+                  items.redo.c_str());
       bool dib = IsClipboardFormatAvailable(CF_DIB) != 0;
       bool grayed = (GetMenuState(popup, CM_CLEARCLIPBOARD, MF_BYCOMMAND) & MF_GRAYED) != 0;
       if (dib == grayed) Enable(popup, CM_CLEARCLIPBOARD, dib);
@@ -183,6 +218,8 @@ void TPictureWin::InitMenuPopup(HMENU popup) {
       break;
     }
     case CM_AUTORESIZE: {
+      // The picture's own windows stand where "This" is; without a picture there are none.
+      if (!Picture) DeleteMenu(popup, CM_OWNWINDOWFIRST, MF_BYCOMMAND);
       TPictureWin* w = Picture ? this : FirstPictureWindow();
       Enable(popup, CM_AUTORESIZE, w != nullptr);
       Check(popup, CM_AUTORESIZE, w && (w->WindowFlags & AutoResize));

@@ -69,6 +69,12 @@ DEFINE_RESPONSE_TABLE(TPictureWin, TSmartMenuWin)
   EV_COMMAND(CM_ICONICALL, CmIconicAll),
   EV_COMMAND(CM_RESTOREALL, CmRestoreAll),
   EV_COMMAND(CM_EXIT, CmExit),
+  EV_COMMAND(CM_UNDO, CmUndo),
+  EV_COMMAND(CM_REDO, CmRedo),
+  EV_COMMAND(CM_FLIP, CmFlip),
+  EV_COMMAND(CM_MIRROR, CmMirror),
+  EV_COMMAND(CM_ROTATECCW, CmRotateLeft),
+  EV_COMMAND(CM_ROTATECW, CmRotateRight),
 END_RESPONSE_TABLE;
 
 TPictureWin::TPictureWin(TOXFile* picture, TWindow* parent, const char* caption)

@@ -83,6 +83,12 @@ class TPictureWin : public TSmartMenuWin {
   void CmIconicAll();
   void CmRestoreAll();
   void CmExit();
+  void CmUndo();
+  void CmRedo();
+  void CmFlip();
+  void CmMirror();
+  void CmRotateLeft();
+  void CmRotateRight();
 
   LRESULT EvSize(WPARAM, LPARAM);
   LRESULT EvPaint(WPARAM, LPARAM);

@@ -637,9 +637,11 @@ class Probe:
         rows = self.lines("press", cls, ctrl_id, int(timeout * 1000), timeout=timeout + 30)
         return int(rows[0][0], 16) if rows else None
 
-    def menu(self, hwnd, system=False):
-        """The window's menu (or system menu) as a tree: [MenuItem], or None for no menu."""
-        rows = self.lines("menu", hex(hwnd), *(["sys"] if system else []), timeout=40)
+    def menu(self, hwnd, system=False, updated=False):
+        """The window's menu (or system menu) as a tree: [MenuItem], or None for no menu. UPDATED:
+        the system menu after the window has brought each of its popups up to date."""
+        rows = self.lines("menu", hex(hwnd), *(["sysinit"] if updated else ["sys"] if system else []),
+                          timeout=40)
         if not rows or rows[0][0] != "menu":
             raise HarnessError("probe menu: unexpected output %r" % rows)
         if rows[0][1] == "0x0":

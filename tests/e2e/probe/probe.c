@@ -21,7 +21,8 @@
  *   clip formats | clip text | clip dib FILE
  *   listbox HWND                        count N, sel ..., item i selected text
  *   screen                              bits planes rastercaps palette width height of the screen
- *   menu HWND [sys]                     the menu tree, read inside the window's own thread
+ *   menu HWND [sys|sysinit]             the menu tree, read inside the window's own thread
+ *                                       (sysinit: after the window's WM_INITMENUPOPUP handling)
  *                                       by the hook DLL probehook.dll beside this exe
  *   scroll HWND                         horz|vert pos min max page, read the same way
  *   gui HWND                            the window's thread: capture, menuowner, active, focus
@@ -546,14 +547,16 @@ static LRESULT CALLBACK reply_proc(HWND h, UINT m, WPARAM wp, LPARAM lp)
     return DefWindowProcA(h, m, wp, lp);
 }
 
-/* Asks the hook in TARGET's thread for dump KIND (0 menu, 1 system menu, 2 scroll bars). */
+/* Asks the hook in TARGET's thread for dump KIND (0 menu, 1 system menu, 2 scroll bars, 3 the
+ * system menu brought up to date by the window). */
 static int hook_query(HWND target, int kind);
 
 static int cmd_menu(int argc, char **argv)
 {
     if (argc < 1)
         return usage();
-    int rc = hook_query(parse_hwnd(argv[0]), argc > 1 && strcmp(argv[1], "sys") == 0 ? 1 : 0);
+    int kind = argc > 1 && strcmp(argv[1], "sys") == 0 ? 1 : argc > 1 && strcmp(argv[1], "sysinit") == 0 ? 3 : 0;
+    int rc = hook_query(parse_hwnd(argv[0]), kind);
     if (rc)
         return rc;
     fputs(menu_dump ? menu_dump : "", stdout);

@@ -3,7 +3,8 @@
  * message "TovixProbeMenuDump" reaches a window of that thread, the hook dumps the window's
  * menu (lParam 0; for a popup menu window of class "#32768" the popup it shows) or system menu
  * (lParam 1) as text, or its scroll bars (lParam 2), and sends it back with WM_COPYDATA to the
- * window in wParam.
+ * window in wParam. lParam 3 dumps the system menu after sending the window WM_INITMENUPOPUP for
+ * each of its popups, as the system does when they open: the states the program gives them.
  *
  * Dump: a header line  "menu <HMENU> <count>", then one line per item, depth-first:
  *   <depth> <kind> <id> <state-hex> <type-hex> <text>     kind: item, popup or sep
@@ -119,6 +120,14 @@ __declspec(dllexport) LRESULT CALLBACK ProbeGetMsgHook(int code, WPARAM wp, LPAR
             menu = (HMENU)SendMessageA(m->hwnd, MN_GETHMENU, 0, 0);  /* a tracked popup */
         else
             menu = m->lParam ? GetSystemMenu(m->hwnd, FALSE) : GetMenu(m->hwnd);
+        if (menu && m->lParam == 3) {
+            int n = GetMenuItemCount(menu);
+            for (int i = 0; i < n; ++i) {
+                HMENU sub = GetSubMenu(menu, i);
+                if (sub)
+                    SendMessageA(m->hwnd, WM_INITMENUPOPUP, (WPARAM)sub, MAKELPARAM(i, FALSE));
+            }
+        }
         struct buf b = {0};
         char head[96];
         snprintf(head, sizeof head, "menu\t0x%llx\t%d\n", (unsigned long long)(UINT_PTR)menu,
