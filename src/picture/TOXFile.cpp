@@ -41,6 +41,7 @@ TOXFile::~TOXFile() {
   bitCount = 0;
   dib.Free();
   orig.Free();
+  Free(spareBits);
   Free(hOptPalette);
   Free(hText);
 #ifdef _WIN32
@@ -64,6 +65,7 @@ void TOXFile::FreePicture() {
   ClearHistory(this);
   dib.Free();
   orig.Free();
+  Free(spareBits);
 #ifdef _WIN32
   DeletePalette();
 #endif
@@ -72,6 +74,8 @@ void TOXFile::FreePicture() {
 }
 
 int TOXFile::Show() { return view ? view->ShowPicture(this) : 0; }
+
+int TOXFile::OpenPictureWindow() { return view ? view->OpenWindow(this) : 0; }
 
 void TOXFile::SetTitle(const char* path) {
   title = path ? path : "";

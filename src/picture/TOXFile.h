@@ -47,9 +47,10 @@ class TOXFile {
   // Reads the picture from the memory image, or when image is null from the file named by the
   // title at startOffset. Returns a load error code; on failure nothing is left allocated.
   virtual int Load(const void* image, DWORD length, TOXProgres* progress);
-#ifdef _WIN32
-  // Opens the picture window (after dropping an existing one) with the caption "name (WxHxD)".
+  // Opens the picture window (after dropping an existing one) with the caption "name (WxHxD)",
+  // through the view; 0.
   virtual int OpenPictureWindow();
+#ifdef _WIN32
   virtual int MakePalette();
   virtual int MakeIcon();
   virtual HBITMAP* GetIcon();
@@ -151,6 +152,9 @@ class TOXFile {
   int16_t iconWidth = 32;
   int16_t iconHeight = 32;
   int16_t busyCount = 0;
+  // The pixel block a quarter turn left behind, kept for the next turn: a turn into memory that
+  // was written before costs a fraction of a turn into fresh memory. Freed with the picture.
+  HGLOBAL spareBits = nullptr;
 
  private:
 #ifdef _WIN32

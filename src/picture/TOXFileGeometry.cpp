@@ -37,14 +37,39 @@ uint16_t SwapBytes(uint16_t v) { return static_cast<uint16_t>((v << 8) | (v >> 8
 // Bytes of a row without the padding, in 32 bits as the library takes them.
 LONG RowBytes(long width, int depth) { return static_cast<LONG>((static_cast<long long>(width) * depth + 7) / 8); }
 
+// Clears what follows the pixels in every row (the rest of a last byte and the fill bytes), so
+// that a picture cut or cropped out of a wider one holds nothing of its former neighbours.
+void ClearRowEnds(HGLOBAL bits, long width, long height, int depth) {
+  BYTE* p = bits ? static_cast<BYTE*>(GlobalLock(bits)) : nullptr;
+  if (!p) return;
+  const DWORD stride = DibStride(width, depth);
+  const long long used = static_cast<long long>(width) * depth;
+  const DWORD full = static_cast<DWORD>(used / 8);
+  const int rest = static_cast<int>(used % 8);
+  for (long y = 0; y < height; ++y) {
+    BYTE* row = p + static_cast<size_t>(y) * stride;
+    DWORD from = full;
+    if (rest) row[from++] &= static_cast<BYTE>(0xFF00 >> rest);
+    if (from < stride) std::memset(row + from, 0, stride - from);
+  }
+  GlobalUnlock(bits);
+}
+
 int Rotate(TOXFile& f, bool clockwise) {
   BITMAPINFOHEADER h;
   if (!Header(f, h)) return -1;
   const int w = static_cast<int16_t>(h.biWidth), ht = static_cast<int16_t>(h.biHeight), d = h.biBitCount;
   if (d != 4 && d != 8 && d != 24) return -1;
   const DWORD size = DibStride(ht, d) * static_cast<DWORD>(w);
-  // The turns write every pixel but not the fill bytes: those start as zeros.
-  HGLOBAL turned = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(size) + 4);
+  HGLOBAL turned = nullptr;
+  if (f.spareBits && GlobalSize(f.spareBits) >= static_cast<SIZE_T>(size) + 4) {
+    turned = f.spareBits;
+    f.spareBits = nullptr;
+  } else {
+    if (f.spareBits) GlobalFree(f.spareBits);
+    f.spareBits = nullptr;
+    turned = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(size) + 4);
+  }
   if (!turned) return -2;
   int rc;
   {
@@ -69,7 +94,9 @@ int Rotate(TOXFile& f, bool clockwise) {
     GlobalFree(turned);
     return rc;
   }
-  GlobalFree(f.dib.hBits);
+  // The turns write every pixel but not the fill bytes.
+  ClearRowEnds(turned, ht, w, d);
+  f.spareBits = f.dib.hBits;
   f.dib.hBits = turned;
   f.aspect = SwapBytes(f.aspect);
   f.width = static_cast<int16_t>(ht);
@@ -84,24 +111,6 @@ int Rotate(TOXFile& f, bool clockwise) {
   f.imageSize = size;
   Changed(f, true);
   return 0;
-}
-
-// Clears what follows the pixels in every row (the rest of a last byte and the fill bytes), so
-// that a picture cut or cropped out of a wider one holds nothing of its former neighbours.
-void ClearRowEnds(HGLOBAL bits, long width, long height, int depth) {
-  BYTE* p = bits ? static_cast<BYTE*>(GlobalLock(bits)) : nullptr;
-  if (!p) return;
-  const DWORD stride = DibStride(width, depth);
-  const long long used = static_cast<long long>(width) * depth;
-  const DWORD full = static_cast<DWORD>(used / 8);
-  const int rest = static_cast<int>(used % 8);
-  for (long y = 0; y < height; ++y) {
-    BYTE* row = p + static_cast<size_t>(y) * stride;
-    DWORD from = full;
-    if (rest) row[from++] &= static_cast<BYTE>(0xFF00 >> rest);
-    if (from < stride) std::memset(row + from, 0, stride - from);
-  }
-  GlobalUnlock(bits);
 }
 
 // The name part of a path: after the last backslash or colon.

@@ -14,6 +14,8 @@ class TPictureView {
   // Prepares the displayed copy and its palette, then opens the picture window or refits and
   // repaints the open one: 0 or an error code.
   virtual int ShowPicture(TOXFile* picture) = 0;
+  // Opens the picture window (dropping one that is open) with the caption "name (WxHxD)".
+  virtual int OpenWindow(TOXFile* picture) = 0;
   // The displayed copy and its palette only (after an aspect change): 0 or an error code.
   virtual int PrepareDisplay(TOXFile* picture) = 0;
   // Long pixel work starts (false) and ends (true): the picture window takes no input meanwhile.

@@ -58,6 +58,8 @@ void TFileWindow::CloseRequest() {
 
 int TFileWindow::ShowPicture(TOXFile* picture) { return ShowInWindow(*picture); }
 
+int TFileWindow::OpenWindow(TOXFile* picture) { return OpenPictureWindowOf(*picture); }
+
 int TFileWindow::PrepareDisplay(TOXFile* picture) { return PrepareDisplayAndPalette(*picture); }
 
 void TFileWindow::EnableBusy(bool enable) {

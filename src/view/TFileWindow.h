@@ -17,6 +17,7 @@ class TFileWindow : public TWindow, public TPictureView {
   void PictureGone(TOXFile* picture) override;
   void CloseRequest() override;
   int ShowPicture(TOXFile* picture) override;
+  int OpenWindow(TOXFile* picture) override;
   int PrepareDisplay(TOXFile* picture) override;
   void EnableBusy(bool enable) override;
   void PictureChanged(bool resized) override;
@@ -45,6 +46,7 @@ class TFileWindow : public TWindow, public TPictureView {
 // palette, and with it the picture window opened or refitted.
 int PrepareDisplayAndPalette(TOXFile& f);
 int ShowInWindow(TOXFile& f);
+int OpenPictureWindowOf(TOXFile& f);
 
 // The file window of a picture, or null.
 TFileWindow* FileWindowOf(const TOXFile* file);

@@ -55,20 +55,20 @@ int ShowInWindow(TOXFile& f) {
   return rc;
 }
 
-int TOXFile::OpenPictureWindow() {
-  if (pictureWindow) {
-    TWindow::SafeDelete(pictureWindow);
-    pictureWindow = nullptr;
+int OpenPictureWindowOf(TOXFile& f) {
+  if (f.pictureWindow) {
+    TWindow::SafeDelete(f.pictureWindow);
+    f.pictureWindow = nullptr;
   }
-  FindDocuments(Settings.DocExtension.c_str());
+  f.FindDocuments(Settings.DocExtension.c_str());
   char caption[256];
-  const char* path = Title();
-  std::snprintf(caption, sizeof caption, "%s (%dx%dx%d)", path + NamePartOffset(path), origWidth, origHeight,
-                origBitCount);
-  TPictureWin* w = new TPictureWin(this, FileWindowOf(this), caption);
-  pictureWindow = w;
+  const char* path = f.Title();
+  std::snprintf(caption, sizeof caption, "%s (%dx%dx%d)", path + NamePartOffset(path), f.origWidth, f.origHeight,
+                f.origBitCount);
+  TPictureWin* w = new TPictureWin(&f, FileWindowOf(&f), caption);
+  f.pictureWindow = w;
   if (!w->Create()) {
-    pictureWindow = nullptr;
+    f.pictureWindow = nullptr;
     delete w;
     return 0;
   }

@@ -32,6 +32,7 @@ class FakeView : public TPictureView {
     ++shows;
     return showResult;
   }
+  int OpenWindow(TOXFile*) override { return 0; }
   int PrepareDisplay(TOXFile*) override { return 0; }
   void EnableBusy(bool enable) override {
     busyDepth += enable ? -1 : 1;
