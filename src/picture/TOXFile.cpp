@@ -95,6 +95,8 @@ int TOXFile::SetAspect(uint16_t newAspect) {
     width = origWidth;
     height = origHeight;
     bitCount = origBitCount;
+    BITMAPINFOHEADER h;
+    imageSize = dib.ReadHeader(h) ? h.biSizeImage : 0;  // the loaded rows', not the copy's
   }
   aspect = newAspect;
   const int rc = view ? view->PrepareDisplay(this) : 0;

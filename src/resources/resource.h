@@ -183,5 +183,19 @@
 #define IDC_OPEN_NAME           1152
 #define IDC_OPEN_BOX            394   /* the preview box (gray frame)                         */
 #define IDC_OPEN_CATALOG        395   /* Catalog: open the current directory's catalog        */
+#define IDC_CONCAT_OK           1     /* CONCATE_DLG: OK and Cancel                           */
+#define IDC_CONCAT_CANCEL       2
+#define IDC_CONCAT_VERTICAL     386   /* CONCATE_DLG: "Virtical" (one above the other)        */
+#define IDC_CONCAT_HORIZONTAL   387   /* CONCATE_DLG: "Horizontal" (side by side)             */
+#define IDC_CONCAT_FIRST        388   /* CONCATE_DLG: the first picture                       */
+#define IDC_CONCAT_SECOND       389   /* CONCATE_DLG: the second picture, of the same depth   */
+#define IDC_CONCAT_GROUP        390   /* CONCATE_DLG: the group box                           */
+#define IDC_CONCAT_PREVIEW      391   /* CONCATE_DLG: the preview box (gray frame)            */
+#define IDC_CONCAT_HELP         404   /* CONCATE_DLG: Help                                    */
+#define IDC_CONCAT_DIRECTION    405   /* CONCATE_DLG: "Direction"                             */
+#define IDC_ASPECT_OK           1     /* ASPECT_DLG: Ok and Cancel                            */
+#define IDC_ASPECT_CANCEL       2
+#define IDC_ASPECT_Y            392   /* ASPECT_DLG: first number (high byte of the pair)     */
+#define IDC_ASPECT_X            393   /* ASPECT_DLG: second number (low byte)                 */
 
 #endif

@@ -1,6 +1,7 @@
 // The commands of picture windows (menu, accelerators, popup and the main window's system menu)
 // and the menu updates when a popup opens.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -15,6 +16,9 @@
 #include "TFileWindow.h"
 #include "TPictureWin.h"
 #include "Texts.h"
+#include "AspectPair.h"
+#include "TDAspect.h"
+#include "TDConcat.h"
 #include "UndoSteps.h"
 #include "resource.h"
 #include "TOXFile.h"
@@ -101,6 +105,44 @@ void TPictureWin::CmUndo() {
 
 void TPictureWin::CmRedo() {
   if (TOXFile* f = Changeable(Picture)) RedoStep(f);
+}
+
+// The aspect dialog: the new pair is set and recorded; an unchanged or unusable pair does nothing.
+void TPictureWin::CmAspect() {
+  TOXFile* f = Changeable(Picture);
+  if (!f || f->origBitCount <= 8) return;  // the pair matters to true-colour pictures only
+  TDAspect::TTransferBuffer buf;
+  std::snprintf(buf.first, sizeof buf.first, "%3d", f->aspect >> 8);
+  std::snprintf(buf.second, sizeof buf.second, "%3d", f->aspect & 0xFF);
+  TDAspect dialog(this);
+  dialog.SetTransferBuffer(&buf);
+  ++f->busyCount;  // the picture stays while the dialog is up
+  const INT_PTR answer = dialog.Execute();
+  --f->busyCount;
+  uint16_t pair;
+  if (answer != IDOK || !AspectFromTexts(buf.first, buf.second, f->aspect, &pair)) return;
+  const uint16_t old = f->aspect;
+  if (f->SetAspect(pair) != 0) return;
+  if (UndoNOP* step = new (std::nothrow) UndoAspect(old, pair)) RecordStep(f, step);
+}
+
+// The concatenation dialog: the two chosen pictures are joined into one and the step recorded.
+// "Virtical" puts the picture chosen first on top, which joins the second to it from below.
+void TPictureWin::CmConcate() {
+  if (!Changeable(Picture)) return;
+  TDConcat dialog(this);
+  ++Picture->busyCount;
+  const INT_PTR answer = dialog.Execute();
+  --Picture->busyCount;
+  if (answer != IDOK) return;
+  TPictureWin* first = dialog.ChosenFirst;
+  TPictureWin* second = dialog.ChosenSecond;
+  if (!first || !second || !Changeable(first->Picture) || !Changeable(second->Picture)) return;
+  if (first->Picture->origBitCount != second->Picture->origBitCount) return;
+  if (dialog.ChosenHorizontal)
+    JoinPictures(first->Picture, second->Picture, true);
+  else
+    JoinPictures(second->Picture, first->Picture, false);
 }
 
 void TPictureWin::CmFlip() { Transform<UndoFlip>(Picture, &TOXFile::Flip); }

@@ -85,6 +85,8 @@ class TPictureWin : public TSmartMenuWin {
   void CmExit();
   void CmUndo();
   void CmRedo();
+  void CmAspect();
+  void CmConcate();
   void CmFlip();
   void CmMirror();
   void CmRotateLeft();

@@ -111,7 +111,11 @@ int JoinPictures(TOXFile* first, TOXFile* second, bool sideBySide) {
     step->savedText = second->hText;
     second->dib.hInfo = nullptr;
     second->hText = nullptr;
-    delete second;
+    // Closed as the user would close it, once the running command is done.
+    if (second->view)
+      second->view->CloseLater();
+    else
+      delete second;
   }
   RecordStep(first, step);
   return 0;

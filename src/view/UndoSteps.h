@@ -76,8 +76,8 @@ class UndoConcat : public UndoNOP {
 };
 
 // Joins second to first (the concatenation dialog and the join by drop): on success the step is
-// recorded on first, which survives; second, when it is another picture, is destroyed and its
-// header and text live on in the step. Returns the join's code.
+// recorded on first, which survives; second, when it is another picture, closes and its header
+// and text live on in the step. Returns the join's code.
 int JoinPictures(TOXFile* first, TOXFile* second, bool sideBySide);
 
 // The Edit popup's Undo and Redo items for a picture: "Undo <step>" while there is a step to undo,

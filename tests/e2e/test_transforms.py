@@ -10,8 +10,8 @@ import time
 import pictures as pic
 import tovixe2e as e2e
 
-from resource_ids import (CM_COPY, CM_EXIT, CM_FLIP, CM_MIRROR, CM_REDO, CM_ROTATECCW, CM_ROTATECW,
-                          CM_UNDO)
+from resource_ids import (CM_ASPECT, CM_COPY, CM_EXIT, CM_FLIP, CM_MIRROR, CM_REDO, CM_ROTATECCW,
+                          CM_ROTATECW, CM_UNDO, IDC_ASPECT_OK, IDC_ASPECT_X, IDC_ASPECT_Y)
 
 PAL16 = [(i * 16, 255 - i * 16, (i * 37) % 256) for i in range(16)]
 PAL256 = [((i * 3) % 256, i, 255 - i) for i in range(256)]
@@ -204,3 +204,47 @@ class JapaneseEditItems(EditItems):
 
     def settings(self):
         self.ini.write({"Resource": {"Japanese": "1"}})
+
+
+class AspectDialog(Transforms):
+    """The aspect dialog sets a true-colour picture's pair: the copy is shown widened, and the step
+    undoes; a pair that does not change records nothing."""
+    test_every_operation_on_every_depth_through_undo_and_redo = None
+    test_ten_turns_undo_to_the_loaded_picture_and_the_window_shows_them = None
+
+    def set_aspect(self, hwnd, first, second, shown=None):
+        """Types the pair into the dialog and presses Ok; SHOWN: the texts the dialog must show first."""
+        self.probe.command(hwnd, CM_ASPECT)  # posted: the dialog is modal
+        dlg = self.wait_window("#32770", "Aspect", timeout=30)
+        edits = {cid: h for h, cid, cls, _ in self.probe.children(dlg)}
+        if shown:
+            self.assertEqual((self.probe.caption(edits[IDC_ASPECT_Y]), self.probe.caption(edits[IDC_ASPECT_X])), shown)
+        self.assertTrue(self.probe.settext(edits[IDC_ASPECT_Y], first))
+        self.assertTrue(self.probe.settext(edits[IDC_ASPECT_X], second))
+        self.assertIsNotNone(self.probe.press("#32770", IDC_ASPECT_OK))
+        self.until("dialog closed", lambda: dlg not in self.probe.find("#32770"))
+
+    def test_aspect_pair_widens_the_shown_copy_and_undoes(self):
+        w, h = 160, 120
+        px = pattern(w, h, 24)
+        pic.write_bmp(self.path("a.bmp"), w, h, 24, px)
+        prog, wins = self.open(["a.bmp"])
+        hwnd = wins["a.bmp"]
+        original = self.rows(px, 24, None)
+        # The file's 2835 pixels a metre both ways: the pair 177:177 (halved until it fits a byte),
+        # shown as "%3d". Typing it again changes nothing and records no step.
+        self.set_aspect(hwnd, "177", "177", shown=("177", "177"))
+        self.assertEqual(self.copy(hwnd).rows(), original)
+        self.assertFalse(self.edit_items()[0][1], "no step for an unchanged pair")
+        # Twice as high as wide: shown twice as wide.
+        self.set_aspect(hwnd, "2", "1")
+        dib = self.copy(hwnd)
+        self.assertEqual((dib.width, dib.height), (2 * w, h))
+        self.assertEqual(self.edit_items()[0], ("Undo Aspect\tAlt+BS", True))
+        self.until("client widened", lambda: self.client_size(hwnd) == (2 * w, h))
+        self.probe.command(hwnd, CM_UNDO, send=True)
+        self.assertEqual(self.copy(hwnd).rows(), original)
+        self.until("client back", lambda: self.client_size(hwnd) == (w, h))
+        self.probe.command(hwnd, CM_REDO, send=True)
+        self.assertEqual(self.copy(hwnd).rows(), dib.rows())
+        self.exit(prog)

@@ -19,6 +19,11 @@ inline std::vector<TOXFile*>& OpenPictures() {
   return open;
 }
 
+// The closes posted meanwhile, run as the message loop would run them.
+inline std::vector<TOXFile*>& Posted() {
+  static std::vector<TOXFile*> posted;
+  return posted;
+}
 class FakeView : public TPictureView {
  public:
   explicit FakeView(TOXFile* p) : picture(p) { OpenPictures().push_back(p); }
@@ -46,13 +51,23 @@ class FakeView : public TPictureView {
     return nullptr;
   }
   void ReportError(int code, const char*) override { reported = code; }
-  void CloseLater() override { closeLater = true; }
+  void CloseLater() override {
+    closeLater = true;
+    Posted().push_back(picture);
+  }
 
   TOXFile* picture;
   int shows = 0, showResult = 0, busyDepth = 0, busyCalls = 0, refits = 0, repaints = 0, renames = 0;
   int reported = 0;
   bool closeLater = false;
 };
+
+inline void RunPosted() {
+  std::vector<TOXFile*> now;
+  now.swap(Posted());
+  for (TOXFile* p : now)
+    if (std::find(OpenPictures().begin(), OpenPictures().end(), p) != OpenPictures().end()) delete p;
+}
 
 inline bool MakeFakeView(TOXFile* p) {
   p->view = new FakeView(p);
@@ -66,6 +81,7 @@ class Scope {
  public:
   Scope() { TOXFile::SetViewMaker(MakeFakeView); }
   ~Scope() {
+    Posted().clear();
     while (!OpenPictures().empty()) delete OpenPictures().back();
     TOXFile::SetViewMaker(nullptr);
   }

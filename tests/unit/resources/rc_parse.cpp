@@ -273,7 +273,7 @@ class Parser {
         if (IsPunct(",")) { Next(); c.style = Styles(); }
       } else if (kw.text == "PUSHBUTTON" || kw.text == "DEFPUSHBUTTON" || kw.text == "LTEXT" ||
                  kw.text == "CTEXT" || kw.text == "RTEXT" || kw.text == "GROUPBOX" ||
-                 kw.text == "AUTOCHECKBOX") {
+                 kw.text == "AUTOCHECKBOX" || kw.text == "AUTORADIOBUTTON") {
         c.text = Text(); Expect(",");
         c.id = Number(); Expect(",");
         Rect(&c.x, &c.y, &c.w, &c.h);

@@ -184,6 +184,7 @@ TEST(UndoHistory, JoinUndoGivesBothPicturesBackExactly) {
     const std::vector<BYTE> bytesA = dibpic::Bytes(*a), bytesB = dibpic::Bytes(*b);
 
     ASSERT_EQ(JoinPictures(a, b, c.side), 0);
+    fakeview::RunPosted();
     ASSERT_EQ(fakeview::OpenPictures(), std::vector<TOXFile*>{a});  // B is gone
     EXPECT_STREQ(a->Title(), "C:\\p\\pic");
     const int w = c.side ? c.wa + c.wb : std::max(c.wa, c.wb), h = c.side ? std::max(c.ha, c.hb) : c.ha + c.hb;
@@ -207,6 +208,7 @@ TEST(UndoHistory, JoinUndoGivesBothPicturesBackExactly) {
     EXPECT_GE(fakeview::ViewOf(back)->shows, 1);
 
     RedoStep(a);
+    fakeview::RunPosted();
     EXPECT_EQ(fakeview::OpenPictures(), std::vector<TOXFile*>{a});
     EXPECT_EQ(dibpic::Bytes(*a), joined);
     EXPECT_EQ(StepToRedo(a), nullptr);
@@ -240,6 +242,7 @@ TEST(UndoHistory, RedoOfAJoinWhoseSecondPictureClosedChangesNothing) {
   dibpic::Fill(*a, dibpic::Make(5, 3, 8, Pattern));
   dibpic::Fill(*b, dibpic::Make(2, 3, 8, Pattern));
   ASSERT_EQ(JoinPictures(a, b, true), 0);
+  fakeview::RunPosted();
   UndoStep(a);
   ASSERT_EQ(fakeview::OpenPictures().size(), 2u);
   delete fakeview::OpenPictures()[1];  // the user closed B meanwhile
