@@ -13,6 +13,7 @@
 #include "OwnWindows.h"
 #include "Settings.h"
 #include "TArcDlg.h"
+#include "TFileWindow.h"
 #include "TOXArc.h"
 #include "TPictureWin.h"
 #include "resource.h"
@@ -161,4 +162,12 @@ LRESULT TArcWindow::EvCommand(WPARAM wp, LPARAM) {
     if (HWND main = MainWindowHandle()) PostMessageA(main, WM_CLOSE, 0, 0);
   }
   return 0;
+}
+
+TOXFile* TArcWindow::FindOpenPicture(const char* title) { return FindOpenPictureByTitle(title); }
+
+void TArcWindow::ReportError(int code, const char* path) { ReportLoadError(code, path); }
+
+void TArcWindow::CloseLater() {
+  if (HWindow) PostMessageA(HWindow, WM_CLOSE, 0, 0);
 }

@@ -2,6 +2,7 @@
 // for the archive among the program's pictures, owns the archive dialog and closes the archive.
 #pragma once
 
+#include "LoadError.h"
 #include "TPictureView.h"
 #include "TWindow.h"
 #include "WindowClasses.h"
@@ -14,6 +15,17 @@ class TArcWindow : public TWindow, public TPictureView {
 
   void PictureGone(TOXFile* picture) override;
   void CloseRequest() override;
+  // An archive is never shown as a picture: it opens its members or its dialog instead, so
+  // the display and the picture window's needs have nothing to act on here.
+  int ShowPicture(TOXFile*) override { return InternalErr; }
+  int OpenWindow(TOXFile*) override { return InternalErr; }
+  int PrepareDisplay(TOXFile*) override { return InternalErr; }
+  void EnableBusy(bool) override {}
+  void PictureChanged(bool) override {}
+  void TitleChanged(TOXFile*) override {}
+  TOXFile* FindOpenPicture(const char* title) override;
+  void ReportError(int code, const char* path) override;
+  void CloseLater() override;
 
   TOXArc* Arc;
 

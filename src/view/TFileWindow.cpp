@@ -82,13 +82,15 @@ void TFileWindow::TitleChanged(TOXFile* picture) {
   if (picture->pictureWindow) picture->pictureWindow->UpdateTitle();
 }
 
-TOXFile* TFileWindow::FindOpenPicture(const char* title) {
+TOXFile* FindOpenPictureByTitle(const char* title) {
   for (HWND h = FindOwnWindow(kFileClass); h; h = FindNextOwnWindow(h, kFileClass)) {
     TFileWindow* w = dynamic_cast<TFileWindow*>(TWindow::FromHandle(h));
     if (w && w->File && std::strcmp(w->File->Title(), title) == 0) return w->File;
   }
   return nullptr;
 }
+
+TOXFile* TFileWindow::FindOpenPicture(const char* title) { return FindOpenPictureByTitle(title); }
 
 void TFileWindow::ReportError(int code, const char* path) { ReportLoadError(code, path); }
 

@@ -50,6 +50,8 @@ int OpenPictureWindowOf(TOXFile& f);
 
 // The file window of a picture, or null.
 TFileWindow* FileWindowOf(const TOXFile* file);
+// The open picture whose name is title, or null.
+TOXFile* FindOpenPictureByTitle(const char* title);
 // Its handle, or null.
 HWND FileWindowHandle(const TOXFile* file);
 

@@ -24,7 +24,7 @@ inline std::vector<TOXFile*>& Posted() {
   static std::vector<TOXFile*> posted;
   return posted;
 }
-class FakeView : public TPictureView {
+class FakeView final : public TPictureView {
  public:
   explicit FakeView(TOXFile* p) : picture(p) { OpenPictures().push_back(p); }
   void PictureGone(TOXFile* p) override {
