@@ -14,10 +14,10 @@ import tovixe2e as e2e
 def small_icon_frames():
     """The 16 x 16 icon with each of the three small eye frames, as rows of (r, g, b): the
     pictures the program's resources are drawn from."""
-    spec = importlib.util.spec_from_file_location(
+    found = importlib.util.spec_from_file_location(
         "draw", os.path.join(e2e.ROOT, "src", "resources", "draw.py"))
-    draw = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(draw)
+    draw = importlib.util.module_from_spec(found)
+    found.loader.exec_module(draw)
     base, _ = draw.icon_small()
     ex, ey = draw.SMALL_EYE_AT
     frames = []
