@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "LoadError.h"
+#include "PluginSource.h"
 #include "PluginOs.h"
 #include "tovixplg.h"
 
@@ -22,19 +23,8 @@ TOXArc::~TOXArc() {
 
 int TOXArc::Load(const void* image, DWORD length, TOXProgres*) {
   FreePicture();  // an archive has no bitmap
-  const char* buf;
-  LONG len;
-  UINT flag;
-  if (!image) {
-    buf = Title();
-    len = startOffset;
-    flag = TOVIX_FROM_FILE;
-  } else {
-    if (length > 0x7FFFFFFF) return UnknownType;
-    buf = static_cast<const char*>(image);
-    len = static_cast<LONG>(length);
-    flag = TOVIX_FROM_MEMORY;
-  }
+  PluginSource src;
+  if (!MakePluginSource(Title(), startOffset, image, length, &src)) return UnknownType;
   if (entries) GlobalFree(entries);
   entries = nullptr;
   auto info = PluginProc<GetArchiveInfoProc>(library_, "GetArchiveInfo");
@@ -43,7 +33,7 @@ int TOXArc::Load(const void* image, DWORD length, TOXProgres*) {
     return InternalErr;
   }
   HGLOBAL list = nullptr;
-  int rc = info(buf, len, flag, &list);
+  int rc = info(src.buf, src.len, src.flag, &list);
   if (list) {
     entries = list;
     return LoadOk;

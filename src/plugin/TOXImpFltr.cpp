@@ -3,6 +3,7 @@
 #include "ImpFilter.h"
 #include "PluginOs.h"
 #include "LoadError.h"
+#include "PluginSource.h"
 #include "plugindib.h"
 #include "TOXProgres.h"
 #include "tovixplg.h"
@@ -18,24 +19,13 @@ void FreeBlock(HGLOBAL* h) {
 
 int TOXImpFltr::Load(const void* image, DWORD length, TOXProgres* progress) {
   FreePicture();
-  const char* buf;
-  LONG len;
-  UINT flag;
-  if (!image) {
-    buf = Title();
-    len = startOffset;
-    flag = TOVIX_FROM_FILE;
-  } else {
-    if (length > 0x7FFFFFFF) return UnknownType;  // the interface passes the size in 32 signed bits
-    buf = static_cast<const char*>(image);
-    len = static_cast<LONG>(length);
-    flag = TOVIX_FROM_MEMORY;
-  }
+  PluginSource src;
+  if (!MakePluginSource(Title(), startOffset, image, length, &src)) return UnknownType;
 
   if (auto pictureInfo = PluginProc<GetPictureInfoProc>(library_, "GetPictureInfo")) {
     FreeBlock(&hText);
     PluginPictureInfo rec{};
-    if (pictureInfo(buf, len, flag, &rec) == LoadOk && rec.hText) {
+    if (pictureInfo(src.buf, src.len, src.flag, &rec) == LoadOk && rec.hText) {
       hText = rec.hText;
       // The text is shown as a NUL-terminated string.
       if (!TerminatePluginText(&hText)) FreeBlock(&hText);
@@ -49,7 +39,7 @@ int TOXImpFltr::Load(const void* image, DWORD length, TOXProgres* progress) {
   }
   ProgressText(progress, kTextNowLoading);
   HGLOBAL info = nullptr, bits = nullptr;
-  int rc = getPicture(buf, len, flag, &info, &bits, progress ? PluginProgress : nullptr,
+  int rc = getPicture(src.buf, src.len, src.flag, &info, &bits, progress ? PluginProgress : nullptr,
                       reinterpret_cast<LONG_PTR>(progress));
   PluginDib accepted;
   if (rc == LoadOk) rc = AcceptPluginDib(&info, &bits, &accepted);
