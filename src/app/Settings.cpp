@@ -63,6 +63,9 @@ void ReadStartSettings(const TProfile& p, bool dbcsEnabled, const char* defaultE
   s.BrowserOpenAll = ReadProfileInt(p, "Browser", "OpenAll", 0);
   s.BrowserHideInactiveDoc = ReadProfileInt(p, "Browser", "HideInactiveDoc", 0);
   s.BrowserColumn = ReadProfileInt(p, "Browser", "Column", 80);
+  s.BrowserFontName = ReadProfileString(p, "Browser", "FontName", "FixedSys", 32);
+  s.BrowserFontSize = ReadProfileInt(p, "Browser", "FontSize", 0);
+  s.BrowserFontStyle = ReadProfileInt(p, "Browser", "FontStyle", 0);
   s.JapaneseRaw = ReadProfileInt(p, "Resource", "Japanese", 1);
   s.Japanese = s.JapaneseRaw != 0 && dbcsEnabled;
   s.UseCtl3d = ReadProfileInt(p, "Dialog", "UseCtl3d", 1);

@@ -42,6 +42,9 @@ struct TSettings {
   int BrowserOpenAll = 0;     // Browser/OpenAll
   int BrowserHideInactiveDoc = 0;  // Browser/HideInactiveDoc
   int BrowserColumn = 80;     // Browser/Column
+  std::string BrowserFontName = "FixedSys";  // Browser/FontName, at most 31 characters
+  int BrowserFontSize = 0;    // Browser/FontSize, points (0: the face's own height)
+  int BrowserFontStyle = 0;   // Browser/FontStyle: bit 0 bold, bit 1 italic
   int JapaneseRaw = 1;        // Resource/Japanese as written in the file
   bool Japanese = false;      // the effective flag: raw value and double-byte support
   int UseCtl3d = 1;           // Dialog/UseCtl3d

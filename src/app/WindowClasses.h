@@ -4,8 +4,9 @@
 
 constexpr char kOwnClassPrefix[] = "Tovix";    // the program's own frame, picture and file windows
 constexpr char kMainClass[] = "TOXMAINWIN";     // the main window
-constexpr char kSmartClass[] = "TovixSMW";      // smart-menu windows; a prefix of the two below
+constexpr char kSmartClass[] = "TovixSMW";      // smart-menu windows; a prefix of the three below
 constexpr char kPictureClass[] = "TovixSMWPic"; // picture windows
+constexpr char kBrowserClass[] = "TovixSMWDoc"; // text browser windows
 constexpr char kFileClass[] = "TovixFile";      // picture file objects (hidden) and catalog windows
 constexpr char kQueueClass[] = "TovixQueue";    // the load queue
 constexpr char kNoticeClass[] = "OXNoticeDlg";  // the notice window

@@ -12,6 +12,11 @@ class TScroller {
   explicit TScroller(HWND window, int xUnit = 1, int yUnit = 1) : Window(window), XUnit(xUnit), YUnit(yUnit) {}
 
   void SetWindow(HWND w) { Window = w; }
+  // Pixels per unit on each axis.
+  void SetUnits(int xUnit, int yUnit) {
+    XUnit = xUnit > 0 ? xUnit : 1;
+    YUnit = yUnit > 0 ? yUnit : 1;
+  }
   // Sets both ranges; positions beyond them are pulled back. Shows or hides the bars.
   void SetRange(long xRange, long yRange);
   void SetPageSize(long xPage, long yPage) {

@@ -6,8 +6,8 @@
 //
 // This file is the portable half. The Windows build adds, in TOXFileWin.cpp, the GDI objects
 // (MakePalette, MakeIcon, GetIcon). The window layer (src/view) supplies the display preparation
-// and Show, and the hidden "TovixFile" window with the picture and document windows, which the
-// object reaches only through its TPictureView.
+// and Show, the text browsers of the documents, and the hidden "TovixFile" window with the
+// picture and document windows, which the object reaches only through its TPictureView.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +60,13 @@ class TOXFile {
   int ReduceStandard();
   int ReduceDiffused();
   int ApplyAspect();
+
+  // The picture's documents in text browsers (view/TOXFileDocuments.cpp): a document of the list
+  // by name, or with null the text the import filter delivered; a browser already showing it is
+  // brought to the top instead.
+  void OpenDocument(const char* name);
+  // Every document of the list in order, then the delivered text.
+  void OpenDocuments();
 #endif
   // Prepares the displayed copy and opens or refreshes the picture window (through the view;
   // without one there is nothing to show and the result is 0).

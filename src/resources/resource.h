@@ -102,6 +102,7 @@
 #define CM_REDO                 112
 #define CM_COPY                 113
 #define CM_CLEARCLIPBOARD       115
+#define CM_LAUNCHEDITOR         116   /* text browser: hand the text to the editor           */
 /* View */
 #define CM_MODESTANDARD         121   /* display mode = id - CM_MODESTANDARD                  */
 #define CM_MODEDIFFUSION        122

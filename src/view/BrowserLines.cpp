@@ -59,6 +59,18 @@ TBrowserRanges BrowserScrollRanges(long lineCount, long textWidth, long lineHeig
   return r;
 }
 
+TBrowserRanges BrowserScrollRanges(long lineCount, long textWidth, long lineHeight, long clientW, long clientH,
+                                   bool hasVBar, bool hasHBar, int vScrollWidth, int hScrollHeight) {
+  const long unit = lineHeight > 0 ? lineHeight : 1;
+  const long fullW = clientW + (hasVBar ? vScrollWidth : 0), fullH = clientH + (hasHBar ? hScrollHeight : 0);
+  const long textH = lineCount * unit;
+  bool needV = fullH < textH, needH = fullW < textWidth;
+  if (needV && !needH) needH = fullW - vScrollWidth < textWidth;
+  if (needH && !needV) needV = fullH - hScrollHeight < textH;
+  return BrowserScrollRanges(lineCount, textWidth, lineHeight, fullW - (needV ? vScrollWidth : 0),
+                             fullH - (needH ? hScrollHeight : 0));
+}
+
 TBrowserRect BrowserPlacement(int w, int h, const TWorkArea& work, int cascadeStep, int vScrollWidth,
                               int hScrollHeight) {
   const int areaW = work.right - work.left, areaH = work.bottom - work.top;

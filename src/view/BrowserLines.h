@@ -62,6 +62,12 @@ struct TBrowserRanges {
 // A line height of 0 (no character in any line) counts as 1.
 TBrowserRanges BrowserScrollRanges(long lineCount, long textWidth, long lineHeight, long clientW, long clientH);
 
+// The same for a client area that now shows the scroll bars given by hasVBar and hasHBar: the
+// ranges are those of the client that remains once the bars that the text needs are shown and
+// the others are gone, so a window sized to its text shows no bars.
+TBrowserRanges BrowserScrollRanges(long lineCount, long textWidth, long lineHeight, long clientW, long clientH,
+                                   bool hasVBar, bool hasHBar, int vScrollWidth, int hScrollHeight);
+
 // The browser window's rectangle from its outer size: at the work area's left, one cascade step
 // below its top, then kept inside the work area. A window as wide as the area takes the area's
 // width and grows by a horizontal scroll bar; one as high takes its height and grows by a vertical

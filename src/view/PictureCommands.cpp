@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "LoadErrDlg.h"
@@ -182,6 +183,20 @@ void TPictureWin::CmAutoResize() {
 void TPictureWin::CmIconicAll() { IconicAll(); }
 void TPictureWin::CmRestoreAll() { RestoreAll(); }
 
+void TPictureWin::CmIncludedDoc() {
+  if (Picture) Picture->OpenDocument(nullptr);
+}
+
+void TPictureWin::CmDocument(UINT id) {
+  if (!Picture) return;
+  UINT n = id - CM_INCLUDEDDOC;  // 1 = the first document
+  DocNode* d = Picture->documents;
+  for (UINT i = 1; d && i < n; ++i) d = d->next;
+  if (!d) return;
+  std::string name = d->name;  // the list may be rebuilt while the document opens
+  Picture->OpenDocument(name.c_str());
+}
+
 void TPictureWin::CmExit() {
   if (HWND main = MainWindowHandle()) PostMessageA(main, WM_CLOSE, 0, 0);
 }
@@ -265,6 +280,15 @@ void TPictureWin::InitMenuPopup(HMENU popup) {
       TPictureWin* w = Picture ? this : FirstPictureWindow();
       Enable(popup, CM_AUTORESIZE, w != nullptr);
       Check(popup, CM_AUTORESIZE, w && (w->WindowFlags & AutoResize));
+      break;
+    }
+    case CM_INCLUDEDDOC: {
+      Enable(popup, CM_INCLUDEDDOC, Picture && Picture->hText);
+      for (UINT id = CM_DOCFIRST; id <= CM_DOCLAST && DeleteMenu(popup, id, MF_BYCOMMAND); ++id) {
+      }
+      UINT id = CM_DOCFIRST;
+      for (DocNode* d = Picture ? Picture->documents : nullptr; d && id <= CM_DOCLAST; d = d->next, ++id)
+        InsertMenuA(popup, id - CM_INCLUDEDDOC, MF_BYPOSITION | MF_STRING, id, d->name);
       break;
     }
     case CM_ZOOM_X05: {

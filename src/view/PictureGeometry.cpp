@@ -81,7 +81,7 @@ std::string PictureCaption(const char* name, int width, int height, int depth, i
 }
 
 bool KeyScrollTarget(TScrollKey key, bool shift, bool ctrl, long xPos, long yPos, long xRange, long yRange,
-                     long xPage, long yPage, long& x, long& y) {
+                     long xPage, long yPage, long& x, long& y, long unit) {
   x = xPos;
   y = yPos;
   auto step = [&](long& pos, long sign, long page, long end) {
@@ -90,7 +90,7 @@ bool KeyScrollTarget(TScrollKey key, bool shift, bool ctrl, long xPos, long yPos
     else if (shift)
       pos += sign * (page / 2);
     else
-      pos += sign * 8;
+      pos += sign * unit;
   };
   switch (key) {
     case KeyPageUp: y -= yPage; break;

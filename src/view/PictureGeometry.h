@@ -56,9 +56,10 @@ TScrollRanges ComputeScrollRanges(int displayW, int displayH, int clientW, int c
 std::string PictureCaption(const char* name, int width, int height, int depth, int zoom);
 
 // Where a key moves the view (before the scroller clamps it); false for keys that do not scroll.
+// An arrow moves by unit (8 pixels in a picture, a line in the text browser).
 enum TScrollKey { KeyPageUp, KeyPageDown, KeyHome, KeyEnd, KeyLeft, KeyRight, KeyUp, KeyDown };
 bool KeyScrollTarget(TScrollKey key, bool shift, bool ctrl, long xPos, long yPos, long xRange, long yRange,
-                     long xPage, long yPage, long& x, long& y);
+                     long xPage, long yPage, long& x, long& y, long unit = 8);
 
 // The offset that centres a display side smaller than the client side (else 0).
 inline int CentringOffset(int displaySize, int clientSize) {

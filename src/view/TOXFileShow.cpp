@@ -61,6 +61,7 @@ int OpenPictureWindowOf(TOXFile& f) {
     f.pictureWindow = nullptr;
   }
   f.FindDocuments(Settings.DocExtension.c_str());
+  if (Settings.BrowserOpenAll) f.OpenDocuments();
   char caption[256];
   const char* path = f.Title();
   std::snprintf(caption, sizeof caption, "%s (%dx%dx%d)", path + NamePartOffset(path), f.origWidth, f.origHeight,

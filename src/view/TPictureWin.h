@@ -91,6 +91,8 @@ class TPictureWin : public TSmartMenuWin {
   void CmMirror();
   void CmRotateLeft();
   void CmRotateRight();
+  void CmIncludedDoc();
+  void CmDocument(UINT id);
 
   LRESULT EvSize(WPARAM, LPARAM);
   LRESULT EvPaint(WPARAM, LPARAM);

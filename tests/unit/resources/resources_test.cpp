@@ -178,9 +178,42 @@ const Row kMenu1[] = {
     {1, 184, "about Tovix..", "about Tovix..", ""},
 };
 
-std::string Expected(bool japanese) {
+// The text browser's menu.
+const Row kMenuD[] = {
+    {0, -1, "&File", "ﾌｧｲﾙ(&F)", ""},
+    {1, 101, "&Open..\tCtrl+O", "開く(&O)\tCtrl+O", ""},
+    {1, 102, "&Close\tCtrl+C", "閉じる(&C)\tCtrl+C", ""},
+    {1, 0, "", "", ""},
+    {1, 109, "Close all\tAlt+Q", "すべて閉じる\tAlt+Q", ""},
+    {1, 0, "", "", ""},
+    {1, 107, "Setting..", "設定...", ""},
+    {1, 24310, "E&xit\tAlt+X", "終了(&x)\tAlt+X", ""},
+    {1, 0, "", "", ""},
+    {0, -1, "&Edit", "編集(&E)", ""},
+    {1, 113, "&Copy\tCtrl+Ins", "複写(&C)\tCtrl+Ins", ""},
+    {1, 0, "", "", ""},
+    {1, 116, "Launch Editor", "エディタ起動", ""},
+    {0, -1, "&Document", "ﾄﾞｷｭﾒﾝﾄ(&D)", ""},
+    {1, 256, "Included Doc.", "内蔵DOC", " GRAYED"},
+    {0, -1, "&Window", "ｳｨﾝﾄﾞｳ(&W)", ""},
+    {1, 171, "Auto resize", "サイズ自動調整", " GRAYED"},
+    {1, 0, "", "", ""},
+    {1, 172, "Iconic all", "すべてアイコン化", ""},
+    {1, 173, "Restore all", "すべて通常表示", ""},
+    {1, 0, "", "", ""},
+    {1, 1536, "This", "This", ""},
+    {1, 0, "", "", ""},
+    {0, -1, "&Help", "ﾍﾙﾌﾟ(&H)", ""},
+    {1, 181, "&Index", "索引(&I)", ""},
+    {1, 183, "How to use help", "ヘルプのヘルプ", ""},
+    {1, 0, "", "", ""},
+    {1, 184, "about Tovix..", "about Tovix..", ""},
+};
+
+template <size_t N>
+std::string Expected(const Row (&rows)[N], bool japanese) {
   std::string out;
-  for (auto& r : kMenu1) {
+  for (auto& r : rows) {
     out += std::string(2 * r.depth, ' ');
     if (r.id == 0) {
       out += "-\n";
@@ -193,8 +226,13 @@ std::string Expected(bool japanese) {
 }
 
 TEST(Menus, PictureMenuIsExactInBothLanguages) {
-  EXPECT_EQ(Expected(false), Dump(Menu("MENU_1")));
-  EXPECT_EQ(Expected(true), Dump(Menu("MENU_1J")));
+  EXPECT_EQ(Expected(kMenu1, false), Dump(Menu("MENU_1")));
+  EXPECT_EQ(Expected(kMenu1, true), Dump(Menu("MENU_1J")));
+}
+
+TEST(Menus, BrowserMenuIsExactInBothLanguages) {
+  EXPECT_EQ(Expected(kMenuD, false), Dump(Menu("MENU_D")));
+  EXPECT_EQ(Expected(kMenuD, true), Dump(Menu("MENU_DJ")));
 }
 
 // The menu without a picture is the picture menu with what needs a picture grayed, the

@@ -98,6 +98,28 @@ TEST(BrowserWindow, ScrollRanges) {
   }
 }
 
+TEST(BrowserWindow, ScrollRangesOfTheClientWithoutTheBarsItDoesNotNeed) {
+  struct Case {
+    const char* what;
+    long lines, textW, clientW, clientH;
+    bool vBar, hBar;
+    long x, y;
+  } cases[] = {
+      {"sized to the text, both bars showing: none needed", 5, 400, 383, 64, true, true, 0, 0},
+      {"sized to the text, no bars", 5, 400, 400, 80, false, false, 0, 0},
+      {"taller text: only the vertical bar", 10, 300, 400, 80, false, false, 0, 5},
+      {"taller text whose width the vertical bar hides: both", 10, 400, 400, 80, false, false, 2, 6},
+      {"wider text that fits the lowered client: only the horizontal bar", 4, 500, 400, 80, false, false, 7, 0},
+      {"wider text that the lowered client cannot hold: both", 5, 500, 400, 80, false, false, 8, 1},
+      {"both needed", 50, 500, 383, 64, true, true, 8, 46},
+  };
+  for (const Case& c : cases) {
+    TBrowserRanges r = BrowserScrollRanges(c.lines, c.textW, 16, c.clientW, c.clientH, c.vBar, c.hBar, 17, 16);
+    EXPECT_EQ(r.x, c.x) << c.what;
+    EXPECT_EQ(r.y, c.y) << c.what;
+  }
+}
+
 TEST(BrowserWindow, PlacementKeepsTheWindowInTheWorkArea) {
   const TWorkArea work{0, 0, 1000, 700};
   struct Case {

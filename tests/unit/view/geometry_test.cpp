@@ -102,6 +102,8 @@ TEST(Scrolling, KeysMoveByPixelsHalfPagesOrToTheEnds) {
   EXPECT_EQ(x, 500);  // Ctrl wins over Shift
   KeyScrollTarget(KeyLeft, false, false, 10, 0, 500, 500, 301, 200, x, y);
   EXPECT_EQ(x, 2);
+  KeyScrollTarget(KeyDown, false, false, 10, 40, 500, 500, 301, 200, x, y, 1);
+  EXPECT_EQ(y, 41);  // the text browser moves by one line
   KeyScrollTarget(KeyUp, false, true, 10, 40, 500, 500, 301, 200, x, y);
   EXPECT_EQ(y, 0);
   KeyScrollTarget(KeyPageDown, true, true, 10, 40, 500, 500, 301, 200, x, y);

@@ -1,0 +1,417 @@
+#include "TBrowserWin.h"
+
+#include <commdlg.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "BrowserLines.h"
+#include "IniProfile.h"
+#include "Messages.h"
+#include "OwnWindows.h"
+#include "PictureGeometry.h"
+#include "Settings.h"
+#include "TPictureWin.h"
+#include "Texts.h"
+#include "resource.h"
+
+namespace {
+constexpr DWORD kBrowserStyle = 0x10FF0000;  // visible overlapped window with both scroll bars
+constexpr int kTextLeft = 4;
+
+// The browser font of the run, made on first use.
+LOGFONTA BrowserFont;
+bool HaveBrowserFont = false;
+
+void MakeBrowserFont() {
+  if (HaveBrowserFont) return;
+  LOGFONTA lf{};
+  HDC dc = CreateCompatibleDC(nullptr);
+  lf.lfHeight = -MulDiv(Settings.BrowserFontSize, dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96, 72);
+  if (dc) DeleteDC(dc);
+  lf.lfWeight = (Settings.BrowserFontStyle & 1) ? 700 : 400;
+  lf.lfItalic = (Settings.BrowserFontStyle & 2) ? 1 : 0;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  lstrcpynA(lf.lfFaceName, Settings.BrowserFontName.c_str(), LF_FACESIZE);
+  BrowserFont = lf;
+  HaveBrowserFont = true;
+}
+
+// A font object for one measuring or painting. Where no font of the Shift-JIS set exists the
+// mapper may pick one without Latin glyphs: the face is then taken in the system's own set.
+HFONT CreateBrowserFont(HDC dc) {
+  MakeBrowserFont();
+  HFONT font = CreateFontIndirectA(&BrowserFont);
+  if (!font) return nullptr;
+  HGDIOBJ old = SelectObject(dc, font);
+  bool shiftJis = GetTextCharset(dc) == SHIFTJIS_CHARSET;
+  SelectObject(dc, old);
+  if (shiftJis) return font;
+  DeleteObject(font);
+  LOGFONTA lf = BrowserFont;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  return CreateFontIndirectA(&lf);
+}
+
+bool SystemLead(unsigned char c) { return IsDBCSLeadByte(c) != 0; }
+// A pair is valid when the code page turns it into one character.
+bool SystemTrail(unsigned char lead, unsigned char trail) {
+  const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+  wchar_t out[2];
+  return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, pair, 2, out, 2) == 1;
+}
+const TDbcsTable SystemTable = {SystemLead, SystemTrail};
+
+int WrapColumn() { return Settings.BrowserColumn; }
+
+// The locked text of a block and its size; empty when it cannot be locked.
+class TTextLock {
+ public:
+  explicit TTextLock(HGLOBAL h) : Block(h) {
+    if (h) Data = static_cast<const char*>(GlobalLock(h));
+    if (Data) Size = GlobalSize(h);
+  }
+  ~TTextLock() {
+    if (Data) GlobalUnlock(Block);
+  }
+  const char* Data = nullptr;
+  size_t Size = 0;
+
+ private:
+  HGLOBAL Block;
+};
+
+bool IsKeyDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
+}  // namespace
+
+DEFINE_RESPONSE_TABLE(TBrowserWin, TSmartMenuWin)
+  EV_MESSAGE(WM_SIZE, EvSize),
+  EV_MESSAGE(WM_PAINT, EvPaint),
+  EV_MESSAGE(WM_LBUTTONDOWN, EvLButtonDown),
+  EV_MESSAGE(WM_KEYDOWN, EvKeyDown),
+  EV_MESSAGE(WM_INITMENUPOPUP, EvInitMenuPopup),
+  EV_MESSAGE(UM_SETTINGSCHANGED, EvSettingsChanged),
+  EV_MESSAGE(WM_HSCROLL, EvHScroll),
+  EV_MESSAGE(WM_VSCROLL, EvVScroll),
+  EV_COMMAND(CM_COPY, CmCopy),
+  EV_COMMAND(CM_LAUNCHEDITOR, CmLaunchEditor),
+  EV_COMMAND(CM_FILECLOSE, CmClose),
+  EV_COMMAND(CM_CLOSETOOLBAR, CmCloseToolbar),
+  EV_MESSAGE(WM_COMMAND, EvCommand),
+END_RESPONSE_TABLE;
+
+TBrowserWin::TBrowserWin(TWindow* parent, const char* title, HGLOBAL text, bool ownsText)
+    : TSmartMenuWin(parent, title), Text(text), OwnsText(ownsText) {
+  Attr.Style = kBrowserStyle;
+  WindowFlags |= WantsToolbar;
+  const bool menu = Settings.DisplayMenuBar == 2;
+  if (menu) {
+    WindowFlags |= MenuShown;
+    AssignMenu(MenuResourceName());
+  }
+  Measure();
+  RECT r{0, 0, (LONG)TextWidth, (LONG)(LineHeight * LineCount)};
+  AdjustWindowRect(&r, kBrowserStyle, menu ? TRUE : FALSE);
+  TWorkArea work{WorkArea.left, WorkArea.top, WorkArea.right, WorkArea.bottom};
+  TBrowserRect p = BrowserPlacement(r.right - r.left, r.bottom - r.top, work, CascadeStep, Screen.VScrollWidth,
+                                    Screen.HScrollHeight);
+  Attr.X = p.x;
+  Attr.Y = p.y;
+  Attr.W = p.w;
+  Attr.H = p.h;
+}
+
+TBrowserWin::~TBrowserWin() {
+  if (OwnsText && Text) GlobalFree(Text);
+}
+
+const char* TBrowserWin::MenuResourceName() { return Settings.Japanese ? "MENU_DJ" : "MENU_D"; }
+
+void TBrowserWin::GetWindowClass(WNDCLASSEXA& wc) const {
+  TSmartMenuWin::GetWindowClass(wc);
+  HINSTANCE inst = GetModuleHandleA(nullptr);
+  wc.hIcon = LoadIconA(inst, MAKEINTRESOURCEA(IDI_BROWSER));
+  wc.hCursor = LoadCursorA(inst, "HandCursor");
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+}
+
+void TBrowserWin::SetupWindow() {
+  TSmartMenuWin::SetupWindow();
+  Scroller.SetWindow(HWindow);
+  Scroller.SetRange(0, 0);  // the bars of the style go until the text needs them
+  UpdateScrollRanges();
+}
+
+void TBrowserWin::Measure() {
+  LineCount = 0;
+  TextWidth = 8;
+  LineHeight = 0;
+  TTextLock text(Text);
+  if (!text.Data) return;
+  TextStart = BrowserTextStart(text.Data, text.Size);
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) return;
+  HFONT font = CreateBrowserFont(dc);
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  long widest = 0, tallest = 0;
+  LineCount = WalkDisplayLines(text.Data, text.Size, TextStart, WrapColumn(), SystemTable,
+                               [&](const TDisplayLine& l, long) {
+                                 if (l.length) {
+                                   DWORD e = GetTabbedTextExtentA(dc, text.Data + l.start, (int)l.length, 0, nullptr);
+                                   if ((long)LOWORD(e) > widest) widest = LOWORD(e);
+                                   if ((long)HIWORD(e) > tallest) tallest = HIWORD(e);
+                                 }
+                                 return true;
+                               });
+  if (old) SelectObject(dc, old);
+  if (font) DeleteObject(font);
+  DeleteDC(dc);
+  TextWidth = widest + 8;
+  LineHeight = tallest;
+}
+
+void TBrowserWin::FitClientToText() {
+  if (!HWindow || !(WindowFlags & MenuShown)) return;
+  const long wanted = LineHeight * LineCount;
+  for (int step = 0; step < 8; ++step) {  // each wrap of the bar may take some of the growth again
+    RECT c, r;
+    GetClientRect(HWindow, &c);
+    if (c.bottom >= wanted) break;
+    GetWindowRect(HWindow, &r);
+    int h = (r.bottom - r.top) + (int)(wanted - c.bottom), y = r.top;
+    const int areaH = WorkArea.bottom - WorkArea.top;
+    if (h >= areaH) {
+      y = WorkArea.top;
+      h = areaH;
+    } else if (y + h > WorkArea.bottom) {
+      y = WorkArea.bottom - h;
+    }
+    SetWindowPos(HWindow, nullptr, r.left, y, r.right - r.left, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (h == areaH) break;
+  }
+  UpdateScrollRanges();
+}
+
+void TBrowserWin::UpdateScrollRanges() {
+  if (!HWindow) return;
+  Scroller.SetUnits((int)Unit(), (int)Unit());
+  RECT c;
+  GetClientRect(HWindow, &c);
+  const DWORD style = (DWORD)GetWindowLongA(HWindow, GWL_STYLE);
+  TBrowserRanges r = BrowserScrollRanges(LineCount, TextWidth, LineHeight, c.right, c.bottom, (style & WS_VSCROLL) != 0,
+                                         (style & WS_HSCROLL) != 0, Screen.VScrollWidth, Screen.HScrollHeight);
+  Scroller.SetRange(r.x, r.y);
+  GetClientRect(HWindow, &c);
+  long xPage = c.right / Unit(), yPage = c.bottom / Unit();
+  Scroller.SetPageSize(xPage > 0 ? xPage : 1, yPage > 0 ? yPage : 1);
+}
+
+LRESULT TBrowserWin::EvSize(WPARAM wp, LPARAM lp) {
+  LRESULT r = TSmartMenuWin::EvSize(wp, lp);
+  if (wp != SIZE_MINIMIZED && !(WindowFlags & MenuDropped)) UpdateScrollRanges();
+  return r;
+}
+
+LRESULT TBrowserWin::EvPaint(WPARAM, LPARAM) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(HWindow, &ps);
+  TTextLock text(Text);
+  if (text.Data && !IsIconic(HWindow)) {
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    HFONT font = CreateBrowserFont(dc);
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    const long unit = Unit();
+    const long x = kTextLeft - Scroller.XPos * unit, top0 = -Scroller.YPos * unit;
+    WalkDisplayLines(text.Data, text.Size, TextStart, WrapColumn(), SystemTable, [&](const TDisplayLine& l, long i) {
+      const long top = top0 + i * LineHeight;
+      if (top >= ps.rcPaint.bottom) return false;
+      if (l.length && top + LineHeight > ps.rcPaint.top)
+        TabbedTextOutA(dc, (int)x, (int)top, text.Data + l.start, (int)l.length, 0, nullptr, (int)x);
+      return true;
+    });
+    if (old) SelectObject(dc, old);
+    if (font) DeleteObject(font);
+  }
+  EndPaint(HWindow, &ps);
+  return 0;
+}
+
+LRESULT TBrowserWin::EvLButtonDown(WPARAM, LPARAM lp) {
+  SetWindowPos(HWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  if (!Scroller.HasHScrollBar() && !Scroller.HasVScrollBar()) return DefaultProcessing();
+  HCURSOR grip = LoadCursorA(GetModuleHandleA(nullptr), "GripCursor");
+  HCURSOR previous = grip ? SetCursor(grip) : nullptr;
+  SetCapture(HWindow);
+  POINT start{(short)LOWORD(lp), (short)HIWORD(lp)};
+  const long unit = Unit();
+  for (bool done = false; !done && HWindow && GetCapture() == HWindow;) {
+    MSG m;
+    if (!PeekMessageA(&m, HWindow, WM_MOUSEMOVE, WM_LBUTTONUP, PM_REMOVE)) {
+      WaitMessage();
+      continue;
+    }
+    POINT p{(short)LOWORD(m.lParam), (short)HIWORD(m.lParam)};
+    long dx = DragLines(start.x, p.x, unit), dy = DragLines(start.y, p.y, unit);
+    if (dx || dy) {
+      Scroller.ScrollTo(Scroller.XPos - dx, Scroller.YPos - dy);
+      start.x += dx * unit;
+      start.y += dy * unit;
+    }
+    done = m.message == WM_LBUTTONUP;
+  }
+  ReleaseCapture();
+  if (grip) {
+    SetCursor(previous);
+    DestroyCursor(grip);
+  }
+  return 0;
+}
+
+LRESULT TBrowserWin::EvKeyDown(WPARAM wp, LPARAM) {
+  TScrollKey key;
+  switch (wp) {
+    case VK_PRIOR: key = KeyPageUp; break;
+    case VK_NEXT: key = KeyPageDown; break;
+    case VK_HOME: key = KeyHome; break;
+    case VK_END: key = KeyEnd; break;
+    case VK_LEFT: key = KeyLeft; break;
+    case VK_RIGHT: key = KeyRight; break;
+    case VK_UP: key = KeyUp; break;
+    case VK_DOWN: key = TScrollKey::KeyDown; break;
+    default: return DefaultProcessing();
+  }
+  long x, y;
+  KeyScrollTarget(key, IsKeyDown(VK_SHIFT), IsKeyDown(VK_CONTROL), Scroller.XPos, Scroller.YPos, Scroller.XRange,
+                  Scroller.YRange, Scroller.XPage, Scroller.YPage, x, y, 1);
+  Scroller.ScrollTo(x, y);
+  return 0;
+}
+
+LRESULT TBrowserWin::EvInitMenuPopup(WPARAM wp, LPARAM lp) {
+  if (GetParent() && GetParent()->GetHandle()) return SendMessageA(GetParent()->GetHandle(), WM_INITMENUPOPUP, wp, lp);
+  return 0;
+}
+
+LRESULT TBrowserWin::EvSettingsChanged(WPARAM, LPARAM) {
+  Measure();
+  UpdateScrollRanges();
+  InvalidateRect(HWindow, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT TBrowserWin::EvHScroll(WPARAM wp, LPARAM) {
+  Scroller.HScroll(LOWORD(wp), (short)HIWORD(wp));
+  return 0;
+}
+
+LRESULT TBrowserWin::EvVScroll(WPARAM wp, LPARAM) {
+  Scroller.VScroll(LOWORD(wp), (short)HIWORD(wp));
+  return 0;
+}
+
+LRESULT TBrowserWin::EvCommand(WPARAM wp, LPARAM) {
+  if (GetParent() && GetParent()->GetHandle()) PostMessageA(GetParent()->GetHandle(), WM_COMMAND, wp, 0);
+  return 0;
+}
+
+void TBrowserWin::CmClose() { PostMessageA(HWindow, WM_CLOSE, 0, 0); }
+
+void TBrowserWin::CmCopy() {
+  if (!OpenClipboard(HWindow)) return;
+  EmptyClipboard();
+  TTextLock text(Text);
+  if (text.Data) {
+    const char* from = text.Data + TextStart;
+    const size_t room = text.Size > TextStart ? text.Size - TextStart : 0;
+    const char* end = static_cast<const char*>(std::memchr(from, 0, room));
+    const size_t n = end ? (size_t)(end - from) : room;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, n + 1);
+    if (char* out = block ? static_cast<char*>(GlobalLock(block)) : nullptr) {
+      std::memcpy(out, from, n);
+      out[n] = 0;
+      GlobalUnlock(block);
+      if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
+    } else if (block) {
+      GlobalFree(block);
+    }
+  }
+  CloseClipboard();
+}
+
+// Starts Document/Editor and, once a window of it has the input focus, pastes the text into that
+// window and closes the browser. The wait ends without further action when the browser is closed
+// meanwhile or the editor ends without ever taking the focus.
+void TBrowserWin::CmLaunchEditor() {
+  std::string command = Settings.DocEditor;
+  if (command.empty()) return;
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESHOWWINDOW;
+  si.wShowWindow = SW_SHOW;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
+  CloseHandle(pi.hThread);
+  HWND focus = nullptr;
+  for (;;) {
+    if (!HWindow) break;  // the browser was closed while the editor started
+    if (HWND fg = GetForegroundWindow()) {
+      DWORD pid = 0, thread = GetWindowThreadProcessId(fg, &pid);
+      GUITHREADINFO gui{};
+      gui.cbSize = sizeof gui;
+      if (pid == pi.dwProcessId && GetGUIThreadInfo(thread, &gui)) {
+        focus = gui.hwndFocus ? gui.hwndFocus : fg;
+        break;
+      }
+    }
+    DWORD w = MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 100, QS_ALLINPUT);
+    if (w == WAIT_OBJECT_0) break;  // the editor ended
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) {
+        PostQuitMessage((int)m.wParam);
+        CloseHandle(pi.hProcess);
+        return;
+      }
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+  }
+  CloseHandle(pi.hProcess);
+  if (!focus || !HWindow) return;
+  CmCopy();
+  PostMessageA(focus, WM_PASTE, 0, 0);
+  CmClose();
+}
+
+void ChooseBrowserFont() {
+  MakeBrowserFont();
+  LOGFONTA lf = BrowserFont;
+  CHOOSEFONTA cf{};
+  cf.lStructSize = sizeof cf;
+  cf.hwndOwner = MainWindowHandle();
+  cf.lpLogFont = &lf;
+  cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
+  if (!ChooseFontA(&cf)) {
+    if (DWORD error = CommDlgExtendedError()) {
+      char format[256], text[300];
+      LoadText(IDS_DLGERROR, format, sizeof format);
+      std::snprintf(text, sizeof text, format, (long)error);
+      ShowCaution(text);
+    }
+    return;
+  }
+  const int size = (cf.iPointSize + 5) / 10;
+  const int style = (lf.lfWeight == 700 ? 1 : 0) | (lf.lfItalic ? 2 : 0);
+  TIniProfile& p = Profile();
+  p.Write("Browser", "FontName", lf.lfFaceName);
+  WriteProfileInt(p, "Browser", "FontSize", size);
+  WriteProfileInt(p, "Browser", "FontStyle", style);
+  Settings.BrowserFontName = lf.lfFaceName;
+  Settings.BrowserFontSize = size;
+  Settings.BrowserFontStyle = style;
+  HaveBrowserFont = false;
+  MakeBrowserFont();
+  SendToOwnWindows(kBrowserClass, UM_SETTINGSCHANGED, 0, 0);
+}

@@ -1,0 +1,94 @@
+// The picture's documents in text browsers: the files found beside the picture (or in its
+// archive) and the text an import filter delivered with it. The browsers are owned by the
+// picture's file window, so they go with the picture.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "LoadError.h"
+#include "PathName.h"
+#include "TBrowserWin.h"
+#include "TFileWindow.h"
+#include "TOXFile.h"
+#include "bytestream.h"
+
+namespace {
+// The largest document read into memory.
+constexpr LONG kMaxDocument = 0x7FFFFFFE;
+
+// A top-level window of this process owned by the file window with that title, or 0.
+HWND OwnedWindowTitled(HWND owner, const char* title) {
+  const DWORD pid = GetCurrentProcessId();
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    DWORD p = 0;
+    GetWindowThreadProcessId(w, &p);
+    if (p != pid || GetWindow(w, GW_OWNER) != owner) continue;
+    char text[MAX_PATH + 16];
+    GetWindowTextA(w, text, sizeof text);
+    if (lstrcmpA(text, title) == 0) return w;
+  }
+  return nullptr;
+}
+
+// The whole file (or archive member) in a zeroed block one byte longer, or 0.
+HGLOBAL ReadDocument(const char* path) {
+  bytestream in(path);
+  if (in.Error()) return nullptr;
+  LONG length = in.Seek(0, bytestream::FromEnd);
+  if (in.Error() || length < 0 || length > kMaxDocument) return nullptr;
+  in.Seek(0, bytestream::FromStart);
+  HGLOBAL block = GlobalAlloc(GHND, (SIZE_T)length + 1);
+  if (!block) return nullptr;
+  void* p = GlobalLock(block);
+  if (!p) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  in.Read(p, (DWORD)length);
+  GlobalUnlock(block);
+  if (in.Error()) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  return block;
+}
+
+void OpenBrowser(TWindow* parent, const char* title, HGLOBAL text, bool owns) {
+  TBrowserWin* w = new TBrowserWin(parent, title, text, owns);
+  w->SetAutoDelete(true);
+  if (!w->Create())
+    delete w;
+  else
+    w->FitClientToText();
+}
+
+void BringToTop(HWND w) { SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+}  // namespace
+
+void TOXFile::OpenDocument(const char* name) {
+  TFileWindow* owner = FileWindowOf(this);
+  if (!owner || !owner->GetHandle()) return;
+  if (name) {
+    if (HWND open = OwnedWindowTitled(owner->GetHandle(), name)) {
+      BringToTop(open);
+      return;
+    }
+    if (HGLOBAL text = ReadDocument(SiblingPath(name).c_str())) OpenBrowser(owner, name, text, true);
+    return;
+  }
+  if (!hText) return;
+  const char* path = Title();
+  std::string title = std::string(path + NamePartOffset(path)) + " (TEXT)";
+  if (HWND open = OwnedWindowTitled(owner->GetHandle(), title.c_str()))
+    BringToTop(open);
+  else
+    OpenBrowser(owner, title.c_str(), hText, false);
+}
+
+void TOXFile::OpenDocuments() {
+  std::vector<std::string> names;  // the list stays as it is while the windows open
+  for (DocNode* d = documents; d; d = d->next) names.push_back(d->name);
+  for (const std::string& n : names) OpenDocument(n.c_str());
+  OpenDocument(nullptr);
+}

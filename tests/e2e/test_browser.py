@@ -1,0 +1,124 @@
+"""The text browser: a document beside a picture opened from the picture's Document popup, drawn
+on the screen, copied to the clipboard, handed to an editor that does not exist, and a
+Shift-JIS document in the Japanese interface."""
+# depths: 24
+# timeout: 400
+import os
+import tempfile
+import unittest
+
+import pictures as pic
+import tovixe2e as e2e
+
+from resource_ids import CM_COPY, CM_DOCFIRST, CM_INCLUDEDDOC, CM_LAUNCHEDITOR
+
+TEXT = (b"Tovix text browser\r\n"
+        b"Second line\twith a tab, then a long one:\r\n"
+        + b"0123456789" * 10 + b"\r\nlast line\r\n")
+
+
+def same_text(clip, text):
+    """Whether the clipboard holds text. Wine hands CF_TEXT through its X11 clipboard, which
+    turns CR LF into LF on the way back; every other byte arrives as it was put there."""
+    return clip is not None and clip.replace(b"\r\n", b"\n") == text.replace(b"\r\n", b"\n")
+
+
+class BrowserCase(e2e.TovixTestCase):
+    DEPTH = 24
+
+    def setUp(self):
+        super().setUp()
+        self.dir = tempfile.mkdtemp(prefix="b", dir=self.session.tmp)
+
+    def picture_with(self, doc_name, doc_bytes):
+        """pic.bmp with a document beside it; the program started on the picture."""
+        path = os.path.join(self.dir, "pic.bmp")
+        pic.write_bmp(path, 64, 48, 24, [[(200, 60, 40)] * 64] * 48)
+        with open(os.path.join(self.dir, doc_name), "wb") as f:
+            f.write(doc_bytes)
+        self.start_tovix(e2e.winpath(path))
+        return self.wait_window("TovixSMWPic", "pic.bmp (")
+
+    def open_document(self, picture, name):
+        """The first document of the picture (listed with the extension as the setting spells
+        it; the file system matches the file's own case) in its browser."""
+        self.probe.command(picture, CM_DOCFIRST)
+        return self.wait_window("TovixSMWDoc", name)
+
+    def client_pixels(self, h, shot):
+        cl, ct, cr, cb = self.probe.rect(h)["client"]
+        screen = pic.Screen(self.screenshot(shot), self.session.tmp)
+        return screen.area(cl, ct, cr, cb)
+
+    def text_is_drawn(self, h, shot, shapes):
+        area = []
+
+        def drawn():
+            area[:] = self.client_pixels(h, shot)
+            return pic.light_share(area) > 0.5 and len(pic.glyph_shapes(area)) > shapes
+
+        self.until("the text is drawn in the browser", drawn)
+        return area
+
+
+class TextBrowser(BrowserCase):
+    def test_document_popup_opens_the_document_and_its_lines_are_drawn(self):
+        self.ini.write({"Display": {"MenuBar": 2}})
+        picture = self.picture_with("pic.txt", TEXT)
+        self.probe.foreground(picture)
+        self.session.xdotool("key", "alt+d")
+        popup = self.until("the Document popup opens", lambda: self.probe.find("#32768"))[0]
+        items = [(m.id, m.text, m.grayed) for m in self.probe.menu(popup)]
+        self.assertEqual(items, [(CM_INCLUDEDDOC, "Included Doc.", True), (CM_DOCFIRST, "pic.TXT", False)])
+        self.session.xdotool("key", "Escape", "Escape")
+        browser = self.open_document(picture, "pic.TXT")
+        info = self.probe.info(browser)
+        self.assertEqual(info["visible"], "1")
+        # 100 digits at 80 columns make two display lines: five lines in all, the window as
+        # high as them, so no vertical scrolling.
+        area = self.text_is_drawn(browser, "browser-text", 10)
+        ink_rows = [any(sum(p) < 3 * 110 for p in row) for row in area]
+        bands = sum(1 for i, inked in enumerate(ink_rows) if inked and (i == 0 or not ink_rows[i - 1]))
+        self.assertEqual(bands, 5)
+        # The same document chosen again brings the open browser forward instead of a second one.
+        # Posted commands are handled in order: once the browser's copy has run, so has the choice.
+        self.probe.command(picture, CM_DOCFIRST)
+        self.probe.command(browser, CM_COPY)
+        self.until("the copy after the choice ran", lambda: same_text(self.probe.clip_text(), TEXT))
+        self.assertEqual(self.probe.find("TovixSMWDoc", "pic.TXT"), [browser])
+
+    def test_copy_takes_the_text_after_a_128_byte_header(self):
+        picture = self.picture_with("pic.doc", b"\0" * 128 + b"Shown from byte 128\r\nand on\r\n")
+        browser = self.open_document(picture, "pic.DOC")
+        self.probe.command(browser, CM_COPY)
+        self.until("the text is on the clipboard",
+                   lambda: same_text(self.probe.clip_text(), b"Shown from byte 128\r\nand on\r\n"))
+
+    def test_launch_editor_with_a_missing_editor_leaves_the_browser_open(self):
+        self.ini.write({"Document": {"Editor": "C:\\no\\such\\editor.exe"}})
+        picture = self.picture_with("pic.txt", TEXT)
+        browser = self.open_document(picture, "pic.TXT")
+        self.probe.command(browser, CM_LAUNCHEDITOR)
+        # Commands are handled in order: once the copy after it has run, the launch is over.
+        self.probe.command(browser, CM_COPY)
+        self.until("the copy after the launch ran", lambda: same_text(self.probe.clip_text(), TEXT))
+        self.assertEqual(self.probe.find("TovixSMWDoc", "pic.TXT"), [browser])
+        self.assertEqual(self.probe.info(browser)["visible"], "1")
+
+
+class JapaneseTextBrowser(BrowserCase):
+    LANG = "ja_JP.UTF-8"
+
+    def test_shift_jis_document_is_drawn_with_glyphs(self):
+        self.ini.write({"Display": {"MenuBar": 2}})
+        text = "日本語の文書を表示します。\r\n漢字と仮名、そして英字 ABC\r\n".encode("cp932")
+        picture = self.picture_with("pic.txt", text)
+        browser = self.open_document(picture, "pic.TXT")
+        self.assertEqual([m.text for m in self.probe.menu(browser)],
+                         ["ﾌｧｲﾙ(&F)", "編集(&E)", "ﾄﾞｷｭﾒﾝﾄ(&D)", "ｳｨﾝﾄﾞｳ(&W)", "ﾍﾙﾌﾟ(&H)"])
+        # About twenty different characters: a font without them draws one box again and again.
+        self.text_is_drawn(browser, "browser-ja", 15)
+
+
+if __name__ == "__main__":
+    unittest.main()
