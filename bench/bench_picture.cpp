@@ -12,32 +12,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 
+#include "BenchPicture.h"
 #include "TOXFile.h"
 #include "UndoSteps.h"
 #include "tovixutl.h"
 
 namespace {
-constexpr int W = 4000, H = 3000;
-
-double Now() {
-  static LARGE_INTEGER f = [] {
-    LARGE_INTEGER v;
-    QueryPerformanceFrequency(&v);
-    return v;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-// The same smooth picture with noise as the library's benchmark.
-void FillPhoto(BYTE* p, size_t stride) {
-  std::mt19937 rng(1);
-  for (int y = 0; y < H; ++y)
-    for (size_t i = 0; i < stride; ++i) p[y * stride + i] = static_cast<BYTE>((i / 7 + y / 5) + (rng() & 15));
-}
+using bench::FillPhoto;
+using bench::H;
+using bench::Now;
+using bench::W;
 
 void MakePicture(TOXFile& f) {
   const DWORD stride = DibStride(W, 24), size = stride * H;

@@ -14,14 +14,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "BenchPicture.h"
 #include "tovixutl.h"
 
 namespace {
-constexpr int W = 4000, H = 3000;
+using bench::Alloc;
+using bench::H;
+using bench::Info;
+using bench::Now;
+using bench::Photo;
+using bench::Stride;
+using bench::W;
 constexpr double kPixels = (double)W * H;
 // Runs of N calls of a case and of its baseline, in turn.
 constexpr int kRounds = 5;
@@ -37,58 +43,12 @@ F Bind(int ordinal) {
   return reinterpret_cast<F>(reinterpret_cast<void*>(p));
 }
 
-size_t Stride(int w, int depth) { return (((size_t)w * depth + 31) >> 5) * 4; }
-
-HGLOBAL Alloc(size_t n) {
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, n);
-  if (!h) {
-    std::fprintf(stderr, "cannot allocate %zu bytes\n", n);
-    std::exit(3);
-  }
-  return h;
-}
-
-// A smooth picture with noise, the same bytes as the host benchmark's.
-HGLOBAL Photo(int depth) {
-  const size_t stride = Stride(W, depth);
-  HGLOBAL h = Alloc(stride * H + 4);
-  uint8_t* p = static_cast<uint8_t*>(GlobalLock(h));
-  std::mt19937 rng(1);
-  for (int y = 0; y < H; ++y)
-    for (size_t i = 0; i < stride; ++i) p[y * stride + i] = (uint8_t)((i / 7 + y / 5) + (rng() & 15));
-  GlobalUnlock(h);
-  return h;
-}
-
-HGLOBAL Info(int w, int h, int depth) {
-  HGLOBAL b = GlobalAlloc(GHND, 40 + 1024);
-  BITMAPINFOHEADER bi{};
-  bi.biSize = 40;
-  bi.biWidth = w;
-  bi.biHeight = h;
-  bi.biBitCount = (WORD)depth;
-  std::memcpy(GlobalLock(b), &bi, 40);
-  GlobalUnlock(b);
-  return b;
-}
-
 // A block of n bytes with every page touched.
 HGLOBAL Touched(size_t n) {
   HGLOBAL h = Alloc(n);
   std::memset(GlobalLock(h), 1, n);
   GlobalUnlock(h);
   return h;
-}
-
-double Now() {
-  static LARGE_INTEGER f = [] {
-    LARGE_INTEGER v;
-    QueryPerformanceFrequency(&v);
-    return v;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return (double)t.QuadPart / (double)f.QuadPart;
 }
 
 struct Case {

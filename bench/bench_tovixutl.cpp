@@ -4,41 +4,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <random>
 #include <vector>
 
+#include "BenchPicture.h"
 #include "kernels.h"
 #include "tovixutl.h"
 
 namespace {
-constexpr int W = 4000, H = 3000;
+using bench::H;
+using bench::Info;
+using bench::Photo;
+using bench::Stride;
+using bench::W;
 constexpr int64_t kPixels = (int64_t)W * H;
-
-int64_t Stride(int w, int depth) { return (((int64_t)w * depth + 31) >> 5) * 4; }
-
-HGLOBAL Photo(int depth) {
-  // A smooth picture with noise, closer to a photograph than pure noise.
-  const int64_t stride = Stride(W, depth);
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, stride * H + 4);
-  uint8_t* p = static_cast<uint8_t*>(GlobalLock(h));
-  std::mt19937 rng(1);
-  for (int y = 0; y < H; ++y)
-    for (int64_t i = 0; i < stride; ++i) p[y * stride + i] = (uint8_t)((i / 7 + y / 5) + (rng() & 15));
-  GlobalUnlock(h);
-  return h;
-}
-
-HGLOBAL Info(int w, int h, int depth) {
-  HGLOBAL b = GlobalAlloc(GHND, 40 + 1024);
-  BITMAPINFOHEADER bi{};
-  bi.biSize = 40;
-  bi.biWidth = w;
-  bi.biHeight = h;
-  bi.biBitCount = (WORD)depth;
-  std::memcpy(GlobalLock(b), &bi, 40);
-  GlobalUnlock(b);
-  return b;
-}
 
 struct Pictures {
   HGLOBAL p24 = Photo(24), p8 = Photo(8), p4 = Photo(4), i24 = Info(W, H, 24), i8 = Info(W, H, 8);
