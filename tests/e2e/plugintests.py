@@ -8,8 +8,9 @@ import subprocess
 import time
 
 import pictures as pic
+import picturetests
 import tovixe2e as e2e
-from resource_ids import CM_COPY, CM_EXIT, IDC_NOTICE_LIST as NOTICE_LIST
+from resource_ids import IDC_NOTICE_LIST as NOTICE_LIST
 
 CONVERT = "/usr/bin/convert"
 # An alpha channel running from opaque at the top to clear at the bottom.
@@ -110,15 +111,15 @@ def tp_table(bits):
     return [((i * 7) & 255, (255 - i) & 255, (i * 3) & 255) for i in range(1 << bits)]
 
 
-class PluginCase(e2e.TovixTestCase):
+class PluginCase(picturetests.PictureCase):
     """Starts copies of the program in folders of their own."""
 
     DEPTH = 24
+    PREFIX = "p"
 
     def setUp(self):
         super().setUp()
-        self.root = os.path.join(self.session.tmp, "p%d" % int(time.monotonic() * 1000))
-        os.makedirs(self.root)
+        self.root = self.dir
         self.pics = os.path.join(self.root, "pics")
         os.makedirs(self.pics)
         self.windir = e2e.winpath(self.pics) + "\\"
@@ -137,32 +138,3 @@ class PluginCase(e2e.TovixTestCase):
             if lb["count"] >= n or time.monotonic() > deadline:
                 return lb["items"]
             time.sleep(0.3)
-
-    def windows(self, names, timeout=60):
-        """{name: picture window} once a window with a caption starting "name (" is there for
-        every name."""
-        wins = {}
-        deadline = time.monotonic() + timeout
-        while len(wins) < len(names) and time.monotonic() < deadline:
-            for h in self.probe.find("TovixSMWPic"):
-                try:
-                    cap = self.probe.caption(h)
-                except e2e.HarnessError:
-                    continue
-                for n in names:
-                    if cap.startswith(n + " ("):
-                        wins[n] = (h, cap)
-            if len(wins) < len(names):
-                time.sleep(0.3)
-        self.assertEqual(sorted(wins), sorted(names), "picture windows that opened")
-        return wins
-
-    def copy(self, hwnd):
-        self.probe.command(hwnd, CM_COPY, send=True)
-        block = self.probe.clip_dib()
-        self.assertIsNotNone(block, "no CF_DIB on the clipboard")
-        return pic.Dib(block)
-
-    def exit(self, prog):
-        self.probe.command(self.probe.find("TOXMAINWIN")[0], CM_EXIT)
-        self.assertEqual(prog.wait(60), 0)

@@ -2,14 +2,12 @@
 thumbnails in the chosen arrangement, and OK joins them; undo gives both pictures back."""
 # depths: 24
 # timeout: 400
-import os
-import tempfile
-import time
 
 import pictures as pic
+import picturetests
 import tovixe2e as e2e
 
-from resource_ids import (CM_CONCATE, CM_COPY, CM_EXIT, CM_REDO, CM_UNDO, IDC_CONCAT_FIRST,
+from resource_ids import (CM_CONCATE, CM_REDO, CM_UNDO, IDC_CONCAT_FIRST,
                           IDC_CONCAT_HORIZONTAL, IDC_CONCAT_OK, IDC_CONCAT_PREVIEW, IDC_CONCAT_SECOND)
 
 BM_CLICK = 0x00F5
@@ -24,43 +22,9 @@ def near(p, colour):
     return all(abs(a - b) < 40 for a, b in zip(p, colour))
 
 
-class ConcatDialog(e2e.TovixTestCase):
+class ConcatDialog(picturetests.PictureCase):
     DEPTH = 24
-
-    def setUp(self):
-        super().setUp()
-        self.dir = tempfile.mkdtemp(prefix="c", dir=self.session.tmp)
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def open(self, names):
-        prog = self.start_tovix(*[e2e.winpath(self.path(n)) for n in names])
-        wins = {}
-        deadline = time.monotonic() + 60
-        while len(wins) < len(names) and time.monotonic() < deadline:
-            wins = self.picture_windows(names)
-            time.sleep(0.3)
-        self.assertEqual(sorted(wins), sorted(names))
-        return prog, wins
-
-    def picture_windows(self, names):
-        wins = {}
-        for h in self.probe.find("TovixSMWPic"):
-            try:
-                cap = self.probe.caption(h)
-            except e2e.HarnessError:
-                continue
-            for n in names:
-                if cap.startswith(n + " ("):
-                    wins[n] = h
-        return wins
-
-    def copy(self, hwnd):
-        self.probe.command(hwnd, CM_COPY, send=True)
-        block = self.probe.clip_dib()
-        self.assertIsNotNone(block, "no CF_DIB on the clipboard")
-        return pic.Dib(block)
+    PREFIX = "c"
 
     def preview(self, dlg, name):
         """The preview box's pixels, top-down rows."""
@@ -72,7 +36,7 @@ class ConcatDialog(e2e.TovixTestCase):
         rows1 = pic.write_bmp(self.path("pic_1.bmp"), 64, 48, 24, solid(64, 48, RED))
         rows2 = pic.write_bmp(self.path("pic_2.bmp"), 48, 20, 24, solid(48, 20, BLUE))
         pic.write_bmp(self.path("gray.bmp"), 16, 16, 8, solid(16, 16, 3), [(i, i, i) for i in range(256)])
-        prog, wins = self.open(["pic_1.bmp", "pic_2.bmp", "gray.bmp"])
+        prog, wins = self.open("pic_1.bmp", "pic_2.bmp", "gray.bmp")
         first = wins["pic_1.bmp"]
         self.probe.command(first, CM_CONCATE)  # posted: the dialog is modal
         dlg = self.wait_window("#32770", "Concatenation", timeout=30)
@@ -116,5 +80,4 @@ class ConcatDialog(e2e.TovixTestCase):
         self.probe.command(first, CM_REDO, send=True)
         self.until("joined again", lambda: "pic_2.bmp" not in self.picture_windows(["pic_2.bmp"]))
         self.assertEqual(self.copy(first).rows(), joined.rows())
-        self.probe.command(self.probe.find("TOXMAINWIN")[0], CM_EXIT)
-        self.assertEqual(prog.wait(60), 0)
+        self.exit(prog)

@@ -2,15 +2,14 @@
 pixels are painted, window geometry, magnification and the automatic resize."""
 # depths: 24
 # timeout: 400
-import os
-import tempfile
 import time
 import unittest
 
 import pictures as pic
+import picturetests
 import tovixe2e as e2e
 
-from resource_ids import CM_AUTORESIZE, CM_COPY, CM_EXIT, CM_ZOOMBASE, CM_ZOOMIN, CM_ZOOMOUT
+from resource_ids import CM_AUTORESIZE, CM_ZOOMBASE, CM_ZOOMIN, CM_ZOOMOUT
 WM_KEYDOWN, VK_END, VK_DOWN = 0x100, 0x23, 0x28
 BLACK = (0, 0, 0)
 
@@ -22,14 +21,12 @@ def gradient(w, h):
              for x in range(w)] for y in range(h)]
 
 
-class PictureWindowOn24Bits(e2e.TovixTestCase):
+class PictureWindowOn24Bits(picturetests.PictureCase):
     DEPTH = 24
     metrics = None
 
     def setUp(self):
         super().setUp()
-        # Short folder names: a name handed over by a second start is cut to 79 characters.
-        self.dir = tempfile.mkdtemp(prefix="t", dir=self.session.tmp)
         if PictureWindowOn24Bits.metrics is None:
             rows = self.probe.lines("metrics")
             PictureWindowOn24Bits.metrics = {r[0]: tuple(int(v) for v in r[1:]) for r in rows}
@@ -37,42 +34,9 @@ class PictureWindowOn24Bits(e2e.TovixTestCase):
         self.work = self.metrics["workarea"]
 
     # -- helpers
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def open(self, *names):
-        """Starts the program on NAMES; {name: picture window} once every window is there."""
-        prog = self.start_tovix(*[e2e.winpath(self.path(n)) for n in names])
-        wins = {}
-        deadline = time.monotonic() + 60
-        while len(wins) < len(names) and time.monotonic() < deadline:
-            for h in self.probe.find("TovixSMWPic"):
-                try:
-                    cap = self.probe.caption(h)
-                except e2e.HarnessError:
-                    continue  # a window of the previous test's program, going away
-                for n in names:
-                    if cap.startswith(n + " ("):
-                        wins[n] = h
-            if len(wins) < len(names):
-                time.sleep(0.3)
-        self.assertEqual(sorted(wins), sorted(names), "picture windows that opened")
-        return prog, wins
-
-
-    def exit(self, prog):
-        self.probe.command(self.probe.find("TOXMAINWIN")[0], CM_EXIT)
-        self.assertEqual(prog.wait(60), 0)
-
     def size(self, hwnd, which="window"):
         l, t, r, b = self.probe.rect(hwnd)[which]
         return r - l, b - t
-
-    def copy(self, hwnd):
-        self.probe.command(hwnd, CM_COPY, send=True)
-        block = self.probe.clip_dib()
-        self.assertIsNotNone(block, "no CF_DIB on the clipboard")
-        return pic.Dib(block)
 
     def client_pixels(self, hwnd, name):
         """The screen inside the client area, top-down rows."""

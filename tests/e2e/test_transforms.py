@@ -3,15 +3,13 @@ the clipboard holds exactly the pixels the operation stands for, the window show
 Edit popup names the step that would be undone or redone."""
 # depths: 24
 # timeout: 500
-import os
-import tempfile
-import time
 
 import pictures as pic
+import picturetests
 import tovixe2e as e2e
 
-from resource_ids import (CM_ASPECT, CM_COPY, CM_EXIT, CM_FLIP, CM_MIRROR, CM_REDO, CM_ROTATECCW,
-                          CM_ROTATECW, CM_UNDO, IDC_ASPECT_OK, IDC_ASPECT_X, IDC_ASPECT_Y)
+from resource_ids import (CM_ASPECT, CM_FLIP, CM_MIRROR, CM_REDO, CM_ROTATECCW, CM_ROTATECW,
+                          CM_UNDO, IDC_ASPECT_OK, IDC_ASPECT_X, IDC_ASPECT_Y)
 
 PAL16 = [(i * 16, 255 - i * 16, (i * 37) % 256) for i in range(16)]
 PAL256 = [((i * 3) % 256, i, 255 - i) for i in range(256)]
@@ -48,46 +46,13 @@ OPS = [("flip", CM_FLIP, flip), ("mirror", CM_MIRROR, mirror), ("ccw", CM_ROTATE
        ("cw", CM_ROTATECW, cw)]
 
 
-class Transforms(e2e.TovixTestCase):
+class Transforms(picturetests.PictureCase):
     DEPTH = 24
-
-    def setUp(self):
-        super().setUp()
-        self.dir = tempfile.mkdtemp(prefix="x", dir=self.session.tmp)
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
+    PREFIX = "x"
 
     def rows(self, px, bits, pal):
         """The bottom-up padded rows a DIB of PX holds."""
         return pic.write_bmp(self.path("scratch.bmp"), len(px[0]), len(px), bits, px, pal)
-
-    def open(self, names):
-        prog = self.start_tovix(*[e2e.winpath(self.path(n)) for n in names])
-        wins = {}
-        deadline = time.monotonic() + 60
-        while len(wins) < len(names) and time.monotonic() < deadline:
-            for h in self.probe.find("TovixSMWPic"):
-                try:
-                    cap = self.probe.caption(h)
-                except e2e.HarnessError:
-                    continue
-                for n in names:
-                    if cap.startswith(n + " ("):
-                        wins[n] = h
-            time.sleep(0.3)
-        self.assertEqual(sorted(wins), sorted(names))
-        return prog, wins
-
-    def copy(self, hwnd):
-        self.probe.command(hwnd, CM_COPY, send=True)
-        block = self.probe.clip_dib()
-        self.assertIsNotNone(block, "no CF_DIB on the clipboard")
-        return pic.Dib(block)
-
-    def exit(self, prog):
-        self.probe.command(self.probe.find("TOXMAINWIN")[0], CM_EXIT)
-        self.assertEqual(prog.wait(60), 0)
 
     def edit_items(self):
         """Text and state of Undo and Redo as the program sets them when the Edit popup opens."""
@@ -102,7 +67,7 @@ class Transforms(e2e.TovixTestCase):
         for name, w, h, bits, pal in cases:
             start[name] = pattern(w, h, bits)
             pic.write_bmp(self.path(name), w, h, bits, start[name], pal)
-        prog, wins = self.open([c[0] for c in cases])
+        prog, wins = self.open(*[c[0] for c in cases])
         for name, w, h, bits, pal in cases:
             hwnd = wins[name]
             original = self.rows(start[name], bits, pal)
@@ -131,7 +96,7 @@ class Transforms(e2e.TovixTestCase):
         w, h = 160, 120
         px = pattern(w, h, 24)
         pic.write_bmp(self.path("turn.bmp"), w, h, 24, px)
-        prog, wins = self.open(["turn.bmp"])
+        prog, wins = self.open("turn.bmp")
         hwnd = wins["turn.bmp"]
         original = self.rows(px, 24, None)
         want = px
@@ -175,7 +140,7 @@ class EditItems(Transforms):
     def test_edit_items_name_the_steps(self):
         self.settings()
         pic.write_bmp(self.path("e.bmp"), 30, 20, 24, pattern(30, 20, 24))
-        prog, wins = self.open(["e.bmp"])
+        prog, wins = self.open("e.bmp")
         hwnd = wins["e.bmp"]
         main = self.probe.find("TOXMAINWIN")[0]
         self.until("menu mirrored", lambda: CM_UNDO in {m.id for m in e2e.flatten(self.probe.menu(main, system=True))})
@@ -228,7 +193,7 @@ class AspectDialog(Transforms):
         w, h = 160, 120
         px = pattern(w, h, 24)
         pic.write_bmp(self.path("a.bmp"), w, h, 24, px)
-        prog, wins = self.open(["a.bmp"])
+        prog, wins = self.open("a.bmp")
         hwnd = wins["a.bmp"]
         original = self.rows(px, 24, None)
         # The file's 2835 pixels a metre both ways: the pair 177:177 (halved until it fits a byte),
