@@ -301,26 +301,37 @@ SMALL_EYE_AT = (5, 3)
 
 # ---- icons ---------------------------------------------------------------------------------
 
-def icon_main():
-    """A framed picture (sky, sun, hill) with the eye looking out of it at (15, 5)."""
-    pix = [[SILVER] * 32 for _ in range(32)]
-    for y in range(32):
-        for x in range(32):
-            if x in (1, 30) or y in (1, 30):
+def framed_scene(n, inset, hill, sun, eye, at):
+    """The icon's picture, N x N: a black frame INSET pixels in from the edge with an olive
+    mount inside it, around a cyan sky with a yellow sun (centre and radius SUN) above a green
+    hill (base, height and wave length HILL), and the eye (art rows) on the sky at AT. What lies
+    outside the frame stays silver."""
+    pix = [[SILVER] * n for _ in range(n)]
+    lo, hi = inset, n - 1 - inset
+    base, height, wave = hill
+    sx, sy, radius = sun
+    for y in range(lo, hi + 1):
+        for x in range(lo, hi + 1):
+            if x in (lo, hi) or y in (lo, hi):
                 pix[y][x] = BLACK
-            elif 2 <= x <= 29 and 2 <= y <= 29:
-                if x in (2, 29) or y in (2, 29):
-                    pix[y][x] = OLIVE
-                elif y > 22 + 3 * math.sin(x / 4.0):
-                    pix[y][x] = GREEN
-                elif math.hypot(x - 7, y - 8) < 3.5:
-                    pix[y][x] = YELLOW
-                else:
-                    pix[y][x] = CYAN
-    eye = art(EYE_OPEN, dict(ART, **{'.': CYAN}))
-    for y in range(16):
-        for x in range(16):
-            pix[5 + y][15 + x] = eye[y][x]
+            elif x in (lo + 1, hi - 1) or y in (lo + 1, hi - 1):
+                pix[y][x] = OLIVE
+            elif y > base + height * math.sin(x / wave):
+                pix[y][x] = GREEN
+            elif math.hypot(x - sx, y - sy) < radius:
+                pix[y][x] = YELLOW
+            else:
+                pix[y][x] = CYAN
+    ex, ey = at
+    for y, row in enumerate(art(eye, dict(ART, **{'.': CYAN}))):
+        pix[ey + y][ex:ex + len(row)] = row
+    return pix
+
+
+def icon_main():
+    """A framed picture (sky, sun, hill) with the eye looking out of it at (15, 5); outside the
+    frame the icon is transparent."""
+    pix = framed_scene(32, 1, (22, 3, 4.0), (7, 8, 3.5), EYE_OPEN, (15, 5))
     transparent = [[not (1 <= x <= 30 and 1 <= y <= 30) for x in range(32)] for y in range(32)]
     for y in range(32):
         for x in range(32):
@@ -337,24 +348,7 @@ def icon_main():
 
 def icon_small():
     """The same framed picture drawn for 16 x 16, with the small eye looking out of it."""
-    pix = [[SILVER] * 16 for _ in range(16)]
-    for y in range(16):
-        for x in range(16):
-            if x in (0, 15) or y in (0, 15):
-                pix[y][x] = BLACK
-            elif x in (1, 14) or y in (1, 14):
-                pix[y][x] = OLIVE
-            elif y > 11 + 1.5 * math.sin(x / 2.0):
-                pix[y][x] = GREEN
-            elif math.hypot(x - 3.5, y - 4) < 1.8:
-                pix[y][x] = YELLOW
-            else:
-                pix[y][x] = CYAN
-    eye = art(EYE_SMALL_OPEN, dict(ART, **{'.': CYAN}))
-    ex, ey = SMALL_EYE_AT
-    for y in range(len(eye)):
-        for x in range(len(eye[0])):
-            pix[ey + y][ex + x] = eye[y][x]
+    pix = framed_scene(16, 0, (11, 1.5, 2.0), (3.5, 4, 1.8), EYE_SMALL_OPEN, SMALL_EYE_AT)
     transparent = [[False] * 16 for _ in range(16)]
     return pix, transparent
 
