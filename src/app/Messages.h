@@ -12,5 +12,6 @@ enum : unsigned {
   UM_GETMENUNAME = 0x504,       // returns the window's menu resource name or null
   UM_MENUCHANGED = 0x505,       // main window: rebuild the system menu
   UM_MENUIDLE = 0x506,          // main window: a menu or dialog of another window waits (the eye)
+  UM_DROPSWAITING = 0x507,      // own windows: files dropped through the drop target wait
 };
 

@@ -43,7 +43,6 @@ DEFINE_RESPONSE_TABLE(TOXMainWin, TPictureWin)
   EV_MESSAGE(WM_INITMENUPOPUP, EvMainInitMenuPopup),
   EV_MESSAGE(WM_KEYDOWN, EvMainKeyDown),
   EV_MESSAGE(WM_SIZE, EvMainSize),
-  EV_MESSAGE(WM_DROPFILES, EvDropFilesHere),
   EV_MESSAGE(WM_PAINT, EvPaintIcon),
   EV_MESSAGE(UM_MENUIDLE, EvMenuIdle),
   // Every command goes to the window whose menu the system menu shows; this entry hides the
@@ -257,18 +256,6 @@ LRESULT TOXMainWin::EvMenuChanged(WPARAM, LPARAM) {
     if ((name = MenuNameOf(h, HWindow)) != nullptr) owner = h;
   MenuOwner = owner;
   SetSystemMenuFrom(name ? name : Settings.Japanese ? "MENU_2J" : "MENU_2");
-  return 0;
-}
-
-// Files dropped on any window of the program open one after another.
-LRESULT TOXMainWin::EvDropFilesHere(WPARAM wp, LPARAM) {
-  HDROP drop = reinterpret_cast<HDROP>(wp);
-  UINT n = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT i = 0; i < n; ++i) {
-    char name[MAX_PATH];
-    if (DragQueryFileA(drop, i, name, sizeof name)) OpenByName(name, 0);
-  }
-  DragFinish(drop);
   return 0;
 }
 

@@ -41,7 +41,6 @@ class TOXMainWin : public TPictureWin {
   LRESULT EvMainInitMenuPopup(WPARAM, LPARAM);
   LRESULT EvMainKeyDown(WPARAM, LPARAM);
   LRESULT EvMainSize(WPARAM, LPARAM);
-  LRESULT EvDropFilesHere(WPARAM, LPARAM);
   LRESULT EvPaintIcon(WPARAM, LPARAM);
   LRESULT EvMenuIdle(WPARAM, LPARAM);
   void RouteCommand(WPARAM wp, LPARAM lp);

@@ -1,6 +1,7 @@
 // The program's entry: hand-off to a running instance, the DDE service, the display check and
 // the application object.
 #include <windows.h>
+#include <ole2.h>
 
 #include "HandOff.h"
 #include "IniProfile.h"
@@ -34,8 +35,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
     return 0;
   }
 
+  // The windows take drags of the platform through OLE drop targets; without OLE they take the
+  // posted drops only.
+  const bool ole = SUCCEEDED(OleInitialize(nullptr));
   TOmbrex* app = new TOmbrex(AppName);
   int result = app->Run();
   delete app;
+  if (ole) OleUninitialize();
   return result;
 }

@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "OwnWindows.h"
 #include "Settings.h"
+#include "TDropTarget.h"
 #include "Toolbar.h"
 #include "WindowClasses.h"
 
@@ -23,6 +24,7 @@ DEFINE_RESPONSE_TABLE(TSmartMenuWin, TFrameWindow)
   EV_MESSAGE(WM_MOVE, EvMove),
   EV_MESSAGE(UM_ACTIVATED, EvActivated),
   EV_MESSAGE(UM_GETMENUNAME, EvGetMenuName),
+  EV_MESSAGE(UM_DROPSWAITING, EvDropsWaiting),
   EV_COMMAND(CM_CLOSETOOLBAR, CmCloseToolbar),
 END_RESPONSE_TABLE;
 
@@ -80,7 +82,10 @@ TPictureWin* TSmartMenuWin::PictureWindowFor() {
 
 void TSmartMenuWin::SetupWindow() {
   TFrameWindow::SetupWindow();
+  // Drags of the platform (with enter, move and leave) reach the OLE target; senders that post
+  // WM_DROPFILES are taken too.
   DragAcceptFiles(HWindow, TRUE);
+  DropTarget = TDropTarget::Register(this);
 }
 
 void TSmartMenuWin::CleanupWindow() {
@@ -91,6 +96,9 @@ void TSmartMenuWin::CleanupWindow() {
     MenuTimer = 0;
   }
   DragAcceptFiles(HWindow, FALSE);
+  if (DropTarget) DropTarget->Revoke();
+  DropTarget = nullptr;
+  WaitingDrops.clear();
   TFrameWindow::CleanupWindow();
   if (HWND main = MainWindowHandle(); !BringNextSmartWindowForward(HWindow) && main)
     SendMessageA(main, UM_ACTIVATED, 1, 0);
@@ -227,9 +235,36 @@ LRESULT TSmartMenuWin::EvNcRButtonDown(WPARAM, LPARAM) {
   return 0;
 }
 
+// A posted drop carries no key state: Ctrl counts as held when it is down now.
 LRESULT TSmartMenuWin::EvDropFiles(WPARAM wp, LPARAM) {
-  if (HWND main = MainWindowHandle()) return SendMessageA(main, WM_DROPFILES, wp, 0);
-  DragFinish(reinterpret_cast<HDROP>(wp));
+  HDROP h = reinterpret_cast<HDROP>(wp);
+  TDroppedFiles drop;
+  drop.zone = EndDropTracking();
+  drop.ctrl = (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
+  drop.names = DroppedNames(reinterpret_cast<HGLOBAL>(h));
+  DragFinish(h);
+  if (!drop.names.empty()) HandleDrop(drop);
+  return 0;
+}
+
+void TSmartMenuWin::HandleDrop(const TDroppedFiles& drop) {
+  TSmartMenuWin* main = dynamic_cast<TSmartMenuWin*>(MainWindowObject());
+  if (!main || main == this) return;
+  TDroppedFiles handed = drop;
+  handed.zone = 0;
+  main->HandleDrop(handed);
+}
+
+void TSmartMenuWin::DropLater(TDroppedFiles drop) {
+  WaitingDrops.push_back(std::move(drop));
+  PostMessageA(HWindow, UM_DROPSWAITING, 0, 0);
+}
+
+LRESULT TSmartMenuWin::EvDropsWaiting(WPARAM, LPARAM) {
+  if (WaitingDrops.empty()) return 0;
+  TDroppedFiles drop = std::move(WaitingDrops.front());
+  WaitingDrops.pop_front();
+  HandleDrop(drop);
   return 0;
 }
 

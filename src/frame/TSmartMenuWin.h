@@ -6,13 +6,24 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "TFrameWindow.h"
 #include "WindowClasses.h"
 
+class TDropTarget;
 class TPictureWin;
 class Toolbar;
+
+// Files dropped on a window: their names in the order the drop lists them, whether Ctrl was held
+// at the drop, and the zone outlined last during the drag (0: none).
+struct TDroppedFiles {
+  std::vector<std::string> names;
+  bool ctrl = false;
+  int zone = 0;
+};
 
 // Flags of TSmartMenuWin::WindowFlags used by this base.
 enum : uint16_t {
@@ -36,6 +47,16 @@ class TSmartMenuWin : public TFrameWindow {
   virtual void AttachToolbar();
   virtual void DetachToolbar();
   virtual const char* MenuResourceName() { return nullptr; }
+
+  // Files dragged over the window: over is true while they enter or move (screen point), false
+  // when they leave. Nothing here; picture windows outline the zone a drop would hit.
+  virtual void TrackDrop(bool /*over*/, POINT /*screen*/) {}
+  // At the drop: the zone outlined last (0 here), its outline removed.
+  virtual int EndDropTracking() { return 0; }
+  // Opens the dropped files. This base hands them to the main window, which opens them all.
+  virtual void HandleDrop(const TDroppedFiles& drop);
+  // A drop from the drop target: handled once the drop has returned to its sender.
+  void DropLater(TDroppedFiles drop);
 
   uint16_t WindowFlags = 0;
 
@@ -66,10 +87,15 @@ class TSmartMenuWin : public TFrameWindow {
   LRESULT EvMove(WPARAM, LPARAM);
   LRESULT EvActivated(WPARAM, LPARAM);
   LRESULT EvGetMenuName(WPARAM, LPARAM);
+  LRESULT EvDropsWaiting(WPARAM, LPARAM);
   void CmCloseToolbar();
 
   UINT_PTR MenuTimer = 0;
   Toolbar* OwnToolbar = nullptr;
+
+ private:
+  TDropTarget* DropTarget = nullptr;
+  std::deque<TDroppedFiles> WaitingDrops;
 
   DECLARE_RESPONSE_TABLE(TSmartMenuWin);
 };

@@ -53,6 +53,7 @@ DEFINE_RESPONSE_TABLE(TPictureWin, TSmartMenuWin)
   EV_MESSAGE(WM_INITMENUPOPUP, EvInitMenuPopup),
   EV_MESSAGE(WM_HSCROLL, EvHScroll),
   EV_MESSAGE(WM_VSCROLL, EvVScroll),
+  EV_MESSAGE(UM_OPENBYTITLE, EvOpenByTitle),
   EV_COMMAND_RANGE(CM_ZOOMBASE, CM_ZOOMLAST, CmZoomTo),
   EV_COMMAND_RANGE(CM_RECENTFIRST, CM_RECENTLAST, CmRecentFile),
   EV_COMMAND_RANGE(CM_MODESTANDARD, CM_MODEOPTIMIZE, CmDisplayMode),
@@ -310,6 +311,10 @@ void TPictureWin::ShowThumbnailIcon() {
 LRESULT TPictureWin::EvEraseBkgnd(WPARAM, LPARAM) { return 1; }
 
 LRESULT TPictureWin::EvPaint(WPARAM, LPARAM) {
+  // A drop zone's outline is taken away around the painting and drawn again after it, so that
+  // it stays whole and its removal leaves no inverted pixels behind.
+  const int zone = DropZone;
+  DrawDropZone(zone);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(HWindow, &ps);
   if (!IsIconic(HWindow)) {
@@ -320,6 +325,7 @@ LRESULT TPictureWin::EvPaint(WPARAM, LPARAM) {
     Paint(dc, area);
   }
   EndPaint(HWindow, &ps);
+  DrawDropZone(zone);
   return 0;
 }
 

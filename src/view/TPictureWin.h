@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "TScroller.h"
 #include "TSmartMenuWin.h"
 #include "WindowClasses.h"
@@ -40,7 +42,8 @@ class TPictureWin : public TSmartMenuWin {
   // Paints the part area (display coordinates: client plus scroll position) of the picture.
   virtual void Paint(HDC dc, RECT area);
   virtual void EnableBusy(bool enable);
-  virtual void DrawDropZone(int /*zone*/) {}
+  // Inverts the outline of one drop zone (DropRules.h); drawn twice, the picture is as it was.
+  virtual void DrawDropZone(int zone);
 
   void FitWindowToPicture();
   void UpdateScrollRanges();
@@ -49,6 +52,14 @@ class TPictureWin : public TSmartMenuWin {
   TPictureWin* PictureWindowFor() override { return this; }
   long OnActivated(int wParam) override;
   const char* MenuResourceName() override;
+
+  // Files dragged over the picture: the outline follows the zone under the cursor; at the drop
+  // the files open, or one picture is joined to this one on the edge it was dropped on.
+  void TrackDrop(bool over, POINT screen) override;
+  int EndDropTracking() override;
+  void HandleDrop(const TDroppedFiles& drop) override;
+  // Keeps the outline of the zone under the screen point; tracking false removes it.
+  void TrackDropZone(bool tracking, POINT screen);
 
   TOXFile* Picture;
   int Zoom = 2;
@@ -109,8 +120,10 @@ class TPictureWin : public TSmartMenuWin {
   LRESULT EvInitMenuPopup(WPARAM, LPARAM);
   LRESULT EvHScroll(WPARAM, LPARAM);
   LRESULT EvVScroll(WPARAM, LPARAM);
+  LRESULT EvOpenByTitle(WPARAM, LPARAM);
 
  private:
+  void JoinDropped(const std::string& name, int zone);
   void ComputeDisplaySize();
   bool RealizeOwnPalette(bool foreground);
   void ShowThumbnailIcon();

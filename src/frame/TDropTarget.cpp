@@ -1,0 +1,126 @@
+#include "TDropTarget.h"
+
+#include <shellapi.h>
+
+#include <new>
+
+#include "DropFiles.h"
+#include "TSmartMenuWin.h"
+
+namespace {
+FORMATETC FileNamesFormat() { return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
+
+std::string Narrow(const std::u16string& wide) {
+  const wchar_t* w = reinterpret_cast<const wchar_t*>(wide.c_str());
+  int n = WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return std::string();
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(wide.size()), &out[0], n, nullptr, nullptr);
+  return out;
+}
+}  // namespace
+
+std::vector<std::string> DroppedNames(HGLOBAL drop) {
+  std::vector<std::string> names;
+  const SIZE_T size = drop ? GlobalSize(drop) : 0;
+  const void* block = size ? GlobalLock(drop) : nullptr;
+  if (!block) return names;
+  TDropFilesBlock parsed;
+  if (ParseDropFiles(block, size, &parsed)) {
+    names = std::move(parsed.names);
+    for (const std::u16string& w : parsed.wideNames) {
+      std::string n = Narrow(w);
+      if (!n.empty()) names.push_back(std::move(n));
+    }
+  }
+  GlobalUnlock(drop);
+  return names;
+}
+
+TDropTarget* TDropTarget::Register(TSmartMenuWin* window) {
+  HWND h = window ? window->GetHandle() : nullptr;
+  if (!h) return nullptr;
+  TDropTarget* t = new (std::nothrow) TDropTarget(window);
+  if (!t) return nullptr;
+  if (FAILED(RegisterDragDrop(h, t))) {  // OLE not initialised on this thread, for one
+    t->Release();
+    return nullptr;
+  }
+  t->Handle = h;
+  return t;
+}
+
+void TDropTarget::Revoke() {
+  if (Handle) RevokeDragDrop(Handle);
+  Handle = nullptr;
+  Window = nullptr;
+  Release();
+}
+
+HRESULT TDropTarget::QueryInterface(REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
+    *out = static_cast<IDropTarget*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG TDropTarget::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&Refs)); }
+
+ULONG TDropTarget::Release() {
+  LONG n = InterlockedDecrement(&Refs);
+  if (n == 0) delete this;
+  return static_cast<ULONG>(n);
+}
+
+HRESULT TDropTarget::DragEnter(IDataObject* data, DWORD, POINTL pt, DWORD* effect) {
+  FORMATETC f = FileNamesFormat();
+  CarriesFiles = data && data->QueryGetData(&f) == S_OK;
+  if (!CarriesFiles || !Window) {
+    *effect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+  *effect = DROPEFFECT_COPY;
+  Window->TrackDrop(true, POINT{pt.x, pt.y});
+  return S_OK;
+}
+
+HRESULT TDropTarget::DragOver(DWORD, POINTL pt, DWORD* effect) {
+  if (!CarriesFiles || !Window) {
+    *effect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+  *effect = DROPEFFECT_COPY;
+  Window->TrackDrop(true, POINT{pt.x, pt.y});
+  return S_OK;
+}
+
+HRESULT TDropTarget::DragLeave() {
+  if (Window) Window->TrackDrop(false, POINT{0, 0});
+  CarriesFiles = false;
+  return S_OK;
+}
+
+// The names are copied and handled after the drop returns, so that the program that dragged
+// them is not held while pictures load.
+HRESULT TDropTarget::Drop(IDataObject* data, DWORD keys, POINTL, DWORD* effect) {
+  *effect = DROPEFFECT_NONE;
+  if (!Window) return S_OK;
+  TDroppedFiles drop;
+  drop.zone = Window->EndDropTracking();
+  drop.ctrl = (keys & MK_CONTROL) != 0;
+  FORMATETC f = FileNamesFormat();
+  STGMEDIUM m{};
+  if (CarriesFiles && data && SUCCEEDED(data->GetData(&f, &m))) {
+    if (m.tymed == TYMED_HGLOBAL) drop.names = DroppedNames(m.hGlobal);
+    ReleaseStgMedium(&m);
+  }
+  CarriesFiles = false;
+  if (drop.names.empty()) return S_OK;
+  *effect = DROPEFFECT_COPY;
+  Window->DropLater(std::move(drop));
+  return S_OK;
+}
