@@ -42,6 +42,7 @@ WINE_DIR = os.environ.get("TOVIX_WINE_DIR", os.path.join(ROOT, "build", "wine"))
 TOVIX_EXE = os.environ.get("TOVIX_EXE", os.path.join(BUILD_DIR, "bin", "tovix.exe"))
 PROBE_EXE = os.environ.get("TOVIX_PROBE", os.path.join(BUILD_DIR, "tests", "probe.exe"))
 FIXTURE_EXE = os.environ.get("TOVIX_FIXTURE", os.path.join(BUILD_DIR, "tests", "fixture.exe"))
+DRAGSOURCE_EXE = os.path.join(os.path.dirname(PROBE_EXE), "dragsource.exe")
 WINE = shutil.which("wine") or "wine"
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
 FONTS = "/usr/share/wine/fonts"
@@ -908,6 +909,31 @@ class TovixTestCase(unittest.TestCase):
     def screenshot(self, name):
         path = os.path.join(os.path.dirname(BUILD_DIR), "e2e-screens", name + ".png")
         return self.session.screenshot(path)
+
+    def drag(self, files, points, ctrl=False, cancel=False, wide=False, hold=None):
+        """Starts a real drag of FILES (Windows paths) along POINTS (screen coordinates) with
+        the platform's DoDragDrop, dropped at the last point (CANCEL: given up there). HOLD: a
+        Linux folder; at point N the drag waits there until the test calls hold_done(HOLD, N).
+        Returns the drag source's Program."""
+        args = (["-ctrl"] if ctrl else []) + (["-cancel"] if cancel else []) + (["-wide"] if wide else [])
+        if hold:
+            args += ["-hold", winpath(hold)]
+        for x, y in points:
+            args += ["-at", "%d,%d" % (x, y)]
+        return self.start(DRAGSOURCE_EXE, *(args + ["--"] + list(files)))
+
+    def hold_reached(self, hold, n, timeout=60):
+        """Waits until a drag with HOLD stands at its point N."""
+        self.until("drag at point %d" % n, lambda: os.path.exists(os.path.join(hold, "at%d" % n)), timeout)
+
+    def hold_done(self, hold, n):
+        with open(os.path.join(hold, "go%d" % n), "w"):
+            pass
+
+    def drag_done(self, prog, timeout=60):
+        """The drag source's result once it has ended: {'result': int, 'effect': int}."""
+        self.assertEqual(prog.wait(timeout), 0, prog.errors()[-2000:])
+        return {k: int(v, 0) for k, v in (l.split() for l in prog.output().decode().split("\n") if l.strip())}
 
 
 # ---- the run command without a display ------------------------------------------------------
