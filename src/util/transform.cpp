@@ -414,10 +414,22 @@ void FlipRows(int rowBytes, int h, uint8_t* bits, const Progress& pr) {
 }
 
 namespace {
+// While a row is worked, the row this many bytes further on is fetched into the cache. Each row
+// is worked from both ends at once, a pattern the processor's own prefetch does not follow, and
+// rows of a few thousand bytes end before it would catch up: without this, a picture that is
+// not in the cache is mirrored at the memory's latency rather than at its bandwidth.
+constexpr size_t kRowsAhead = 8192;
+
 template <class RowOp>
 void EachRow(int h, size_t stride, uint8_t* bits, const Progress& pr, RowOp op) {
   pr.Report(0, h);
+  const size_t total = (size_t)h * stride;
   for (int y = 0; y < h; ++y) {
+    const size_t ahead = (size_t)y * stride + kRowsAhead;
+    if (ahead < total) {
+      const size_t end = ahead + stride < total ? ahead + stride : total;
+      for (size_t o = ahead; o < end; o += 64) _mm_prefetch(reinterpret_cast<const char*>(bits + o), _MM_HINT_T0);
+    }
     op(bits + (size_t)y * stride);
     if ((y & 15) == 0) pr.Report(y, h);
   }
