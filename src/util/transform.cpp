@@ -107,23 +107,6 @@ inline void Transpose16x16(__m128i* r) {
   InterleaveRound(t, r);
 }
 
-// The same in each 128-bit lane of 16 256-bit vectors: two 16 x 16 blocks side by side.
-__attribute__((target("avx2"))) inline void InterleaveRound(const __m256i* a, __m256i* t) {
-#define TOVIX_PAIR(i)                                 \
-  t[2 * i] = _mm256_unpacklo_epi8(a[i], a[i + 8]); \
-  t[2 * i + 1] = _mm256_unpackhi_epi8(a[i], a[i + 8]);
-  TOVIX_PAIR(0) TOVIX_PAIR(1) TOVIX_PAIR(2) TOVIX_PAIR(3)
-  TOVIX_PAIR(4) TOVIX_PAIR(5) TOVIX_PAIR(6) TOVIX_PAIR(7)
-#undef TOVIX_PAIR
-}
-__attribute__((target("avx2"))) inline void Transpose16x16(__m256i* r) {
-  __m256i t[16];
-  InterleaveRound(r, t);
-  InterleaveRound(t, r);
-  InterleaveRound(r, t);
-  InterleaveRound(t, r);
-}
-
 // The whole-picture kernels go through the source in bands of kBand rows and, within a band, one
 // column of blocks after another, each column walked so that its destination rows fill front to
 // back. The rows of a band stay in the cache and in the address translation buffers while their
@@ -241,73 +224,114 @@ bool Rotate(int w, int h, const uint8_t* src, uint8_t* dst, const Progress& pr) 
   return stopped;
 }
 
-// Source bytes [0, i16) of rows [ya, y32) (multiples of 16 and 32) into the transposed 4-bit
-// picture, in bands and columns as the turns. A block is 16 bytes of 32 rows. Each pair of rows
-// (a, b) becomes a vector of their high nibbles and one of their low nibbles by exchanging the
-// low nibbles of a with the high nibbles of b; the 16 high-nibble vectors, 16 x 16 transposed,
-// give 16 bytes of each of the 16 even destination rows, the low ones those of the odd rows.
-void Transpose4Blocked(int i16, int ya, int y32, const uint8_t* src, size_t ss, uint8_t* dst,
-                       size_t ds) {
-  const __m128i x0f = _mm_set1_epi8(0x0F);
-  for (int y0 = ya; y0 < y32; y0 += kBand) {
+// The vector operations of the blocked 4-bit transposition: 16-byte vectors (SSE2), and 32-byte
+// ones (AVX2) whose two lanes hold two blocks side by side.
+struct Vec16 {
+  using V = __m128i;
+  static constexpr int kBytes = 16;
+  // One interleaving of a with b: their low halves' bytes in turn, and their high halves'.
+  static void Unpack(const V& a, const V& b, V& lo, V& hi) {
+    lo = _mm_unpacklo_epi8(a, b);
+    hi = _mm_unpackhi_epi8(a, b);
+  }
+  // The row pair (a, b) at p, p + ss, its nibbles exchanged: a's low nibbles for b's high ones.
+  static void Exchange(const uint8_t* p, size_t ss, V& hi, V& lo) {
+    const V a = _mm_loadu_si128(reinterpret_cast<const V*>(p));
+    const V b = _mm_loadu_si128(reinterpret_cast<const V*>(p + ss));
+    const V t = _mm_and_si128(_mm_xor_si128(a, _mm_srli_epi16(b, 4)), _mm_set1_epi8(0x0F));
+    hi = _mm_xor_si128(a, t);
+    lo = _mm_xor_si128(b, _mm_slli_epi16(t, 4));
+  }
+  // A finished vector: 16 bytes of destination row d (lane is the distance to the row the
+  // second lane belongs to, unused here).
+  static void Put(uint8_t* d, size_t, const V& v) { _mm_storeu_si128(reinterpret_cast<V*>(d), v); }
+};
+
+struct Vec32 {
+  using V = __m256i;
+  static constexpr int kBytes = 32;
+  __attribute__((target("avx2"))) static void Unpack(const V& a, const V& b, V& lo, V& hi) {
+    lo = _mm256_unpacklo_epi8(a, b);
+    hi = _mm256_unpackhi_epi8(a, b);
+  }
+  __attribute__((target("avx2"))) static void Exchange(const uint8_t* p, size_t ss, V& hi, V& lo) {
+    const V a = _mm256_loadu_si256(reinterpret_cast<const V*>(p));
+    const V b = _mm256_loadu_si256(reinterpret_cast<const V*>(p + ss));
+    const V t = _mm256_and_si256(_mm256_xor_si256(a, _mm256_srli_epi16(b, 4)), _mm256_set1_epi8(0x0F));
+    hi = _mm256_xor_si256(a, t);
+    lo = _mm256_xor_si256(b, _mm256_slli_epi16(t, 4));
+  }
+  __attribute__((target("avx2"))) static void Put(uint8_t* d, size_t lane, const V& v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + lane), _mm256_extracti128_si256(v, 1));
+  }
+};
+
+// Two of the four interleaving rounds of a 16 x 16 byte transposition (see Transpose16x16), on
+// the four vectors a0..a3 that only mix with each other in those two rounds: vectors m, m + 4,
+// m + 8 and m + 12 become vectors 4m .. 4m + 3. Eight registers are enough, where the rounds over
+// all sixteen vectors at once leave the compiler spilling half of them.
+template <class Vx>
+inline void TwoRounds(const typename Vx::V& a0, const typename Vx::V& a1, const typename Vx::V& a2,
+                      const typename Vx::V& a3, typename Vx::V* out) {
+  typename Vx::V b0, b1, b2, b3;
+  Vx::Unpack(a0, a2, b0, b1);
+  Vx::Unpack(a1, a3, b2, b3);
+  Vx::Unpack(b0, b2, out[0], out[1]);
+  Vx::Unpack(b1, b3, out[2], out[3]);
+}
+
+// Source bytes [0, iEnd) (a multiple of the vector size) of rows [0, y32) (a multiple of 32)
+// into the transposed 4-bit picture, in bands and columns as the turns. A block is a vector's
+// width of 32 rows. Each pair of rows (a, b) becomes a vector of their high nibbles and one of
+// their low nibbles by exchanging the low nibbles of a with the high nibbles of b; the 16
+// high-nibble vectors, 16 x 16 transposed (in each 16-byte lane), give 16 bytes of each of the
+// 16 even destination rows, the low ones those of the odd rows. The transposition goes in two
+// halves of two rounds through a buffer in the first-level cache.
+template <class Vx>
+inline void Transpose4Blocks(int iEnd, int y32, const uint8_t* src, size_t ss, uint8_t* dst,
+                             size_t ds) {
+  using V = typename Vx::V;
+  V half[2][16];  // after two rounds: high-nibble and low-nibble vectors
+  const size_t lane = 32 * ds;  // from destination row 2i to that of the second lane, 2(i + 16)
+  for (int y0 = 0; y0 < y32; y0 += kBand) {
     const int y1 = y0 + kBand < y32 ? y0 + kBand : y32;
-    for (int i = 0; i < i16; i += 16)
+    for (int i = 0; i < iEnd; i += Vx::kBytes)
       for (int y = y0; y < y1; y += 32) {
         if (y + kAhead < y1) FetchRows(src + (size_t)(y + kAhead) * ss + i, ss, 32);
-        __m128i hi[16], lo[16];
-        TOVIX_UNROLL
-        for (int k = 0; k < 16; ++k) {
-          const uint8_t* s = src + (size_t)(y + 2 * k) * ss + i;
-          const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-          const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + ss));
-          const __m128i t = _mm_and_si128(_mm_xor_si128(a, _mm_srli_epi16(b, 4)), x0f);
-          hi[k] = _mm_xor_si128(a, t);
-          lo[k] = _mm_xor_si128(b, _mm_slli_epi16(t, 4));
+        const uint8_t* s = src + (size_t)y * ss + i;
+        for (int m = 0; m < 4; ++m) {
+          // Row pairs m, m + 4, m + 8, m + 12: rows 2m + 8n and the ones after them.
+          V hi[4], lo[4];
+          TOVIX_UNROLL
+          for (int n = 0; n < 4; ++n) Vx::Exchange(s + (size_t)(2 * m + 8 * n) * ss, ss, hi[n], lo[n]);
+          TwoRounds<Vx>(hi[0], hi[1], hi[2], hi[3], half[0] + 4 * m);
+          TwoRounds<Vx>(lo[0], lo[1], lo[2], lo[3], half[1] + 4 * m);
         }
-        Transpose16x16(hi);
-        Transpose16x16(lo);
-        uint8_t* d = dst + (size_t)(2 * i) * ds + (y >> 1);
-        TOVIX_UNROLL
-        for (int c = 0; c < 16; ++c, d += 2 * ds) {
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(d), hi[c]);
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(d + ds), lo[c]);
+        for (int odd = 0; odd < 2; ++odd) {
+          const V* u = half[odd];
+          for (int m = 0; m < 4; ++m) {
+            V f[4];
+            TwoRounds<Vx>(u[m], u[m + 4], u[m + 8], u[m + 12], f);
+            // Vector c is destination row 2(i + c) + odd, from byte y / 2 on.
+            uint8_t* d = dst + (size_t)(2 * (i + 4 * m) + odd) * ds + (y >> 1);
+            TOVIX_UNROLL
+            for (int k = 0; k < 4; ++k) Vx::Put(d + (size_t)(2 * k) * ds, lane, f[k]);
+          }
         }
       }
   }
 }
 
-// The same with AVX2 for rows [0, y64) (a multiple of 64): blocks of 16 bytes of 64 rows, whose
-// halves of 32 rows are transposed side by side in the two lanes of the vectors, so that each
-// destination row gets 32 bytes a block.
-__attribute__((target("avx2"))) void Transpose4Blocked64(int i16, int y64, const uint8_t* src,
-                                                          size_t ss, uint8_t* dst, size_t ds) {
-  const __m256i x0f = _mm256_set1_epi8(0x0F);
-  for (int y0 = 0; y0 < y64; y0 += kBand) {
-    const int y1 = y0 + kBand < y64 ? y0 + kBand : y64;
-    for (int i = 0; i < i16; i += 16)
-      for (int y = y0; y < y1; y += 64) {
-        if (y + kAhead < y1) FetchRows(src + (size_t)(y + kAhead) * ss + i, ss, 64);
-        // The high nibbles first, then the low ones: 16 vectors at a time stay in registers.
-        for (int odd = 0; odd < 2; ++odd) {
-          __m256i r[16];
-          TOVIX_UNROLL
-          for (int k = 0; k < 16; ++k) {
-            const uint8_t* s = src + (size_t)(y + 2 * k) * ss + i;
-            const __m256i a = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(s + 32 * ss),
-                                                  reinterpret_cast<const __m128i*>(s));
-            const __m256i b = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(s + 33 * ss),
-                                                  reinterpret_cast<const __m128i*>(s + ss));
-            const __m256i t = _mm256_and_si256(_mm256_xor_si256(a, _mm256_srli_epi16(b, 4)), x0f);
-            r[k] = odd ? _mm256_xor_si256(b, _mm256_slli_epi16(t, 4)) : _mm256_xor_si256(a, t);
-          }
-          Transpose16x16(r);
-          uint8_t* d = dst + (size_t)(2 * i + odd) * ds + (y >> 1);
-          TOVIX_UNROLL
-          for (int c = 0; c < 16; ++c, d += 2 * ds)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), r[c]);
-        }
-      }
-  }
+void Transpose4Blocked(int i16, int y32, const uint8_t* src, size_t ss, uint8_t* dst, size_t ds) {
+  Transpose4Blocks<Vec16>(i16, y32, src, ss, dst, ds);
+}
+
+// The same 32 bytes a block: the whole of it compiled for AVX2, the template's steps inlined.
+__attribute__((target("avx2"), flatten)) void Transpose4Blocked32(int i32, int y32,
+                                                                   const uint8_t* src, size_t ss,
+                                                                   uint8_t* dst, size_t ds) {
+  Transpose4Blocks<Vec32>(i32, y32, src, ss, dst, ds);
 }
 
 inline uint8_t SwapNibbles(uint8_t v) { return (uint8_t)((v << 4) | (v >> 4)); }
@@ -345,9 +369,10 @@ bool Transpose4Bits(int w, int h, const uint8_t* src, uint8_t* dst, const Progre
     if (!pr.proc) {
       // The whole picture in blocks of 32 rows and 16 bytes; the rest byte by byte.
       const int i16 = pairsX & ~15, y32 = h & ~31;
-      const int y64 = g_avx2 ? h & ~63 : 0;
-      if (y64) Transpose4Blocked64(i16, y64, src, ss, dst, ds);
-      Transpose4Blocked(i16, y64, y32, src, ss, dst, ds);
+      // With AVX2, 32 bytes a block, the last 16 (when there are) as without it.
+      const int i32 = g_avx2 ? pairsX & ~31 : 0;
+      if (i32) Transpose4Blocked32(i32, y32, src, ss, dst, ds);
+      Transpose4Blocked(i16 - i32, y32, src + i32, ss, dst + (size_t)(2 * i32) * ds, ds);
       for (int k = 0; k < i16; ++k) {
         row(k, dst + (size_t)(2 * k) * ds, true, y32 >> 1);
         row(k, dst + (size_t)(2 * k + 1) * ds, false, y32 >> 1);

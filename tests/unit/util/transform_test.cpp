@@ -199,8 +199,8 @@ TEST(Transpose4, MatchesTheMappingIncludingOddSizes) {
 
 TEST(Transpose4, WholePictureBlocksMatchTheMappingAtTheirEdges) {
   NoLeaks nl;
-  // Blocks are 32 pixels (16 bytes) wide and 32 rows high, or 64 rows with AVX2, where a block
-  // of 32 rows may follow the last whole one; bands are 1024 rows.
+  // Blocks are 32 pixels (16 bytes) wide and 32 rows high, or 64 pixels wide with AVX2, where a
+  // block of 32 pixels may follow the last whole one; bands are 1024 rows.
   WithAndWithoutAvx2([](bool avx2) {
     for (int w : {1, 2, 3, 30, 31, 32, 33, 34, 63, 64, 65, 97, 127, 128, 129, 161, 290})
       for (int h : {1, 2, 3, 5, 15, 16, 17, 31, 32, 33, 49, 63, 64, 65, 95, 96, 97, 127, 128, 130}) {
