@@ -47,6 +47,8 @@ __attribute__((target("avx2"))) int64_t FunnelForward32(uint8_t* d, const uint8_
   const __m128i cl = _mm_cvtsi32_si128(b), cr = _mm_cvtsi32_si128(8 - b);
   const __m256i ml = _mm256_set1_epi8((char)(0xFF << b));
   const __m256i mr = _mm256_set1_epi8((char)(0xFF >> (8 - b)));
+  // Four steps a turn of the loop: the loads of the next steps go out while a step's store waits.
+#pragma GCC unroll 4
   for (; j + 32 <= to; j += 32) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j));
     const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j + 1));
@@ -64,6 +66,10 @@ __attribute__((target("avx2"))) int64_t FunnelForward32(uint8_t* d, const uint8_
 void FunnelForward(uint8_t* d, const uint8_t* s, int64_t from, int64_t to, int b) {
   int64_t j = from;
 #ifdef __SSE2__
+  // Bytes one by one up to a 32-byte boundary of the destination: the vector stores below then
+  // never straddle two cache lines.
+  if (to - j >= 64)
+    for (; ((uintptr_t)(d + j) & 31) != 0; ++j) d[j] = (uint8_t)((s[j] << b) | (s[j + 1] >> (8 - b)));
   if (Avx2On()) j = FunnelForward32(d, s, j, to, b);
   const __m128i cl = _mm_cvtsi32_si128(b), cr = _mm_cvtsi32_si128(8 - b);
   const __m128i ml = _mm_set1_epi8((char)(0xFF << b)), mr = _mm_set1_epi8((char)(0xFF >> (8 - b)));

@@ -204,7 +204,9 @@ TEST(Movepic, MatchesTheStreamReferenceAndClearsMovesBeyondThePicture) {
 
 // Rows long enough for the 32-, 16- and 8-byte steps and their tails, every bit offset of a
 // 64-bit word, sources and cut-outs cut by either end of the picture, one to three rows; with
-// the AVX2 steps taken (where the processor has them) and not.
+// the AVX2 steps taken (where the processor has them) and not. Destination rows of 2100 bits take
+// the longest sources whole: the steps up to a 32-byte boundary of the destination, then four
+// 32-byte steps a turn.
 const int kEdgeBits[] = {31, 32, 33, 63, 64, 65, 127, 128, 129, 200, 257, 520, 1100};
 
 TEST(Compopic, EdgeSizesAtEveryBitOffset) {
@@ -212,7 +214,7 @@ TEST(Compopic, EdgeSizesAtEveryBitOffset) {
   WithAndWithoutAvx2([&](bool avx2) {
     uint32_t seed = 7000;
     for (int sBits : kEdgeBits)
-      for (int dBits : {160, 700})
+      for (int dBits : {160, 700, 2100})
         for (int rows = 1; rows <= 3; ++rows)
           for (int x = -70; x <= 140; ++x) {
             if (x > 70 && x % 7) continue;  // beyond the first words only a sample
