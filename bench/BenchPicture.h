@@ -59,6 +59,26 @@ inline HGLOBAL Info(int w, int h, int depth) {
   return b;
 }
 
+// Reads through a block four times the size of this machine's last-level cache (32 MB), so that
+// the caches hold none of a picture afterwards: the in-place kernels and their memcpy baselines
+// start every call from memory. Whether a 12 MB picture and the 24 MB of its copy stay in a
+// cache shared with the rest of the machine is chance, and the two would be timed in different
+// states.
+inline volatile uint64_t g_evictSum;  // what Evict read, so that the reads are not left out
+
+inline void Evict() {
+  constexpr size_t kBytes = (size_t)128 << 20;
+  static uint64_t* block = [] {
+    uint64_t* p = static_cast<uint64_t*>(std::malloc(kBytes));
+    if (!p) std::exit(3);
+    std::memset(p, 1, kBytes);
+    return p;
+  }();
+  uint64_t sum = 0;
+  for (size_t i = 0; i < kBytes / 8; i += 8) sum += block[i];  // one word of each cache line
+  g_evictSum = sum;
+}
+
 #ifdef _WIN32
 inline double Now() {
   static LARGE_INTEGER f = [] {

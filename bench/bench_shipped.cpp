@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchPicture.h"
@@ -128,6 +129,11 @@ int main(int argc, char** argv) {
   add("Memcpy/bytes8_warm", "", warmCopy(n8));
   add("Memcpy/bytes8_first_touch", "", freshCopy(n8));
   add("Memcpy/bytes4_warm", "", warmCopy(n4));
+  for (auto [name, n] : {std::pair<const char*, size_t>{"Memcpy/bytes24_cold", n24},
+                         {"Memcpy/bytes8_cold", n8}, {"Memcpy/bytes4_cold", n4}}) {
+    add(name, "", warmCopy(n));
+    cases.back().prepare = bench::Evict;
+  }
 
   auto freeBoth = [](HGLOBAL a, HGLOBAL b) {
     if (a) GlobalFree(a);
@@ -172,10 +178,15 @@ int main(int argc, char** argv) {
   };
   add("RotateFresh/rotateCW24_first_touch", "Memcpy/bytes24_first_touch", fresh(cw24, p24, 24));
   add("RotateFresh/rotateCW8_first_touch", "Memcpy/bytes8_first_touch", fresh(cw8, p8, 8));
-  add("InPlace/Flip8_24bit", "Memcpy/bytes24_warm", [&] { flip(W * 3, H, p24, nullptr, 0); });
-  add("InPlace/Mirror24", "Memcpy/bytes24_warm", [&] { mirror24(W, H, p24, nullptr, 0); });
-  add("InPlace/Mirror8", "Memcpy/bytes8_warm", [&] { mirror8(W, H, p8, nullptr, 0); });
-  add("InPlace/Mirror4", "Memcpy/bytes4_warm", [&] { mirror4(W, H, p4, nullptr, 0); });
+  // The in-place kernels and their baselines from memory: caches emptied before each call.
+  auto cold = [&](const char* name, const char* base, std::function<void()> run) {
+    add(name, base, std::move(run));
+    cases.back().prepare = bench::Evict;
+  };
+  cold("InPlace/Flip8_24bit", "Memcpy/bytes24_cold", [&] { flip(W * 3, H, p24, nullptr, 0); });
+  cold("InPlace/Mirror24", "Memcpy/bytes24_cold", [&] { mirror24(W, H, p24, nullptr, 0); });
+  cold("InPlace/Mirror8", "Memcpy/bytes8_cold", [&] { mirror8(W, H, p8, nullptr, 0); });
+  cold("InPlace/Mirror4", "Memcpy/bytes4_cold", [&] { mirror4(W, H, p4, nullptr, 0); });
   auto aspectTo = [&](int outW) {
     return [=] {
       HGLOBAL ob = nullptr;

@@ -1,6 +1,7 @@
 // Timings of every TOVIXUTL export on a 4000 x 3000 picture, in ns per pixel, beside a memory
 // copy of the same bytes. "warm" cases reuse result blocks allocated once (pages already
-// touched); "first touch" cases let the library allocate, as every real call does.
+// touched); "first touch" cases let the library allocate, as every real call does; "cold" cases
+// and the in-place kernels start each call with the caches emptied (bench::Evict).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -42,11 +43,19 @@ void SetNs(benchmark::State& s) {
                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void Memcpy(benchmark::State& s, int depth, bool fresh) {
+// Fresh: into a block allocated for the call; cold: with the caches emptied before each call.
+enum class Start { kWarm, kFresh, kCold };
+
+void Memcpy(benchmark::State& s, int depth, Start start) {
   const size_t n = Stride(W, depth) * H;
   std::vector<uint8_t> src(n, 3), dst(n, 1);
   for (auto _ : s) {
-    if (fresh) {
+    if (start == Start::kCold) {
+      s.PauseTiming();
+      bench::Evict();
+      s.ResumeTiming();
+    }
+    if (start == Start::kFresh) {
       uint8_t* d = static_cast<uint8_t*>(std::malloc(n));
       std::memcpy(d, src.data(), n);
       benchmark::DoNotOptimize(d);
@@ -103,7 +112,13 @@ void RotateFresh(benchmark::State& s, RotateFn f, int depth) {
 void InPlace(benchmark::State& s, InPlaceFn f, int depth) {
   HGLOBAL bits = depth == 24 ? P().p24 : depth == 8 ? P().p8 : P().p4;
   const int a = f == Flip8 ? (int)((W * depth + 7) / 8) : W;
-  for (auto _ : s) f(a, H, bits, nullptr, 0);
+  // From memory, as its memcpy baseline (bytesN_cold).
+  for (auto _ : s) {
+    s.PauseTiming();
+    bench::Evict();
+    s.ResumeTiming();
+    f(a, H, bits, nullptr, 0);
+  }
   SetNs(s);
 }
 
@@ -209,11 +224,14 @@ void Move(benchmark::State& s) {
 }
 }  // namespace
 
-BENCHMARK_CAPTURE(Memcpy, bytes24_warm, 24, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Memcpy, bytes24_first_touch, 24, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Memcpy, bytes8_warm, 8, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Memcpy, bytes8_first_touch, 8, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Memcpy, bytes4_warm, 4, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Memcpy, bytes24_warm, 24, Start::kWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Memcpy, bytes24_first_touch, 24, Start::kFresh)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Memcpy, bytes8_warm, 8, Start::kWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Memcpy, bytes8_first_touch, 8, Start::kFresh)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Memcpy, bytes4_warm, 4, Start::kWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Memcpy, bytes24_cold, 24, Start::kCold)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Memcpy, bytes8_cold, 8, Start::kCold)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Memcpy, bytes4_cold, 4, Start::kCold)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Dither, c24bto8b_ord5, 5, W)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Dither, c24bto8b_ord1_same, 1, W)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Dither, c24bto8b_ord1_to3000, 1, 3000)->Unit(benchmark::kMillisecond);
