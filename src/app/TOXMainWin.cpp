@@ -45,6 +45,8 @@ DEFINE_RESPONSE_TABLE(TOXMainWin, TPictureWin)
   EV_MESSAGE(WM_SIZE, EvMainSize),
   EV_MESSAGE(WM_PAINT, EvPaintIcon),
   EV_MESSAGE(UM_MENUIDLE, EvMenuIdle),
+  EV_MESSAGE(UM_MAINCOMMAND, EvMainCommand),
+  EV_MESSAGE(UM_MAININITMENU, EvMainOwnInitMenu),
   // Every command goes to the window whose menu the system menu shows; this entry hides the
   // picture commands of the base table, which run only when no picture is open (RouteCommand).
   EV_MESSAGE(WM_COMMAND, EvCommand),
@@ -163,6 +165,18 @@ void TOXMainWin::RouteCommand(WPARAM wp, LPARAM lp) {
   // No picture: the main window's own picture commands (those that need none).
   LRESULT ignored;
   DispatchFrom(&TPictureWin::ResponseTable, WM_COMMAND, MAKEWPARAM(id, 0), lp, ignored);
+}
+
+// A window that leaves a command to the main window: the commands that need no picture.
+LRESULT TOXMainWin::EvMainCommand(WPARAM wp, LPARAM) {
+  LRESULT ignored;
+  DispatchFrom(&TPictureWin::ResponseTable, WM_COMMAND, MAKEWPARAM(LOWORD(wp), 0), 0, ignored);
+  return 0;
+}
+
+LRESULT TOXMainWin::EvMainOwnInitMenu(WPARAM wp, LPARAM) {
+  InitMenuPopup(reinterpret_cast<HMENU>(wp));
+  return 0;
 }
 
 LRESULT TOXMainWin::EvMainInitMenuPopup(WPARAM wp, LPARAM lp) {

@@ -39,6 +39,8 @@ class TOXMainWin : public TPictureWin {
   LRESULT EvMainActivate(WPARAM, LPARAM);
   LRESULT EvMenuChanged(WPARAM, LPARAM);
   LRESULT EvMainInitMenuPopup(WPARAM, LPARAM);
+  LRESULT EvMainCommand(WPARAM, LPARAM);
+  LRESULT EvMainOwnInitMenu(WPARAM, LPARAM);
   LRESULT EvMainKeyDown(WPARAM, LPARAM);
   LRESULT EvMainSize(WPARAM, LPARAM);
   LRESULT EvPaintIcon(WPARAM, LPARAM);

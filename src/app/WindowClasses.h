@@ -13,3 +13,4 @@ constexpr char kNoticeClass[] = "OXNoticeDlg";  // the notice window
 constexpr char kArcDlgClass[] = "OXArcDlg";     // the archive dialog
 constexpr char kToolbarClass[] = "OXToolbar";   // the toolbar
 constexpr char kTitleClass[] = "TovixTitle";    // the title picture at start-up
+constexpr char kCtlgProgClass[] = "OXCtlgProgWin";  // the catalog's scan window

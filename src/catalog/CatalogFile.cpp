@@ -104,6 +104,17 @@ std::string CatalogPath(const char* pattern, LeadByteTest lead) {
   return std::string(pattern, NamePartOffset(pattern, lead)) + kCatalogFileName;
 }
 
+std::string CatalogPattern(const char* directory, LeadByteTest lead) {
+  std::string p(directory ? directory : "");
+  bool endsWithSeparator = false;
+  for (size_t i = 0; i < p.size(); ++i) {
+    endsWithSeparator = p[i] == '\\';
+    if (lead(static_cast<unsigned char>(p[i])) && i + 1 < p.size()) ++i;
+  }
+  if (!endsWithSeparator) p += '\\';
+  return p + "*.*";
+}
+
 bool WriteCatalog(CatalogSink& out, const CatalogRect* rect, const CatalogList& items,
                   const CatalogOptions& options) {
   BYTE head[16];

@@ -56,6 +56,10 @@ CatalogContents LoadCatalog(const char* path, const CatalogOptions& options);
 // replaced by "_thumbnl.tvx".
 std::string CatalogPath(const char* pattern, LeadByteTest lead = SystemLeadByte);
 
+// The pattern a catalog window shows and scans for a directory: the path, a backslash when it
+// does not end with one (a trail byte of a double-byte character is no backslash), and "*.*".
+std::string CatalogPattern(const char* directory, LeadByteTest lead = SystemLeadByte);
+
 // Writes a whole catalog: header, rect when given (null: the window sizes itself), the items
 // from the first until one answers -1, terminator. False when a write was short.
 bool WriteCatalog(CatalogSink& out, const CatalogRect* rect, const CatalogList& items,

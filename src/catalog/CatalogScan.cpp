@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "LoadError.h"
+
 namespace {
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 }  // namespace
@@ -60,6 +62,56 @@ CatalogList CatalogMerge::Finish(bool stopped) {
   old.clear();
   first.clear();
   return std::move(items);
+}
+
+CatalogScanResult ScanCatalog(CatalogList old, const std::vector<CatalogEntry>& entries,
+                              const std::string& directory, CatalogScanHost& host,
+                              const CatalogOptions& options) {
+  CatalogScanResult r;
+  CatalogMerge merge(std::move(old), options.lead);
+  const size_t count = entries.size();
+  if (count) host.Begin(count);
+  size_t done = 0;
+  for (const CatalogEntry& e : entries) {
+    if (IsCatalogFileName(e.name.c_str())) continue;
+    std::unique_ptr<catalogitem> item = merge.TakeUnchanged(e.name.c_str(), e.time);
+    if (!item) {
+      TDib preview;
+      ++r.previews;
+      const int code = host.Preview(directory + e.name, &preview);
+      if (code == UserAborted) {
+        preview.Free();
+        r.stopped = true;
+        break;
+      }
+      std::unique_ptr<fileitem> made;
+      if (code == LoadOk) {
+        auto picture = std::make_unique<pictureitem>();
+        if (picture->TakePreview(preview, options)) {
+          made = std::move(picture);
+          merge.SetModified();
+        }
+      } else {
+        preview.Free();
+        if (code == kArchiveCode) made = std::make_unique<archiveitem>();
+      }
+      if (!made) made = std::make_unique<fileitem>();
+      made->name = e.name;
+      made->time = e.time;
+      if (made->flags & kItemPicture) host.PictureMade(*made);
+      item = std::move(made);
+    }
+    merge.Append(std::move(item));
+    host.Advance(++done, count);
+    if (host.StopRequested()) {
+      r.stopped = true;
+      break;
+    }
+  }
+  r.items = merge.Finish(r.stopped);
+  r.modified = merge.Modified();
+  if (count) host.End();
+  return r;
 }
 
 namespace {

@@ -39,6 +39,47 @@ class CatalogMerge {
   bool modified = false;
 };
 
+// One file of the directory as the scan sees it: its name and its file time (DosFileTime).
+struct CatalogEntry {
+  std::string name;
+  int32_t time = 0;
+};
+
+// What a scan needs of its window: the progress display, the preview loader and the Stop button.
+class CatalogScanHost {
+ public:
+  virtual ~CatalogScanHost() = default;
+  // A scan of count entries starts (only when there are entries).
+  virtual void Begin(size_t count) = 0;
+  // A thumbnail of the file at path for a 64 x 64 box: LoadOk with *preview set, UserAborted
+  // (Stop was pressed), kArchiveCode for an archive, any other code for a file that is neither.
+  virtual int Preview(const std::string& path, TDib* preview) = 0;
+  // A new picture item was made (the progress window shows it).
+  virtual void PictureMade(const catalogitem& item) = 0;
+  // done of count entries are through.
+  virtual void Advance(size_t done, size_t count) = 0;
+  virtual bool StopRequested() = 0;
+  // The scan is over (also after a stop); not called when there were no entries.
+  virtual void End() = 0;
+};
+
+// What a preview answers for an archive.
+constexpr int kArchiveCode = 1023;
+
+struct CatalogScanResult {
+  CatalogList items;      // the new list in scan order; after a stop the old items not reached follow
+  bool modified = false;  // an item was replaced or dropped, or a new picture item was made
+  bool stopped = false;
+  size_t previews = 0;    // previews asked for
+};
+
+// Scans entries (in directory order) against the old items: an entry whose old item has the
+// same file time keeps it; every other entry but the catalog file gets a new item from its
+// preview (directory + name). A stop keeps every old item not reached.
+CatalogScanResult ScanCatalog(CatalogList old, const std::vector<CatalogEntry>& entries,
+                              const std::string& directory, CatalogScanHost& host,
+                              const CatalogOptions& options);
+
 enum CatalogSortMode { kSortName = 0, kSortExtension = 1, kSortDate = 2 };
 
 // Name comparisons as the system makes them (lstrcmpi and lstrcmp in the program).

@@ -25,15 +25,19 @@ LoadQueDlg* QueueWindow = nullptr;
 
 TWindow* MainOwner() { return MainWindowObject(); }
 
+CatalogOpener Catalogs = nullptr;
+
 class TWindowsOpenHost : public TOpenHost {
  public:
   bool IsDirectory(const char* name) override {
     DWORD a = GetFileAttributesA(name);
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
   }
-  void OpenCatalog(const char*, const char* name) override {
-    // The thumbnail catalog window opens the directory here once it exists in the program.
-    ReportLoadError(NotSupported, name);
+  void OpenCatalog(const char* directory, const char* name) override {
+    if (Catalogs)
+      Catalogs(directory);
+    else
+      ReportLoadError(NotSupported, name);
   }
   int LoadAndShow(const char* name) override {
     int error = 0;
@@ -159,6 +163,10 @@ TOXFile* LoadFromMember(const char* name, TWindow* parent, int* error) {
 }  // namespace
 
 void SetMemberExtractor(MemberExtractor extractor) { Extractor = extractor; }
+
+void SetCatalogOpener(CatalogOpener opener) { Catalogs = opener; }
+
+void OpenCatalogOf(const char* directory) { Host.OpenCatalog(directory, directory); }
 
 TOXFile* LoadByName(const char* name, int* error, TWindow* parent) {
   *error = 0;

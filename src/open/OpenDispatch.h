@@ -17,6 +17,13 @@ TOXFile* LoadByName(const char* name, int* error, TWindow* parent);
 typedef int (*MemberExtractor)(const char* path, HGLOBAL* block, DWORD* size);
 void SetMemberExtractor(MemberExtractor extractor);
 
+// Opens the thumbnail catalog of a directory (a path with or without its trailing backslash).
+// Installed by the catalog window; without one a catalog cannot be opened and the name is
+// reported as not supported.
+typedef void (*CatalogOpener)(const char* directory);
+void SetCatalogOpener(CatalogOpener opener);
+void OpenCatalogOf(const char* directory);
+
 // The load queue window: made by the main window's set-up, destroyed at its clean-up. Until
 // then, and afterwards, names are opened at once.
 void CreateLoadQueue(TWindow* mainWindow);

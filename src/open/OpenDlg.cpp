@@ -10,6 +10,7 @@
 
 #include "IniProfile.h"
 #include "OpenCore.h"
+#include "OpenDispatch.h"
 #include "ProgressBar.h"
 #include "PreviewCore.h"
 #include "ScreenMetrics.h"
@@ -265,8 +266,7 @@ void CmFileOpen(TWindow* owner) {
     TOpenChoice choice = InterpretChoice(file, LeadByte);
     if (choice.catalog) {
       HoldQueue();
-      // The catalog window opens directories; until then a directory takes the open path.
-      OpenByName(choice.open.c_str(), 0);
+      OpenCatalogOf(choice.open.c_str());
       ReleaseQueue();
     } else {
       OpenByName(choice.open.c_str(), 0);

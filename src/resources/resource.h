@@ -80,6 +80,8 @@
 #define IDS_ARC_OPENALL         1748
 #define IDS_ARC_OPENASTEXT      1750
 #define IDS_ARC_CLOSE           1752
+#define IDS_CTLG_PROGRESS       1754  /* "Catalog..": caption of the catalog's scan window      */
+#define IDS_CTLG_STOP           1756  /* "Stop": its button                                   */
 /* Load error texts: code c (-1 .. 16) has its text at IDS_LOADERROR(c); each ends with a colon
  * and is followed directly by the file name. */
 #define IDS_LOADERROR_BASE      2048
@@ -151,10 +153,20 @@
 /* Toolbar */
 #define CM_CLOSETOOLBAR         255
 
+/* Catalog window (MENU_CTLG, MENU_CTLGJ); Close, Save (CM_FILESAVEAS), Open and the rest are
+ * the picture menu's ids */
+#define CM_CTLGUPDATE           196   /* scan the directory again                              */
+#define CM_CTLGPICTURES         197   /* View: show pictures (view mask bit 0)                 */
+#define CM_CTLGARCHIVES         198   /* View: show archives (view mask bit 1)                 */
+#define CM_CTLGSORTNAME         199   /* Sort: by file name; sort mode = id - CM_CTLGSORTNAME  */
+#define CM_CTLGSORTEXT          200   /* Sort: by extension                                    */
+#define CM_CTLGSORTDATE         201   /* Sort: by date, newest first                           */
+
 /* Controls of the progress, notice, queue and archive windows */
 #define IDC_PROGRESS_CANCEL     256   /* PROGRESS_DLG: Cancel button                          */
 #define IDC_PROGRESS_TEXT       257   /* PROGRESS_DLG: status text                            */
 #define IDC_PROGRESS_BAR        258   /* PROGRESS_DLG: the bar (black frame)                  */
+#define IDC_CTLG_STOP           256   /* the catalog's scan window: Stop                      */
 #define IDC_NOTICE_LIST         385   /* notice window: list of failed loads                  */
 #define IDC_QUE_START           396   /* load queue: Start/Stop                               */
 #define IDC_QUE_CANCEL          397   /* load queue: Cancel / Cancel all                      */

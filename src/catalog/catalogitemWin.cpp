@@ -1,0 +1,91 @@
+#include "catalogitemWin.h"
+
+#include <cstring>
+
+#include "FixedPalette.h"
+#include "TDib.h"
+
+namespace {
+// The archive bitmap ("bmArchive"): loaded with the first archive drawn, kept for the run.
+HBITMAP ArchiveBitmap = nullptr;
+int ArchiveWidth = 0, ArchiveHeight = 0;
+
+bool LoadArchiveBitmap() {
+  if (ArchiveBitmap) return true;
+  ArchiveBitmap = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), "bmArchive", IMAGE_BITMAP, 0, 0, 0));
+  BITMAP bm;
+  if (!ArchiveBitmap || !GetObjectA(ArchiveBitmap, sizeof bm, &bm)) return false;
+  ArchiveWidth = bm.bmWidth;
+  ArchiveHeight = bm.bmHeight;
+  return true;
+}
+
+struct ThumbInfo {
+  BITMAPINFOHEADER h;
+  RGBQUAD table[256];
+};
+
+void DrawThumb(HDC dc, const catalogitem& item, const CatalogThumb& thumb, int x, int y) {
+  if (!thumb.bits || item.width <= 0 || item.height <= 0) return;
+  ThumbInfo info;
+  std::memset(&info, 0, sizeof info);
+  info.h.biSize = sizeof info.h;
+  info.h.biWidth = item.width;
+  info.h.biHeight = item.height;
+  info.h.biPlanes = 1;
+  info.h.biBitCount = thumb.depth;
+  if (thumb.depth == 8) {
+    info.h.biClrUsed = 256;
+    for (int i = 0; i < 256; ++i) {
+      TRgb c = FixedPaletteColour(i);
+      info.table[i] = {c.b, c.g, c.r, 0};
+    }
+  }
+  const SIZE_T need = static_cast<SIZE_T>(DibStride(item.width, thumb.depth)) * static_cast<SIZE_T>(item.height);
+  if (GlobalSize(thumb.bits) < need) return;
+  const void* bits = GlobalLock(thumb.bits);
+  if (!bits) return;
+  SetDIBitsToDevice(dc, x, y, item.width, item.height, 0, 0, 0, item.height, bits,
+                    reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS);
+  GlobalUnlock(thumb.bits);
+}
+}  // namespace
+
+void DrawCatalogItem(HDC dc, const catalogitem& item, int left, int top, int cellWidth, int cellHeight,
+                     int textHeight) {
+  const pictureitem* picture = dynamic_cast<const pictureitem*>(&item);
+  const archiveitem* archive = dynamic_cast<const archiveitem*>(&item);
+  const CatalogThumb* thumb = picture ? &picture->thumb : archive ? &archive->thumb : nullptr;
+  if (thumb && thumb->bits) {
+    DrawThumb(dc, item, *thumb, left + (cellWidth - item.width) / 2, top + 4 + (64 - item.height) / 2);
+  } else if (archive && LoadArchiveBitmap()) {
+    if (HDC mem = CreateCompatibleDC(dc)) {
+      HGDIOBJ old = SelectObject(mem, ArchiveBitmap);
+      BitBlt(dc, left + (cellWidth - ArchiveWidth) / 2, top + 4 + (64 - ArchiveHeight) / 2, ArchiveWidth,
+             ArchiveHeight, mem, 0, 0, SRCAND);
+      SelectObject(mem, old);
+      DeleteDC(mem);
+    }
+  }
+  // The name is centred on the cell and cut at its edges, so a long one never runs into the
+  // neighbours.
+  const char* name = item.name.c_str();
+  const int n = static_cast<int>(item.name.size());
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(dc, name, n, &size);
+  RECT cell{left, top, left + cellWidth, top + cellHeight};
+  ExtTextOutA(dc, left + (cellWidth - size.cx) / 2, top + cellHeight - textHeight - 4, ETO_CLIPPED, &cell, name,
+              static_cast<UINT>(n), nullptr);
+}
+
+void DrawCatalogFrame(HDC dc, int left, int top, int cellWidth, int cellHeight, CatalogFrameKind kind) {
+  const int width = kind == kFrameSelected ? 1 : 4;
+  const COLORREF colour = GetSysColor(kind == kFrameErase ? COLOR_WINDOW : COLOR_WINDOWTEXT);
+  HPEN pen = CreatePen(PS_INSIDEFRAME, width, colour);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Rectangle(dc, left, top, left + cellWidth, top + cellHeight);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+}
