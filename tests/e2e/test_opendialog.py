@@ -256,6 +256,8 @@ class OpenDialog(OpenDialogCase):
                            lambda: self.ini.get("History", "LastDir") == last_dir)
                 if button == IDOK:
                     self.wait_window("TovixSMWPic", "a.bmp (8x8x24)")
+                else:
+                    self.wait_window("TovixFile", self.windir + "\\*.*")
                 self.session.end_programs()
 
 

@@ -6,9 +6,11 @@
 
 #include <cstring>
 #include <list>
+#include <map>
 #include <random>
 
 #include "CatalogScan.h"
+#include "LoadError.h"
 
 namespace {
 bool NoLead(unsigned char) { return false; }
@@ -246,5 +248,144 @@ TEST(CatalogSort, NewestFirstWithTiesInDirectoryOrder) {
     for (int i = 0; i < 6; ++i) l.push_back(Item(names[i], times[i], flags[i]));
     EXPECT_EQ(SortCatalog(l, c.mask, c.mode, kCompare), c.visible);
     for (size_t i = 0; i < l.size(); ++i) EXPECT_EQ(l[i]->name, c.want[i]) << c.mask << " " << c.mode;
+  }
+}
+
+namespace {
+// The window side of a scan: answers each preview by the file's name, records what the scan
+// asked, and stops on request.
+class FakeScanHost : public CatalogScanHost {
+ public:
+  std::map<std::string, int> codes;  // by name; LoadOk when not listed
+  size_t abortPreview = SIZE_MAX;    // this preview (0-based) answers UserAborted
+  size_t stopAfter = SIZE_MAX;       // StopRequested after this many entries through
+  std::vector<std::string> previewed;
+  std::vector<std::pair<size_t, size_t>> advances;
+  std::vector<std::string> shown;
+  int begun = 0, ended = 0;
+  size_t total = 0;
+
+  void Begin(size_t count) override { ++begun, total = count; }
+  int Preview(const std::string& path, TDib* preview) override {
+    previewed.push_back(path);
+    if (previewed.size() - 1 == abortPreview) return UserAborted;
+    const std::string name = path.substr(path.rfind('\\') + 1);
+    auto it = codes.find(name);
+    const int code = it == codes.end() ? LoadOk : it->second;
+    if (code == LoadOk) {
+      preview->hInfo = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER));
+      auto* h = static_cast<BITMAPINFOHEADER*>(GlobalLock(preview->hInfo));
+      h->biSize = sizeof *h;
+      h->biWidth = 3;
+      h->biHeight = 2;
+      h->biPlanes = 1;
+      h->biBitCount = 24;
+      GlobalUnlock(preview->hInfo);
+      preview->hBits = GlobalAlloc(GHND, DibStride(3, 24) * 2);
+    }
+    return code;
+  }
+  void PictureMade(const catalogitem& item) override { shown.push_back(item.name); }
+  void Advance(size_t done, size_t count) override { advances.push_back({done, count}); }
+  bool StopRequested() override { return advances.size() >= stopAfter; }
+  void End() override { ++ended; }
+};
+
+CatalogOptions ScanOptions() {
+  CatalogOptions o;
+  o.lead = NoLead;
+  return o;
+}
+
+std::vector<std::string> Names(const CatalogList& l) {
+  std::vector<std::string> out;
+  for (const auto& i : l) out.push_back(i->name);
+  return out;
+}
+}  // namespace
+
+TEST(CatalogScanRun, EmptyDirectoryShowsNoProgressAndDropsTheOldItems) {
+  for (bool withOld : {false, true}) {
+    FakeScanHost host;
+    CatalogList old;
+    if (withOld) old.push_back(Item("gone.bmp", 1, kItemPicture));
+    CatalogScanResult r = ScanCatalog(std::move(old), {}, "C:\\P\\", host, ScanOptions());
+    EXPECT_EQ(host.begun + host.ended, 0);
+    EXPECT_TRUE(r.items.empty());
+    EXPECT_EQ(r.modified, withOld);
+  }
+}
+
+TEST(CatalogScanRun, EachEntryGetsItsKindAndTheCatalogFileIsCountedButNotDone) {
+  FakeScanHost host;
+  host.codes = {{"arc.zip", kArchiveCode}, {"notes.txt", UnknownType}, {"bad.bmp", BrokenFile}};
+  CatalogList old;
+  old.push_back(Item("kept.bmp", 7, kItemPicture));
+  old.push_back(Item("changed.bmp", 7, kItemPicture));
+  catalogitem* kept = old[0].get();
+  const std::vector<CatalogEntry> entries = {{"pic.bmp", 1},   {"_THUMBNL.TVX", 2}, {"arc.zip", 3},
+                                             {"notes.txt", 4}, {"KEPT.BMP", 7},     {"changed.bmp", 8},
+                                             {"bad.bmp", 5}};
+  CatalogScanResult r = ScanCatalog(std::move(old), entries, "C:\\P\\", host, ScanOptions());
+  EXPECT_EQ(host.begun, 1);
+  EXPECT_EQ(host.ended, 1);
+  EXPECT_EQ(host.total, entries.size());
+  // Every entry but the catalog file is done; the unchanged one makes no preview.
+  ASSERT_EQ(host.advances.size(), entries.size() - 1);
+  EXPECT_EQ(host.advances.back(), std::make_pair(entries.size() - 1, entries.size()));
+  EXPECT_EQ(host.previewed, (std::vector<std::string>{"C:\\P\\pic.bmp", "C:\\P\\arc.zip", "C:\\P\\notes.txt",
+                                                      "C:\\P\\changed.bmp", "C:\\P\\bad.bmp"}));
+  EXPECT_EQ(r.previews, 5u);
+  EXPECT_EQ(Names(r.items),
+            (std::vector<std::string>{"pic.bmp", "arc.zip", "notes.txt", "kept.bmp", "changed.bmp", "bad.bmp"}));
+  EXPECT_EQ(r.items[3].get(), kept);
+  const WORD flags[] = {kItemPicture, kItemArchive, 0, kItemPicture, kItemPicture, 0};
+  const int32_t times[] = {1, 3, 4, 7, 8, 5};
+  for (size_t i = 0; i < r.items.size(); ++i) {
+    EXPECT_EQ(r.items[i]->flags, flags[i]) << i;
+    EXPECT_EQ(r.items[i]->FileTime(), times[i]) << i;
+  }
+  EXPECT_EQ(host.shown, (std::vector<std::string>{"pic.bmp", "changed.bmp"}));
+  EXPECT_EQ(dynamic_cast<pictureitem&>(*r.items[0]).width, 3);
+  EXPECT_TRUE(r.modified);
+  EXPECT_FALSE(r.stopped);
+}
+
+TEST(CatalogScanRun, NewArchivesAndOtherFilesDoNotModifyTheCatalog) {
+  FakeScanHost host;
+  host.codes = {{"a.zip", kArchiveCode}, {"b.txt", UnknownType}};
+  CatalogScanResult r = ScanCatalog({}, {{"a.zip", 1}, {"b.txt", 2}}, "D:\\", host, ScanOptions());
+  EXPECT_EQ(r.items.size(), 2u);
+  EXPECT_FALSE(r.modified);
+}
+
+TEST(CatalogScanRun, StopKeepsTheOldItemsNotReachedInTheirOrder) {
+  // Old: a b c d (all stale); the scan makes a new one for "a" and stops at "b" (during its
+  // preview) or after "a" (between files): c and d keep their old items, in their order.
+  for (bool duringPreview : {true, false}) {
+    FakeScanHost host;
+    if (duringPreview)
+      host.abortPreview = 1;
+    else
+      host.stopAfter = 1;
+    CatalogList old;
+    for (const char* n : {"d.bmp", "a.bmp", "c.bmp", "b.bmp"}) old.push_back(Item(n, 1, kItemPicture));
+    std::vector<catalogitem*> before = Pointers(old);
+    std::vector<CatalogEntry> entries = {{"a.bmp", 2}, {"b.bmp", 2}, {"c.bmp", 2}, {"d.bmp", 2}};
+    CatalogScanResult r = ScanCatalog(std::move(old), entries, "C:\\", host, ScanOptions());
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(host.ended, 1);
+    if (duringPreview) {
+      // b's stale item went when its new preview began; it gets one at the next scan.
+      EXPECT_EQ(Names(r.items), (std::vector<std::string>{"a.bmp", "d.bmp", "c.bmp"}));
+      EXPECT_EQ(r.items[1].get(), before[0]);
+      EXPECT_EQ(r.items[2].get(), before[2]);
+    } else {
+      EXPECT_EQ(Names(r.items), (std::vector<std::string>{"a.bmp", "d.bmp", "c.bmp", "b.bmp"}));
+      EXPECT_EQ(r.items[1].get(), before[0]);
+      EXPECT_EQ(r.items[3].get(), before[3]);
+      EXPECT_EQ(r.items[3]->FileTime(), 1);
+    }
+    EXPECT_EQ(r.items[0]->FileTime(), 2);
   }
 }

@@ -1,0 +1,245 @@
+"""The catalog window of a directory: its grid on the screen, sizing, the catalog file, sorting
+by date, the arrow keys, Stop, rescans that keep thumbnails, opening by double click and a
+catalog that cannot be written."""
+# depths: 24
+# timeout: 600
+
+import os
+import struct
+import time
+
+import pictures as pic
+import plugintests as pt
+from resource_ids import (CM_CTLGSORTDATE, CM_CTLGSORTEXT, CM_CTLGUPDATE, CM_FILECLOSE, CM_FILESAVEAS,
+                          IDC_CTLG_STOP)
+
+WM_KEYDOWN = 0x0100
+WM_LBUTTONDOWN = 0x0201
+VK_UP, VK_RIGHT = 0x26, 0x27
+WHITE, BLACK = (255, 255, 255), (0, 0, 0)
+COLOURS = [(200, 0, 0), (0, 160, 0), (0, 0, 220), (240, 200, 0), (0, 200, 200), (160, 0, 160),
+           (90, 60, 30), (250, 128, 64), (64, 128, 250), (128, 250, 64), (20, 20, 120), (120, 20, 20)]
+
+
+def catalog_records(path):
+    """{name: record bytes} of a catalog file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:7] == b"TVXCAT\x1a", data[:8]
+    at = 16 if data[7] & 1 else 8
+    out = {}
+    while True:
+        length, = struct.unpack_from("<I", data, at)
+        if length < 5:
+            return out
+        kind = data[at + 4]
+        rec = data[at:at + length]
+        name_at = 10 if kind in (2, 3) else 15
+        out[rec[name_at:name_at + rec[name_at - 1]].decode("cp1252")] = rec
+        at += length
+
+
+def listing(names):
+    """NAMES in the order in which the system lists a directory: Wine, like NTFS, lists names
+    sorted without regard to case."""
+    return sorted(names, key=str.upper)
+
+
+class Catalog(pt.PluginCase):
+
+    def solid(self, name, colour, w=40, h=30, folder=None):
+        pic.write_bmp(os.path.join(folder or self.pics, name), w, h, 24, [[colour] * w] * h)
+
+    def folder(self, name):
+        path = os.path.join(self.root, name)
+        os.makedirs(path)
+        return path
+
+    def open_catalog(self, folder, exe=None, *more):
+        """Starts the program on FOLDER; its catalog window once it is there."""
+        self.prog = self.start(exe or pt.e2e.TOVIX_EXE, pt.e2e.winpath(folder) + "\\", *more)
+        return self.catalog_window(folder)
+
+    def catalog_window(self, folder, timeout=60):
+        caption = pt.e2e.winpath(folder) + "\\*.*"
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            for h in self.probe.find("TovixFile"):
+                try:
+                    if self.probe.caption(h) == caption and self.probe.info(h)["visible"] == "1":
+                        return h
+                except pt.e2e.HarnessError:
+                    pass
+            time.sleep(0.25)
+        self.fail("no catalog window %s" % caption)
+
+    def grid(self, h, columns, rows):
+        """The cell size, from a window that shows columns x rows cells exactly."""
+        l, t, r, b = self.probe.rect(h)["client"]
+        self.assertEqual(((r - l - 8) % columns, (b - t - 8) % rows), (0, 0), (r - l, b - t))
+        return (r - l - 8) // columns, (b - t - 8) // rows
+
+    def cells(self, h, cell, n, name):
+        """The colour at the centre of the thumbnail area of each of the first N cells, and
+        whether each has the selection's frame, on the screen."""
+        screen = pic.Screen(self.screenshot(name), self.session.tmp)
+        l, t, r, b = self.probe.rect(h)["client"]
+        cw, ch = cell
+        columns = (r - l - 8) // cw
+        out = []
+        for i in range(n):
+            x, y = l + 4 + (i % columns) * cw, t + 4 + (i // columns) * ch
+            out.append((screen.pixel(x + cw // 2, y + 4 + 32), screen.pixel(x, y + ch // 2) == BLACK))
+        return out
+
+    def colours(self, h, cell, n, name):
+        return [c for c, _ in self.cells(h, cell, n, name)]
+
+    def test_an_empty_directory_and_ten_pictures_as_four_by_three(self):
+        empty = self.folder("empty")
+        w = self.open_catalog(empty)
+        ew, eh = self.grid(w, 1, 1)  # one cell, one row
+        self.assertEqual(self.cells(w, (ew, eh), 1, "catalog-empty")[0][0], WHITE)
+        # No file, no scan window: it stores its place only when it was shown.
+        self.assertIsNone(self.ini.get("Catalog", "PreviewX"))
+        self.session.end_programs()
+
+        for i in range(10):
+            self.solid("p%02d.bmp" % i, COLOURS[i], 30 + 3 * i, 20 + 2 * i)
+        # The catalog file is no cell, whatever it holds (here a picture, in any letter case).
+        self.solid("_THUMBNL.TVX", COLOURS[11])
+        w = self.open_catalog(self.pics)
+        cell = self.grid(w, 4, 3)
+        self.assertEqual(cell, (ew, eh))
+        self.assertGreaterEqual(cell[0], 72)
+        shown = self.colours(w, cell, 12, "catalog-ten")
+        self.assertEqual(shown, COLOURS[:10] + [WHITE, WHITE])
+        self.assertIsNotNone(self.ini.get("Catalog", "PreviewX"))
+
+    def test_sort_by_date_newest_first_ties_in_directory_order(self):
+        now = int(time.time()) // 2 * 2
+        times = {"a.bmp": now - 400, "b.bmp": now - 100, "c.bmp": now - 200, "d.bmp": now - 100,
+                 "e.bmp": now - 300, "f.bmp": now - 100}
+        for i, (name, t) in enumerate(sorted(times.items())):
+            self.solid(name, COLOURS[i])
+            os.utime(os.path.join(self.pics, name), (t, t))
+        colour = {n: COLOURS[i] for i, n in enumerate(sorted(times))}
+        w = self.open_catalog(self.pics)
+        cell = self.grid(w, 3, 2)
+        self.assertEqual(self.colours(w, cell, 6, "catalog-by-name"), [colour[n] for n in sorted(times)])
+        want = sorted(listing(times), key=lambda n: -times[n])  # stable: ties keep the listing's order
+        self.probe.command(w, CM_CTLGSORTDATE)
+        self.until("sorted by date", lambda: self.colours(w, cell, 6, "catalog-by-date") == [colour[n] for n in want])
+
+    def test_up_from_the_first_row_and_selection_on_screen(self):
+        for i in range(10):
+            self.solid("k%02d.bmp" % i, COLOURS[i])
+        w = self.open_catalog(self.pics)
+        cell = self.grid(w, 4, 3)
+        l, t, _, _ = self.probe.rect(w)["client"]
+        for start, after in ((1, 9), (2, 6)):
+            with self.subTest(start=start):
+                x, y = 4 + start * cell[0] + cell[0] // 2, 4 + cell[1] // 2
+                self.probe.send(w, WM_LBUTTONDOWN, 1, (y << 16) | x)
+                framed = [f for _, f in self.cells(w, cell, 10, "catalog-selected")]
+                self.assertEqual([i for i, f in enumerate(framed) if f], [start])
+                self.probe.send(w, WM_KEYDOWN, VK_UP, 0)
+                framed = [f for _, f in self.cells(w, cell, 10, "catalog-up")]
+                self.assertEqual([i for i, f in enumerate(framed) if f], [after])
+        self.probe.send(w, WM_KEYDOWN, VK_RIGHT, 0)
+        framed = [f for _, f in self.cells(w, cell, 10, "catalog-right")]
+        self.assertEqual([i for i, f in enumerate(framed) if f], [7])
+
+    def test_a_double_click_opens_the_picture(self):
+        for i in range(3):
+            self.solid("d%d.bmp" % i, COLOURS[i], 20 + i, 10)
+        w = self.open_catalog(self.pics)
+        cell = self.grid(w, 2, 2)
+        l, t, _, _ = self.probe.rect(w)["client"]
+        self.session.xdotool("mousemove", l + 4 + cell[0] + cell[0] // 2, t + 4 + cell[1] // 2)
+        self.session.xdotool("click", "--repeat", "2", "--delay", "80", "1")
+        self.windows(["d1.bmp"])
+        self.assertEqual(self.probe.find("TovixSMWPic", "d0.bmp"), [])
+
+    def test_a_rescan_keeps_unchanged_thumbnails_and_remakes_changed_ones(self):
+        red, green, blue, yellow = COLOURS[:4]
+        for name, colour in (("x.ccc", red), ("y.aaa", green), ("z.bbb", blue)):
+            self.solid(name, colour)
+        w = self.open_catalog(self.pics)
+        cell = self.grid(w, 2, 2)
+        self.assertEqual(self.colours(w, cell, 3, "catalog-by-name"), [red, green, blue])
+        # New pixels under the old time: the sort change scans again and makes no thumbnail
+        # (a new one would show yellow).
+        path = os.path.join(self.pics, "y.aaa")
+        st = os.stat(path)
+        self.solid("y.aaa", yellow)
+        os.utime(path, ns=(st.st_atime_ns, st.st_mtime_ns))
+        self.probe.command(w, CM_CTLGSORTEXT)
+        self.until("sorted by extension with the old thumbnail",
+                   lambda: self.colours(w, cell, 3, "catalog-by-ext") == [green, blue, red], timeout=30)
+        # A new time makes its thumbnail again.
+        os.utime(path, (st.st_mtime + 10, st.st_mtime + 10))
+        self.probe.command(w, CM_CTLGUPDATE, send=True)
+        self.assertEqual(self.colours(w, cell, 3, "catalog-remade"), [yellow, blue, red])
+
+    def test_stop_keeps_the_old_thumbnails_of_the_files_not_reached(self):
+        exe = pt.program_folder(self.root, "prog", ["tpfull"])
+        names = ["s%d.tpa" % i for i in range(5)]
+        for n in names:
+            self.write(n, pt.tp_file(w=8, h=8, bits=24))
+        w = self.open_catalog(self.pics, exe)
+        cell = self.grid(w, 3, 2)
+        self.probe.command(w, CM_FILESAVEAS, send=True)
+        catalog = os.path.join(self.pics, "_thumbnl.tvx")
+        before = catalog_records(catalog)
+        self.assertEqual(sorted(before), names)
+        self.probe.command(w, CM_FILECLOSE)
+        self.wait_gone(w)
+        self.session.end_programs()
+
+        # Every file changed and slow to read now: Stop ends the scan in the first one.
+        later = time.time() + 60
+        for n in names:
+            self.write(n, pt.tp_file(w=12, h=40, bits=24, slow=250))
+            os.utime(os.path.join(self.pics, n), (later, later))
+        self.prog = self.start(exe, pt.e2e.winpath(self.pics) + "\\")
+        self.assertIsNotNone(self.probe.press("OXCtlgProgWin", IDC_CTLG_STOP, timeout=60))
+        w = self.catalog_window(self.pics, timeout=30)
+        self.probe.command(w, CM_FILESAVEAS, send=True)
+        after = catalog_records(catalog)
+        first = listing(names)[0]
+        self.assertEqual(sorted(after), sorted(set(names) - {first}))
+        for n in after:
+            self.assertEqual(after[n], before[n], n)
+        self.assertEqual(self.grid(w, 2, 2), cell)
+        self.assertNotIn(WHITE, self.colours(w, cell, 4, "catalog-stopped"))
+
+    def test_a_catalog_that_cannot_be_written_says_so_once_and_the_window_goes_on(self):
+        for i in range(2):
+            self.solid("w%d.bmp" % i, COLOURS[i])
+        # The catalog file's name taken by a folder: the finished file cannot replace it.
+        os.makedirs(os.path.join(self.pics, "_thumbnl.tvx"))
+        w = self.open_catalog(self.pics)
+        cell = self.grid(w, 2, 1)
+        self.probe.command(w, CM_FILESAVEAS)
+        box = self.wait_window("#32770", timeout=30)
+        texts = [c[3] for c in self.probe.children(box)]
+        self.assertIn("Can't open '%s\\_thumbnl.tvx'." % pt.e2e.winpath(self.pics), texts)
+        self.probe.close(box)
+        self.wait_gone(box)
+        self.assertEqual([f for f in os.listdir(self.pics) if f.startswith("~")], [])
+        self.assertEqual(self.colours(w, cell, 2, "catalog-unwritable"), COLOURS[:2])
+        self.probe.send(w, WM_KEYDOWN, VK_RIGHT, 0)
+        self.assertEqual([f for _, f in self.cells(w, cell, 2, "catalog-unwritable-key")], [True, False])
+        self.probe.command(w, CM_FILECLOSE)
+        self.wait_gone(w)
+        self.assertEqual(self.probe.find("#32770"), [])
+
+    def test_a_wildcard_name_and_the_catalog_files_name_open_the_catalog(self):
+        self.solid("one.bmp", COLOURS[0])
+        folder = pt.e2e.winpath(self.pics)
+        self.prog = self.start_tovix(folder + "\\*.bmp", folder + "\\_Thumbnl.TVX")
+        caption = folder + "\\*.*"
+        self.until("two catalog windows",
+                   lambda: [self.probe.caption(h) for h in self.probe.find("TovixFile", caption)] == [caption] * 2)
+        self.assertEqual(self.probe.find("OXNoticeDlg"), [])
