@@ -210,6 +210,39 @@ const Row kMenuD[] = {
     {1, 184, "about Tovix..", "about Tovix..", ""},
 };
 
+// The catalog window's menu.
+const Row kMenuCtlg[] = {
+    {0, -1, "&File", "ﾌｧｲﾙ(&F)", ""},
+    {1, 101, "&Open..\tCtrl+O", "開く(&O)\tCtrl+O", ""},
+    {1, 102, "&Close\tCtrl+C", "閉じる(&C)\tCtrl+C", ""},
+    {1, 0, "", "", ""},
+    {1, 109, "Close all\tAlt+Q", "すべて閉じる\tAlt+Q", ""},
+    {1, 0, "", "", ""},
+    {1, 107, "Setting..", "設定...", ""},
+    {1, 24310, "E&xit\tAlt+X", "終了(&x)\tAlt+X", ""},
+    {1, 0, "", "", ""},
+    {0, -1, "&Catalog", "ｶﾀﾛｸﾞ(&C)", ""},
+    {1, 196, "&Update", "更新(&U)", ""},
+    {1, 104, "&Save\tCtrl+S", "保存(&S)\tCtrl+S", ""},
+    {1, 0, "", "", ""},
+    {1, -1, "View", "表示", ""},
+    {2, 197, "Picture file", "画像ファイル", ""},
+    {2, 198, "Archive file", "書庫ファイル", ""},
+    {1, -1, "Sort", "ソート", ""},
+    {2, 199, "Filename", "ファイル名", ""},
+    {2, 200, "Extension", "拡張子", ""},
+    {2, 201, "Date", "日付", ""},
+    {0, -1, "&Window", "ｳｨﾝﾄﾞｳ(&W)", ""},
+    {1, 172, "Iconic all", "すべてアイコン化", ""},
+    {1, 173, "Restore all", "すべて通常表示", ""},
+    {1, 0, "", "", ""},  // the window list follows it
+    {0, -1, "&Help", "ﾍﾙﾌﾟ(&H)", ""},
+    {1, 181, "&Index", "索引(&I)", ""},
+    {1, 183, "How to use help", "ヘルプのヘルプ", ""},
+    {1, 0, "", "", ""},
+    {1, 184, "about Tovix..", "about Tovix..", ""},
+};
+
 template <size_t N>
 std::string Expected(const Row (&rows)[N], bool japanese) {
   std::string out;
@@ -228,6 +261,11 @@ std::string Expected(const Row (&rows)[N], bool japanese) {
 TEST(Menus, PictureMenuIsExactInBothLanguages) {
   EXPECT_EQ(Expected(kMenu1, false), Dump(Menu("MENU_1")));
   EXPECT_EQ(Expected(kMenu1, true), Dump(Menu("MENU_1J")));
+}
+
+TEST(Menus, CatalogMenuIsExactInBothLanguages) {
+  EXPECT_EQ(Expected(kMenuCtlg, false), Dump(Menu("MENU_CTLG")));
+  EXPECT_EQ(Expected(kMenuCtlg, true), Dump(Menu("MENU_CTLGJ")));
 }
 
 TEST(Menus, BrowserMenuIsExactInBothLanguages) {
@@ -355,6 +393,7 @@ const std::map<long, std::string> kStrings = {
     {1748, "OPEN ALL"}, {1749, "全て開く"},
     {1750, "OPENasTEXT"}, {1751, "テキスト"},
     {1752, "CLOSE"}, {1753, "閉じる"},
+    {1754, "Catalog.."}, {1756, "Stop"},
     {2046, "NotSupported:"}, {2047, "未対応の機能:"},
     {2048, "            :"},
     {2050, "UserAborted :"}, {2051, "キャンセル  :"},
