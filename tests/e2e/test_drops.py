@@ -4,6 +4,7 @@ picture dropped on an edge, opening everything else, the Ctrl key and the DragAn
 a drop while a file loads, and opening the file another window's title names."""
 # depths: 24
 # timeout: 1200
+import os
 import tempfile
 
 import pictures as pic
@@ -147,7 +148,7 @@ class JoinByDrop(DropCase):
         self.assertEqual((self.copy_rows(b), self.copy_rows(a)), (rows_b, rows_a))
         self.exit(prog)
 
-    def test_left_edge_closes_the_window_and_opens_the_joined_picture(self):
+    def test_left_and_bottom_edges_close_the_window_and_open_the_joined_picture(self):
         rows_a = self.bmp("a.bmp", 100, 60, RED)
         rows_b = self.bmp("b.bmp", 40, 60, BLUE)
         prog = self.start_on("a.bmp")
@@ -162,6 +163,14 @@ class JoinByDrop(DropCase):
         self.probe.command(joined, CM_UNDO, send=True)
         (a,) = self.wait_captions("a.bmp (100x60x24)")
         self.assertEqual((self.copy_rows(a), self.copy_rows(joined)), (rows_a, rows_b))
+        # The bottom edge: the same, the dropped picture below.
+        self.probe.close(joined)
+        self.wait_gone(joined)
+        self.drop(a, ["b.bmp"], 0.5, 0.98)
+        self.wait_gone(a)
+        (below,) = self.wait_captions("b.bmp (100x120x24)")
+        dib = self.copy(below)
+        self.assertEqual((dib.row(0)[:3], dib.row(0)[40 * 3:40 * 3 + 3], dib.row(119)[:3]), (bgr(BLUE), b"\0\0\0", bgr(RED)))
         self.exit(prog)
 
     def copy_rows(self, hwnd):
@@ -175,8 +184,10 @@ class DropsThatOpen(DropCase):
         self.bmp("true.bmp", 30, 80, BLUE)
         self.bmp("b.bmp", 30, 80, GREEN, bits=8)
         self.bmp("c.bmp", 20, 80, BLUE, bits=8)
-        prog = self.start_on("a.bmp")
+        prog = self.start_on("a.bmp", "missing.bmp")
         (a,) = self.wait_captions("a.bmp (120x80x8)")
+        notice = self.wait_window("OXNoticeDlg")
+        self.probe.move(notice, 40, 450, 300, 150)
         # A true-colour picture on an edge of an 8-bit one opens in a window of its own.
         self.drop(a, ["true.bmp"], 0.98, 0.5)
         self.wait_captions("true.bmp (30x80x24)")
@@ -189,15 +200,31 @@ class DropsThatOpen(DropCase):
         self.drop(a, ["c.bmp"], 0.5, 0.5)
         self.until("c.bmp twice", lambda: len([h for h in self.probe.find("TovixSMWPic")
                                                 if self.probe.caption(h) == "c.bmp (20x80x8)"]) == 2)
-        # On a minimised picture window and on the main icon: opened.
+        # On a minimised picture window, on the main icon and on another window of the program
+        # (the notice window hands its drops to the main window): opened.
         self.probe.post(a, WM_SYSCOMMAND, SC_MINIMIZE)
         self.until("a minimised", lambda: self.probe.info(a)["iconic"] == "1")
-        for target in (a, self.main):
+        for target in (a, self.main, notice):
             before = len(self.probe.find("TovixSMWPic"))
             l, t, r, b = self.probe.rect(target)["window"]
             self.assertEqual(self.drag_done(self.drag([self.win("b.bmp")], [((l + r) // 2, (t + b) // 2)]))["effect"], 1)
             self.until("b.bmp opened once more", lambda: len(self.probe.find("TovixSMWPic")) == before + 1)
         self.assertIn("a.bmp (120x80x8)", self.pictures())
+        self.exit(prog)
+
+    def test_a_drop_on_a_catalog_window_opens_the_file(self):
+        folder = self.path("cat")
+        os.makedirs(folder)
+        pic.write_bmp(os.path.join(folder, "in.bmp"), 8, 8, 24, solid(8, 8, RED))
+        self.bmp("b.bmp", 30, 20, BLUE)
+        prog = self.start(e2e.TOVIX_EXE, e2e.winpath(folder) + "\\")
+        self.main = self.wait_window("TOXMAINWIN")
+        caption = e2e.winpath(folder) + "\\*.*"
+        catalog = self.until("the catalog window", lambda: next(
+            (h for h in self.probe.find("TovixFile", caption) if self.probe.info(h)["visible"] == "1"), None))
+        self.probe.move(catalog, 300, 200, 300, 250)
+        self.drop(catalog, ["b.bmp"], 0.9, 0.5)
+        self.wait_captions("b.bmp (30x20x24)")
         self.exit(prog)
 
     def test_concate_setting_joins_only_with_ctrl(self):
