@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "OwnWindows.h"
 #include "PictureGeometry.h"
+#include "ScrollKeys.h"
 #include "Settings.h"
 #include "TPictureWin.h"
 #include "Texts.h"
@@ -82,7 +83,6 @@ class TTextLock {
   HGLOBAL Block;
 };
 
-bool IsKeyDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 }  // namespace
 
 DEFINE_RESPONSE_TABLE(TBrowserWin, TSmartMenuWin)
@@ -270,23 +270,7 @@ LRESULT TBrowserWin::EvLButtonDown(WPARAM, LPARAM lp) {
 }
 
 LRESULT TBrowserWin::EvKeyDown(WPARAM wp, LPARAM) {
-  TScrollKey key;
-  switch (wp) {
-    case VK_PRIOR: key = KeyPageUp; break;
-    case VK_NEXT: key = KeyPageDown; break;
-    case VK_HOME: key = KeyHome; break;
-    case VK_END: key = KeyEnd; break;
-    case VK_LEFT: key = KeyLeft; break;
-    case VK_RIGHT: key = KeyRight; break;
-    case VK_UP: key = KeyUp; break;
-    case VK_DOWN: key = TScrollKey::KeyDown; break;
-    default: return DefaultProcessing();
-  }
-  long x, y;
-  KeyScrollTarget(key, IsKeyDown(VK_SHIFT), IsKeyDown(VK_CONTROL), Scroller.XPos, Scroller.YPos, Scroller.XRange,
-                  Scroller.YRange, Scroller.XPage, Scroller.YPage, x, y, 1);
-  Scroller.ScrollTo(x, y);
-  return 0;
+  return ScrollByKey(Scroller, wp, 1) ? 0 : DefaultProcessing();
 }
 
 LRESULT TBrowserWin::EvInitMenuPopup(WPARAM wp, LPARAM lp) {

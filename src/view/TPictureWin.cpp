@@ -8,6 +8,7 @@
 #include "OpenDispatch.h"
 #include "OwnWindows.h"
 #include "PictureGeometry.h"
+#include "ScrollKeys.h"
 #include "Settings.h"
 #include "Toolbar.h"
 #include "PathName.h"
@@ -30,7 +31,6 @@ TFrameMetrics Metrics() {
           Screen.CaptionHeight, Screen.MenuBarHeight, Screen.MinWidth, Screen.MinHeight};
 }
 
-bool IsKeyDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
 void SetPos(HWND h, int x, int y, int w, int hgt, UINT flags) {
   SetWindowPos(h, nullptr, x, y, w, hgt, flags | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -447,23 +447,7 @@ LRESULT TPictureWin::EvLButtonDown(WPARAM, LPARAM lp) {
 }
 
 LRESULT TPictureWin::EvKeyDown(WPARAM wp, LPARAM) {
-  TScrollKey key;
-  switch (wp) {
-    case VK_PRIOR: key = KeyPageUp; break;
-    case VK_NEXT: key = KeyPageDown; break;
-    case VK_HOME: key = KeyHome; break;
-    case VK_END: key = KeyEnd; break;
-    case VK_LEFT: key = KeyLeft; break;
-    case VK_RIGHT: key = KeyRight; break;
-    case VK_UP: key = KeyUp; break;
-    case VK_DOWN: key = TScrollKey::KeyDown; break;
-    default: return DefaultProcessing();
-  }
-  long x, y;
-  KeyScrollTarget(key, IsKeyDown(VK_SHIFT), IsKeyDown(VK_CONTROL), Scroller.XPos, Scroller.YPos, Scroller.XRange,
-                  Scroller.YRange, Scroller.XPage, Scroller.YPage, x, y);
-  Scroller.ScrollTo(x, y);
-  return 0;
+  return ScrollByKey(Scroller, wp, 8) ? 0 : DefaultProcessing();
 }
 
 LRESULT TPictureWin::EvClose(WPARAM, LPARAM) {
