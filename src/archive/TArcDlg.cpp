@@ -12,15 +12,13 @@
 #include "OwnWindows.h"
 #include "ScreenMetrics.h"
 #include "PictureGeometry.h"
+#include "TBrowserWin.h"
 #include "TOXArc.h"
 #include "TPictureWin.h"
 #include "Texts.h"
-#include "bytestream.h"
 #include "resource.h"
 
 namespace {
-ArchiveTextOpener gTextOpener = nullptr;
-
 SIZE TextSize(HDC dc, const std::string& s) {
   SIZE size{0, 0};
   GetTextExtentPoint32A(dc, s.c_str(), static_cast<int>(s.size()), &size);
@@ -35,8 +33,6 @@ void SetText(HWND w, int id, unsigned textId) {
   SetDlgItemTextA(w, id, text);
 }
 }  // namespace
-
-void SetArchiveTextOpener(ArchiveTextOpener opener) { gTextOpener = opener; }
 
 DEFINE_RESPONSE_TABLE(TArcDlg, TSmartMenuWin)
   EV_MESSAGE(WM_CLOSE, EvClose),
@@ -240,30 +236,14 @@ void TArcDlg::OpenSelected(bool asText) {
   }
 }
 
-// The member's bytes, zero-ended, go to a text window.
+// The member's bytes go to a text browser owned by the archive's window, titled with the path.
 void TArcDlg::OpenAsText(const char* path) {
-  bytestream s(path);
-  int error = s.Error();
-  HGLOBAL text = nullptr;
-  if (!error) {
-    LONG size = s.Seek(0, bytestream::FromEnd);
-    s.Seek(0, bytestream::FromStart);
-    error = s.Error();
-    if (!error && size >= 0) {
-      text = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(size) + 1);
-      char* p = text ? static_cast<char*>(GlobalLock(text)) : nullptr;
-      if (p) {
-        s.Read(p, static_cast<DWORD>(size));
-        GlobalUnlock(text);
-      } else {
-        error = MemoryError;
-      }
-    }
-  }
-  if (!error && text && gTextOpener && gTextOpener(Owner, path, text)) return;
-  if (text) GlobalFree(text);
-  // Without a text window in the program the member cannot be shown as text.
-  ReportLoadError(error ? error : NotSupported, path);
+  int error = 0;
+  HGLOBAL text = ReadBrowserText(path, &error);
+  if (!text)
+    ReportLoadError(error, path);
+  else if (!OpenTextBrowser(Owner, path, text, true))
+    ReportLoadError(WindowError, path);
 }
 
 // The close box closes the archive, which takes the dialog with it.

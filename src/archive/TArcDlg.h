@@ -9,12 +9,6 @@
 
 class TOXArc;
 
-// Opens a text window on a member's bytes (a zero-ended block the window takes over) with
-// parent as its owner and path as its title; false when it was not opened (the block is then
-// the caller's). Installed by the text browser.
-typedef bool (*ArchiveTextOpener)(TWindow* parent, const char* path, HGLOBAL text);
-void SetArchiveTextOpener(ArchiveTextOpener opener);
-
 class TArcDlg : public TSmartMenuWin {
  public:
   TArcDlg(TOXArc* arc, TWindow* owner, const char* title, HGLOBAL entries);

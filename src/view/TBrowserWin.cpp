@@ -8,6 +8,7 @@
 
 #include "BrowserLines.h"
 #include "IniProfile.h"
+#include "LoadError.h"
 #include "Messages.h"
 #include "OwnWindows.h"
 #include "PictureGeometry.h"
@@ -15,11 +16,14 @@
 #include "Settings.h"
 #include "TPictureWin.h"
 #include "Texts.h"
+#include "bytestream.h"
 #include "resource.h"
 
 namespace {
 constexpr DWORD kBrowserStyle = 0x10FF0000;  // visible overlapped window with both scroll bars
 constexpr int kTextLeft = 4;
+// The largest text read into memory.
+constexpr LONG kMaxText = 0x7FFFFFFE;
 
 // The browser font of the run, made on first use.
 LOGFONTA BrowserFont;
@@ -124,6 +128,46 @@ TBrowserWin::TBrowserWin(TWindow* parent, const char* title, HGLOBAL text, bool 
 
 TBrowserWin::~TBrowserWin() {
   if (OwnsText && Text) GlobalFree(Text);
+}
+
+HGLOBAL ReadBrowserText(const char* path, int* error) {
+  int failure = 0;
+  HGLOBAL block = nullptr;
+  bytestream in(path);
+  LONG length = in.Error() ? -1 : in.Seek(0, bytestream::FromEnd);
+  if (in.Error() || length < 0) {
+    failure = in.Error() ? in.Error() : ReadError;
+  } else if (length > kMaxText) {
+    failure = MemoryError;
+  } else {
+    in.Seek(0, bytestream::FromStart);
+    block = GlobalAlloc(GHND, (SIZE_T)length + 1);
+    void* p = block ? GlobalLock(block) : nullptr;
+    if (!p) {
+      failure = MemoryError;
+    } else {
+      in.Read(p, (DWORD)length);
+      GlobalUnlock(block);
+      failure = in.Error();
+    }
+  }
+  if (failure && block) {
+    GlobalFree(block);
+    block = nullptr;
+  }
+  if (error) *error = failure;
+  return block;
+}
+
+bool OpenTextBrowser(TWindow* parent, const char* title, HGLOBAL text, bool ownsText) {
+  TBrowserWin* w = new TBrowserWin(parent, title, text, ownsText);
+  w->SetAutoDelete(true);
+  if (!w->Create()) {
+    delete w;
+    return false;
+  }
+  w->FitClientToText();
+  return true;
 }
 
 const char* TBrowserWin::MenuResourceName() { return Settings.Japanese ? "MENU_DJ" : "MENU_D"; }

@@ -1,7 +1,8 @@
 // The text browser: a window that shows a text read-only, cut into display lines at the wrap
 // column (Browser/Column) in the browser font, scrolls by lines, is dragged with the grip, copies
 // its text to the clipboard and hands it to the user's editor. Its parent is the window that
-// asked for it (a picture's file window); commands it does not handle go there.
+// asked for it (a picture's file window, or an archive's window for a member opened as text);
+// commands it does not handle go there.
 #pragma once
 
 #include <windows.h>
@@ -55,6 +56,15 @@ class TBrowserWin : public TSmartMenuWin {
   TScroller Scroller{nullptr};
   DECLARE_RESPONSE_TABLE(TBrowserWin);
 };
+
+// The whole file, or archive member, at path in a zeroed block one byte longer (so ended by a
+// zero byte), or 0 with the load error in *error when error is not null.
+HGLOBAL ReadBrowserText(const char* path, int* error);
+
+// Opens a text browser on text (a global block ended by a zero byte) for parent, with title as
+// its caption. With ownsText the window takes the block over, also when it cannot be opened.
+// False when the window could not be made.
+bool OpenTextBrowser(TWindow* parent, const char* title, HGLOBAL text, bool ownsText);
 
 // The browser font dialog: on OK the choice is stored in Browser/FontName, FontSize, FontStyle
 // and every browser measures and paints again.

@@ -6,17 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "LoadError.h"
 #include "PathName.h"
 #include "TBrowserWin.h"
 #include "TFileWindow.h"
 #include "TOXFile.h"
-#include "bytestream.h"
 
 namespace {
-// The largest document read into memory.
-constexpr LONG kMaxDocument = 0x7FFFFFFE;
-
 // A top-level window of this process owned by the file window with that title, or 0.
 HWND OwnedWindowTitled(HWND owner, const char* title) {
   const DWORD pid = GetCurrentProcessId();
@@ -31,38 +26,6 @@ HWND OwnedWindowTitled(HWND owner, const char* title) {
   return nullptr;
 }
 
-// The whole file (or archive member) in a zeroed block one byte longer, or 0.
-HGLOBAL ReadDocument(const char* path) {
-  bytestream in(path);
-  if (in.Error()) return nullptr;
-  LONG length = in.Seek(0, bytestream::FromEnd);
-  if (in.Error() || length < 0 || length > kMaxDocument) return nullptr;
-  in.Seek(0, bytestream::FromStart);
-  HGLOBAL block = GlobalAlloc(GHND, (SIZE_T)length + 1);
-  if (!block) return nullptr;
-  void* p = GlobalLock(block);
-  if (!p) {
-    GlobalFree(block);
-    return nullptr;
-  }
-  in.Read(p, (DWORD)length);
-  GlobalUnlock(block);
-  if (in.Error()) {
-    GlobalFree(block);
-    return nullptr;
-  }
-  return block;
-}
-
-void OpenBrowser(TWindow* parent, const char* title, HGLOBAL text, bool owns) {
-  TBrowserWin* w = new TBrowserWin(parent, title, text, owns);
-  w->SetAutoDelete(true);
-  if (!w->Create())
-    delete w;
-  else
-    w->FitClientToText();
-}
-
 void BringToTop(HWND w) { SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 }  // namespace
 
@@ -74,7 +37,7 @@ void TOXFile::OpenDocument(const char* name) {
       BringToTop(open);
       return;
     }
-    if (HGLOBAL text = ReadDocument(SiblingPath(name).c_str())) OpenBrowser(owner, name, text, true);
+    if (HGLOBAL text = ReadBrowserText(SiblingPath(name).c_str(), nullptr)) OpenTextBrowser(owner, name, text, true);
     return;
   }
   if (!hText) return;
@@ -83,7 +46,7 @@ void TOXFile::OpenDocument(const char* name) {
   if (HWND open = OwnedWindowTitled(owner->GetHandle(), title.c_str()))
     BringToTop(open);
   else
-    OpenBrowser(owner, title.c_str(), hText, false);
+    OpenTextBrowser(owner, title.c_str(), hText, false);
 }
 
 void TOXFile::OpenDocuments() {

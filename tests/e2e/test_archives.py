@@ -1,16 +1,18 @@
 """Archives as folders through the test archive extractor (tests/e2e/arcplugin): the archive
-dialog with its members and buttons, the open-all mark, and pictures reached through paths that
-run through archives, also nested ones."""
+dialog with its members and buttons, members opened as text, a close asked for while members
+open, the open-all mark, and pictures reached through paths that run through archives, also
+nested ones."""
 # depths: 24
 # timeout: 500
 
 import os
 import struct
 
+import browsertests as bt
 import pictures as pic
 import plugintests as pt
 from resource_ids import (IDC_ARC_CLOSE as CLOSE, IDC_ARC_LIST as LIST,
-                          IDC_ARC_OPEN as OPEN, IDC_ARC_OPENASTEXT as OPENASTEXT)
+                          IDC_ARC_OPEN as OPEN, IDC_ARC_OPENASTEXT as OPENASTEXT, CM_COPY)
 
 WM_COMMAND = 0x0111
 WM_CLOSE = 0x0010
@@ -28,7 +30,7 @@ def archive(members):
     return out
 
 
-class Archives(pt.PluginCase):
+class Archives(bt.BrowserChecks, pt.PluginCase):
 
     def bmp(self, w, h, colour):
         """A 24-bit bitmap's bytes and its bottom-up rows."""
@@ -94,8 +96,7 @@ class Archives(pt.PluginCase):
             self.assertEqual(self.probe.rect(box)["window"][3], got[OPEN][1])
 
         # One selected: "OPEN" and Open as Text enabled; Open opens it and clears the selection.
-        self.probe.send(box, LB_SETSEL, 1, 1)
-        self.probe.send(dlg, WM_COMMAND, (LBN_SELCHANGE << 16) | LIST, box)
+        self.select(dlg, box, 1)
         self.assertEqual(self.buttons(dlg)[OPEN], ("OPEN", "1"))
         self.assertEqual(self.buttons(dlg)[OPENASTEXT][1], "1")
         self.probe.command(dlg, OPEN)
@@ -112,6 +113,56 @@ class Archives(pt.PluginCase):
         self.probe.post(dlg, WM_CLOSE)
         self.wait_gone(dlg)
         self.until("the archive's window gone", lambda: not self.archive_window(path))
+        self.exit(prog)
+
+    def select(self, dlg, box, index):
+        self.probe.send(box, LB_SETSEL, 1, index)
+        self.probe.send(dlg, WM_COMMAND, (LBN_SELCHANGE << 16) | LIST, box)
+
+    def test_open_as_text_shows_the_member_in_a_browser_of_the_archive(self):
+        exe = pt.program_folder(self.root, "prog", ["tparc"])
+        text = b"Notes of the pictures\r\nsecond line\tafter a tab\r\nthe last line\r\n"
+        path = self.write("t.tva", archive([("pic.bmp", self.bmp(4, 4, (5, 5, 5))[0]),
+                                            ("docs\\notes.txt", text)]))
+        prog = self.start(exe, path)
+        dlg = self.wait_window("OXArcDlg")
+        box = self.kids(dlg)[LIST]
+        lines = self.probe.listbox(box)["items"]
+        self.select(dlg, box, next(i for i, ln in enumerate(lines) if ln.startswith("docs\\notes.txt")))
+        self.probe.command(dlg, OPENASTEXT)
+        browser = self.wait_window("TovixSMWDoc", path + "\\docs\\notes.txt")
+        self.assertEqual(self.probe.caption(browser), path + "\\docs\\notes.txt")
+        # Its three lines on the screen, and the member's bytes behind them.
+        self.assertEqual(bt.ink_bands(self.text_is_drawn(browser, "archive-text", 10)), 3)
+        self.probe.command(browser, CM_COPY)
+        self.until("the member's text on the clipboard", lambda: bt.same_text(self.probe.clip_text(), text))
+        self.assertEqual(self.probe.listbox(box)["selected"], [])
+        self.assertEqual(self.buttons(dlg)[OPENASTEXT][1], "0")
+        # The browser belongs to the archive: it goes when the archive is closed.
+        arc = self.archive_window(path)
+        self.assertEqual(int(self.probe.info(browser)["owner"], 16), arc)
+        self.probe.command(dlg, CLOSE)
+        self.wait_gone(browser)
+        self.until("the archive's window gone", lambda: not self.archive_window(path))
+        self.exit(prog)
+
+    def test_a_close_asked_for_while_members_open_as_text_waits_until_they_are_done(self):
+        exe = pt.program_folder(self.root, "prog", ["tparc"])
+        # The first member is read through the extractor, which lets waiting messages through;
+        # the paths of the two after it are too long to open and leave a line each in the notice
+        # window, which stays when the archive has gone.
+        folder = "d" * 150
+        long_names = ["%s\\%s%d.txt" % (folder, "n" * 100, i) for i in (1, 2)]
+        path = self.write("t.tva", archive([("a.txt", b"first\r\n")] + [(n, b"x") for n in long_names]))
+        prog = self.start(exe, path)
+        dlg = self.wait_window("OXArcDlg")
+        box = self.kids(dlg)[LIST]
+        self.select(dlg, box, -1)
+        self.assertTrue(self.probe.post_all((dlg, WM_COMMAND, OPENASTEXT, 0), (dlg, WM_CLOSE, 0, 0)))
+        self.until("the archive closed", lambda: not self.archive_window(path))
+        self.assertEqual(self.probe.find("OXArcDlg"), [])
+        self.assertEqual([ln.split(" (")[0] for ln in self.notice_lines(2)],
+                         ["ReadError   :%s%d.txt" % ("n" * 100, i) for i in (1, 2)])
         self.exit(prog)
 
     def test_with_the_open_all_mark_the_members_open_last_first_without_a_dialog(self):

@@ -7,6 +7,7 @@ import os
 import tempfile
 import unittest
 
+import browsertests as bt
 import pictures as pic
 import tovixe2e as e2e
 
@@ -17,13 +18,7 @@ TEXT = (b"Tovix text browser\r\n"
         + b"0123456789" * 10 + b"\r\nlast line\r\n")
 
 
-def same_text(clip, text):
-    """Whether the clipboard holds text. Wine hands CF_TEXT through its X11 clipboard, which
-    turns CR LF into LF on the way back; every other byte arrives as it was put there."""
-    return clip is not None and clip.replace(b"\r\n", b"\n") == text.replace(b"\r\n", b"\n")
-
-
-class BrowserCase(e2e.TovixTestCase):
+class BrowserCase(bt.BrowserChecks, e2e.TovixTestCase):
     DEPTH = 24
 
     def setUp(self):
@@ -45,21 +40,6 @@ class BrowserCase(e2e.TovixTestCase):
         self.probe.command(picture, CM_DOCFIRST)
         return self.wait_window("TovixSMWDoc", name)
 
-    def client_pixels(self, h, shot):
-        cl, ct, cr, cb = self.probe.rect(h)["client"]
-        screen = pic.Screen(self.screenshot(shot), self.session.tmp)
-        return screen.area(cl, ct, cr, cb)
-
-    def text_is_drawn(self, h, shot, shapes):
-        area = []
-
-        def drawn():
-            area[:] = self.client_pixels(h, shot)
-            return pic.light_share(area) > 0.5 and len(pic.glyph_shapes(area)) > shapes
-
-        self.until("the text is drawn in the browser", drawn)
-        return area
-
 
 class TextBrowser(BrowserCase):
     def test_document_popup_opens_the_document_and_its_lines_are_drawn(self):
@@ -77,14 +57,12 @@ class TextBrowser(BrowserCase):
         # 100 digits at 80 columns make two display lines: five lines in all, the window as
         # high as them, so no vertical scrolling.
         area = self.text_is_drawn(browser, "browser-text", 10)
-        ink_rows = [any(sum(p) < 3 * 110 for p in row) for row in area]
-        bands = sum(1 for i, inked in enumerate(ink_rows) if inked and (i == 0 or not ink_rows[i - 1]))
-        self.assertEqual(bands, 5)
+        self.assertEqual(bt.ink_bands(area), 5)
         # The same document chosen again brings the open browser forward instead of a second one.
         # Posted commands are handled in order: once the browser's copy has run, so has the choice.
         self.probe.command(picture, CM_DOCFIRST)
         self.probe.command(browser, CM_COPY)
-        self.until("the copy after the choice ran", lambda: same_text(self.probe.clip_text(), TEXT))
+        self.until("the copy after the choice ran", lambda: bt.same_text(self.probe.clip_text(), TEXT))
         self.assertEqual(self.probe.find("TovixSMWDoc", "pic.TXT"), [browser])
 
     def test_copy_takes_the_text_after_a_128_byte_header(self):
@@ -92,7 +70,7 @@ class TextBrowser(BrowserCase):
         browser = self.open_document(picture, "pic.DOC")
         self.probe.command(browser, CM_COPY)
         self.until("the text is on the clipboard",
-                   lambda: same_text(self.probe.clip_text(), b"Shown from byte 128\r\nand on\r\n"))
+                   lambda: bt.same_text(self.probe.clip_text(), b"Shown from byte 128\r\nand on\r\n"))
 
     def test_launch_editor_with_a_missing_editor_leaves_the_browser_open(self):
         self.ini.write({"Document": {"Editor": "C:\\no\\such\\editor.exe"}})
@@ -101,7 +79,7 @@ class TextBrowser(BrowserCase):
         self.probe.command(browser, CM_LAUNCHEDITOR)
         # Commands are handled in order: once the copy after it has run, the launch is over.
         self.probe.command(browser, CM_COPY)
-        self.until("the copy after the launch ran", lambda: same_text(self.probe.clip_text(), TEXT))
+        self.until("the copy after the launch ran", lambda: bt.same_text(self.probe.clip_text(), TEXT))
         self.assertEqual(self.probe.find("TovixSMWDoc", "pic.TXT"), [browser])
         self.assertEqual(self.probe.info(browser)["visible"], "1")
 

@@ -1,0 +1,37 @@
+"""Helpers of the tests that look at text browsers: the browser's client area on the screen,
+waiting until its text is drawn, the lines of text drawn, and the clipboard's text."""
+
+import pictures as pic
+
+
+def same_text(clip, text):
+    """Whether the clipboard holds text. Wine hands CF_TEXT through its X11 clipboard, which
+    turns CR LF into LF on the way back; every other byte arrives as it was put there."""
+    return clip is not None and clip.replace(b"\r\n", b"\n") == text.replace(b"\r\n", b"\n")
+
+
+def ink_bands(rows):
+    """How many bands of rows with dark ink the area holds: the lines of text drawn in it."""
+    inked = [any(sum(p) < 3 * 110 for p in row) for row in rows]
+    return sum(1 for i, ink in enumerate(inked) if ink and (i == 0 or not inked[i - 1]))
+
+
+class BrowserChecks:
+    """Mixed into a TovixTestCase."""
+
+    def client_pixels(self, h, shot):
+        cl, ct, cr, cb = self.probe.rect(h)["client"]
+        screen = pic.Screen(self.screenshot(shot), self.session.tmp)
+        return screen.area(cl, ct, cr, cb)
+
+    def text_is_drawn(self, h, shot, shapes):
+        """The client area of browser H once it shows light paper with more than SHAPES
+        different marks on it."""
+        area = []
+
+        def drawn():
+            area[:] = self.client_pixels(h, shot)
+            return pic.light_share(area) > 0.5 and len(pic.glyph_shapes(area)) > shapes
+
+        self.until("the text is drawn in the browser", drawn)
+        return area
