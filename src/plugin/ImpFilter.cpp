@@ -18,6 +18,10 @@ ArchivePluginRegistrar gArchiveRegistrar = nullptr;
 
 constexpr int kTextPluginPattern = 1536;  // "*.plg"
 
+ImpFilter* MakeImpFilter(const char* pattern, const char* description, void* library, int formatIndex) {
+  return new (std::nothrow) ImpFilter(pattern, description, library, formatIndex);
+}
+
 void FreeBlock(HGLOBAL* h) {
   if (*h) GlobalFree(*h);
   *h = nullptr;
@@ -90,6 +94,33 @@ int ImpFilter::Describe(int index, char* out, int outlen) {
   return n;
 }
 
+std::string PluginTag(GetPluginInfoProc info) {
+  char tag[TOVIX_INFO_TAG_LEN] = {};
+  info(0, tag, sizeof tag);
+  tag[sizeof tag - 1] = '\0';
+  return tag;
+}
+
+void RegisterPluginFormats(const char* path, GetPluginInfoProc info, PluginRecordMaker make) {
+  PluginOs* os = ThePluginOs();
+  if (!os) return;
+  for (int k = 0; k < kMaxPluginFormats; ++k) {
+    char pattern[TOVIX_INFO_FORMAT_LEN + 1] = {};
+    char description[TOVIX_INFO_FORMAT_LEN + 1] = {};
+    if (!info(2 * k + 2, pattern, TOVIX_INFO_FORMAT_LEN)) break;
+    info(2 * k + 3, description, TOVIX_INFO_FORMAT_LEN);
+    pattern[TOVIX_INFO_FORMAT_LEN] = description[TOVIX_INFO_FORMAT_LEN] = '\0';
+    void* own = os->Load(path);
+    if (!own) break;
+    ImpFilter* record = make(pattern, description, own, k);
+    if (!record) {
+      os->Release(own);
+      break;
+    }
+    RegisterLoader(record);
+  }
+}
+
 void ScanPluginFolder(const char* programPath) {
   PluginOs* os = ThePluginOs();
   if (!os || !programPath) return;
@@ -102,30 +133,11 @@ void ScanPluginFolder(const char* programPath) {
     void* library = os->Load(path.c_str());
     if (!library) continue;
     auto info = PluginProc<GetPluginInfoProc>(library, "GetPluginInfo");
-    if (info) {
-      char tag[TOVIX_INFO_TAG_LEN] = {};
-      info(0, tag, sizeof tag);
-      tag[sizeof tag - 1] = '\0';
-      if (std::strcmp(tag, TOVIX_KIND_IMPORT) == 0) {
-        for (int k = 0; k < kMaxPluginFormats; ++k) {
-          char pattern[TOVIX_INFO_FORMAT_LEN + 1] = {};
-          char description[TOVIX_INFO_FORMAT_LEN + 1] = {};
-          if (!info(2 * k + 2, pattern, TOVIX_INFO_FORMAT_LEN)) break;
-          info(2 * k + 3, description, TOVIX_INFO_FORMAT_LEN);
-          pattern[TOVIX_INFO_FORMAT_LEN] = description[TOVIX_INFO_FORMAT_LEN] = '\0';
-          void* own = os->Load(path.c_str());
-          if (!own) break;
-          ImpFilter* record = new (std::nothrow) ImpFilter(pattern, description, own, k);
-          if (!record) {
-            os->Release(own);
-            break;
-          }
-          RegisterLoader(record);
-        }
-      } else if (std::strcmp(tag, TOVIX_KIND_ARCHIVE) == 0 && gArchiveRegistrar) {
-        gArchiveRegistrar(path.c_str());
-      }
-    }
+    const std::string tag = info ? PluginTag(info) : std::string();
+    if (tag == TOVIX_KIND_IMPORT)
+      RegisterPluginFormats(path.c_str(), info, MakeImpFilter);
+    else if (tag == TOVIX_KIND_ARCHIVE && gArchiveRegistrar)
+      gArchiveRegistrar(path.c_str());
     os->Release(library);
   }
 }

@@ -3,6 +3,8 @@
 // loader list outlives every picture, which only copies the library handle.
 #pragma once
 
+#include <string>
+
 #include "Loader.h"
 #include "tovixplg.h"
 
@@ -47,3 +49,14 @@ void SetArchivePluginRegistrar(ArchivePluginRegistrar registrar);
 
 // A plug-in answering GetPluginInfo for every index would keep the scan going for ever.
 constexpr int kMaxPluginFormats = 256;
+
+// The plug-in's kind (GetPluginInfo 0: "00IN", "00AM", ...).
+std::string PluginTag(GetPluginInfoProc info);
+
+// Makes the loader record of one format of a plug-in, taking over one library reference; null
+// when out of memory.
+typedef ImpFilter* (*PluginRecordMaker)(const char* pattern, const char* description, void* library,
+                                        int formatIndex);
+// Registers one record per format the plug-in at path names (pattern and description from
+// GetPluginInfo 2k+2 and 2k+3, while it names one), each holding a library reference of its own.
+void RegisterPluginFormats(const char* path, GetPluginInfoProc info, PluginRecordMaker make);
