@@ -1,5 +1,6 @@
-"""Helpers of the tests that look at text browsers: the browser's client area on the screen,
-waiting until its text is drawn, the lines of text drawn, and the clipboard's text."""
+"""Helpers of the tests that look at text browsers: a picture's Document popup, the browser's
+client area on the screen, waiting until its text is drawn, the lines of text drawn, and the
+clipboard's text."""
 
 import pictures as pic
 
@@ -18,6 +19,18 @@ def ink_bands(rows):
 
 class BrowserChecks:
     """Mixed into a TovixTestCase."""
+
+    def document_popup(self, picture):
+        """(id, text, grayed) of the items of the picture window's Document popup, opened from
+        its menu bar (Display/MenuBar 2) with the keyboard and closed again."""
+        self.probe.foreground(picture)
+        self.session.xdotool("key", "alt+d")
+        popup = self.until("the Document popup opens", lambda: self.probe.find("#32768"))[0]
+        items = [(m.id, m.text, m.grayed) for m in self.probe.menu(popup)]
+        self.session.xdotool("key", "Escape", "Escape")
+        self.until("the Document popup closes",
+                   lambda: all(self.probe.info(h).get("visible") != "1" for h in self.probe.find("#32768")))
+        return items
 
     def client_pixels(self, h, shot):
         cl, ct, cr, cb = self.probe.rect(h)["client"]

@@ -45,12 +45,8 @@ class TextBrowser(BrowserCase):
     def test_document_popup_opens_the_document_and_its_lines_are_drawn(self):
         self.ini.write({"Display": {"MenuBar": 2}})
         picture = self.picture_with("pic.txt", TEXT)
-        self.probe.foreground(picture)
-        self.session.xdotool("key", "alt+d")
-        popup = self.until("the Document popup opens", lambda: self.probe.find("#32768"))[0]
-        items = [(m.id, m.text, m.grayed) for m in self.probe.menu(popup)]
-        self.assertEqual(items, [(CM_INCLUDEDDOC, "Included Doc.", True), (CM_DOCFIRST, "pic.TXT", False)])
-        self.session.xdotool("key", "Escape", "Escape")
+        self.assertEqual(self.document_popup(picture),
+                         [(CM_INCLUDEDDOC, "Included Doc.", True), (CM_DOCFIRST, "pic.TXT", False)])
         browser = self.open_document(picture, "pic.TXT")
         info = self.probe.info(browser)
         self.assertEqual(info["visible"], "1")

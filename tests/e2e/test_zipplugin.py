@@ -1,15 +1,20 @@
 """The ZIP extractor under Wine, through its entry points (tests/e2e/testplugin/arcprobe.c): what
 it lists, the members it hands over from a file and from memory with progress, the archives it
-knows, and the members and archives it refuses."""
+knows, and the members and archives it refuses; and in the viewer: pictures of ZIP files made by
+Python's zipfile, one in a plug-in format, and the document beside a picture in the archive."""
 # depths: 24
 # timeout: 400
 import io
 import os
 import struct
+import subprocess
 import zipfile
 
+import browsertests as bt
+import pictures as pic
 import plugintests as pt
 import tovixe2e as e2e
+from resource_ids import CM_COPY, CM_DOCFIRST, CM_INCLUDEDDOC
 
 TESTS = os.path.dirname(e2e.PROBE_EXE)
 ARCPROBE = os.path.join(TESTS, "arcprobe.exe")
@@ -175,3 +180,42 @@ class ZipPlugin(pt.PluginCase):
         self.assertEqual(self.get(names["good.zip"], "c.txt")[:3], (0, "", None))
         self.assertEqual(self.listing(names["cut.zip"]), (3, []))
         self.assertEqual(self.listing(self.windir + "missing.zip"), (6, []))
+
+
+class ZipInTheViewer(bt.BrowserChecks, pt.PluginCase):
+
+    def test_members_open_as_pictures_and_the_document_beside_one_as_text(self):
+        exe = pt.program_folder(self.root, "prog", shipped=["zip.plg", "stbimage.plg"])
+        bmp = os.path.join(self.pics, "img1.bmp")
+        rows = pic.write_bmp(bmp, 9, 7, 24, [[(x * 25, y * 30, 200) for x in range(9)] for y in range(7)])
+        src, _ = pt.sources(self.pics)
+        png = os.path.join(self.pics, "true.png")
+        subprocess.run([pt.CONVERT, src, "PNG24:" + png], check=True)
+        text = b"About IMG1\r\nshot in the morning\r\n"
+        D, S = zipfile.ZIP_DEFLATED, zipfile.ZIP_STORED
+        with open(bmp, "rb") as f, open(png, "rb") as g:
+            members = [("IMG1.BMP", f.read(), D), ("IMG1.TXT", text, D), ("sub/IMG1.DOC", b"not beside", D),
+                       ("png/true.png", g.read(), S)]
+        path = self.write("set.zip", archive(members))
+        self.ini.write({"Display": {"MenuBar": 2}})
+        prog = self.start(exe, path + "\\IMG1.BMP", path + "\\png\\true.png")
+        wins = self.windows(["IMG1.BMP", "true.png"])
+        self.assertEqual(self.copy(wins["IMG1.BMP"][0]).rows()[:len(rows)], rows)
+        w, h, want = pt.reference(png)
+        dib = self.copy(wins["true.png"][0])
+        self.assertEqual((dib.width, dib.height, dib.bits), (w, h, 24))
+        self.assertEqual(pt.dib_pixels(dib), want)
+
+        # The text beside the picture in the archive is its document; the one in a folder is not,
+        # and the picture in the folder has none (only the text ImageMagick wrote into the PNG).
+        picture = wins["IMG1.BMP"][0]
+        self.assertEqual(self.document_popup(picture),
+                         [(CM_INCLUDEDDOC, "Included Doc.", True), (CM_DOCFIRST, "IMG1.TXT", False)])
+        self.assertEqual([i[0] for i in self.document_popup(wins["true.png"][0])], [CM_INCLUDEDDOC])
+        self.probe.command(picture, CM_DOCFIRST)
+        browser = self.wait_window("TovixSMWDoc", "IMG1.TXT")
+        self.assertEqual(bt.ink_bands(self.text_is_drawn(browser, "zip-document", 10)), 2)
+        self.probe.command(browser, CM_COPY)
+        self.until("the document's text on the clipboard", lambda: bt.same_text(self.probe.clip_text(), text))
+        self.exit(prog)
+
