@@ -4,11 +4,11 @@ Shift-JIS document in the Japanese interface."""
 # depths: 24
 # timeout: 400
 import os
-import tempfile
 import unittest
 
 import browsertests as bt
 import pictures as pic
+import picturetests
 import tovixe2e as e2e
 
 from resource_ids import CM_COPY, CM_DOCFIRST, CM_INCLUDEDDOC, CM_LAUNCHEDITOR
@@ -18,12 +18,9 @@ TEXT = (b"Tovix text browser\r\n"
         + b"0123456789" * 10 + b"\r\nlast line\r\n")
 
 
-class BrowserCase(bt.BrowserChecks, e2e.TovixTestCase):
+class BrowserCase(bt.BrowserChecks, picturetests.PictureCase):
     DEPTH = 24
-
-    def setUp(self):
-        super().setUp()
-        self.dir = tempfile.mkdtemp(prefix="b", dir=self.session.tmp)
+    PREFIX = "b"
 
     def picture_with(self, doc_name, doc_bytes):
         """pic.bmp with a document beside it; the program started on the picture."""
