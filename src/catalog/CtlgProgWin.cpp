@@ -122,9 +122,17 @@ LRESULT CtlgProgWin::EvPaint(WPARAM, LPARAM) {
   return 0;
 }
 
+void PumpScanMessages() {
+  static DWORD last = 0;
+  const DWORD now = GetTickCount();
+  if (now - last < 20) return;
+  last = now;
+  if (TApplication* app = TApplication::Current()) app->PumpWaitingMessages();
+}
+
 int CtlgProgres::Update(int done, int total) {
   if (total > 0) Total = total;
-  if (TApplication* app = TApplication::Current()) app->PumpWaitingMessages();
+  PumpScanMessages();
   if (!Window) return 0;
   Window->FileBar(done, Total);
   return Window->Stopped() ? 1 : 0;

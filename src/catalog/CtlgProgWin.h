@@ -45,6 +45,11 @@ class CtlgProgWin : public TFrameWindow {
   DECLARE_RESPONSE_TABLE(CtlgProgWin);
 };
 
+// Lets waiting messages through (so that Stop can be pressed), at most every few milliseconds:
+// a scan reports thousands of steps a second, and looking for messages at each would cost more
+// than the work itself.
+void PumpScanMessages();
+
 // The receiver of the preview loader during a scan: each update lets waiting messages through
 // (so that Stop can be pressed) and draws the file bar; it answers the stop flag.
 class CtlgProgres : public TOXProgres {

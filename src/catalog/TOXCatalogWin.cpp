@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CatalogFont.h"
+#include "CatalogScanWin.h"
 #include "CtlgProgWin.h"
 #include "LoadError.h"
 #include "Messages.h"
@@ -14,7 +15,6 @@
 #include "PreviewCore.h"
 #include "ScreenMetrics.h"
 #include "Settings.h"
-#include "TApplication.h"
 #include "TPictureWin.h"  // AutoResize, CascadeStep
 #include "Texts.h"
 #include "catalogitemWin.h"
@@ -57,29 +57,6 @@ CatalogOptions Options() {
 int CaseBlind(const char* a, const char* b) { return lstrcmpiA(a, b); }
 int CaseSensitive(const char* a, const char* b) { return lstrcmpA(a, b); }
 
-// The files the system lists for the pattern without extra attributes: no directories, hidden
-// or system files.
-std::vector<CatalogEntry> ListDirectory(const char* pattern) {
-  std::vector<CatalogEntry> out;
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA(pattern, &fd);
-  if (h == INVALID_HANDLE_VALUE) return out;
-  do {
-    if (fd.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) continue;
-    FILETIME local;
-    WORD date = 0, time = 0;
-    if (!FileTimeToLocalFileTime(&fd.ftLastWriteTime, &local) || !FileTimeToDosDateTime(&local, &date, &time))
-      date = time = 0;
-    out.push_back({fd.cFileName, DosFileTime(date, time)});
-  } while (FindNextFileA(h, &fd));
-  FindClose(h);
-  return out;
-}
-
-void PumpMessages() {
-  if (TApplication* app = TApplication::Current()) app->PumpWaitingMessages();
-}
-
 // The scan's window side: the progress window with its Stop button and the preview loader.
 class TScanHost : public CatalogScanHost {
  public:
@@ -108,7 +85,7 @@ class TScanHost : public CatalogScanHost {
   }
   void Advance(size_t done, size_t count) override {
     if (Window) Window->ScanBar(static_cast<long>(done), static_cast<long>(count));
-    PumpMessages();  // Stop must be pressable between files too
+    PumpScanMessages();  // Stop must be pressable between files too
   }
   bool StopRequested() override { return Window && Window->Stopped(); }
   void End() override {
@@ -230,7 +207,7 @@ bool TOXCatalogWin::UpdateCatalog() {
   }
   TScanHost host(Grid.cellWidth, Grid.cellHeight, TextHeight);
   CatalogScanResult r =
-      ScanCatalog(std::move(old), ListDirectory(GetTitle()), Directory, host, Options());
+      ScanCatalog(std::move(old), ListCatalogDirectory(GetTitle()), Directory, host, Options());
   Items = std::move(r.items);
   if (r.modified) Modified = true;
   Sort();

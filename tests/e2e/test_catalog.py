@@ -10,7 +10,8 @@ import time
 
 import pictures as pic
 import plugintests as pt
-from resource_ids import (CM_CTLGSORTDATE, CM_CTLGSORTEXT, CM_CTLGUPDATE, CM_FILECLOSE, CM_FILESAVEAS,
+from test_archives import archive
+from resource_ids import (CM_CTLGPICTURES, CM_CTLGSORTDATE, CM_CTLGSORTEXT, CM_CTLGUPDATE, CM_FILECLOSE, CM_FILESAVEAS,
                           IDC_CTLG_STOP)
 
 WM_KEYDOWN = 0x0100
@@ -243,3 +244,25 @@ class Catalog(pt.PluginCase):
         self.until("two catalog windows",
                    lambda: [self.probe.caption(h) for h in self.probe.find("TovixFile", caption)] == [caption] * 2)
         self.assertEqual(self.probe.find("OXNoticeDlg"), [])
+
+    def thumbnail_area(self, w, cell, index, name):
+        """The set of colours in the thumbnail area of cell INDEX on the screen."""
+        screen = pic.Screen(self.screenshot(name), self.session.tmp)
+        l, t, r, _ = self.probe.rect(w)["client"]
+        columns = (r - l - 8) // cell[0]
+        x0, y0 = l + 4 + index % columns * cell[0], t + 4 + index // columns * cell[1] + 4
+        return {screen.pixel(x, y) for x in range(x0 + 4, x0 + cell[0] - 4) for y in range(y0, y0 + 64)}
+
+    def test_archives_show_the_archive_bitmap_and_the_view_filters(self):
+        exe = pt.program_folder(self.root, "prog", ["tparc"])
+        self.solid("a.bmp", COLOURS[0])
+        self.write("b.tva", archive([("in.bmp", b"BM")]))
+        self.solid("c.bmp", COLOURS[1])
+        w = self.open_catalog(self.pics, exe)
+        cell = self.grid(w, 2, 2)
+        self.assertEqual([self.thumbnail_area(w, cell, i, "catalog-archive") for i in range(3)],
+                         [{WHITE, COLOURS[0]}, {WHITE, BLACK}, {WHITE, COLOURS[1]}])
+        # Pictures off: the archive alone, in the first cell.
+        self.probe.command(w, CM_CTLGPICTURES)
+        self.until("pictures hidden", lambda: self.thumbnail_area(w, cell, 1, "catalog-archives-only") == {WHITE})
+        self.assertEqual(self.thumbnail_area(w, cell, 0, "catalog-archives-only"), {WHITE, BLACK})

@@ -1,0 +1,20 @@
+#include "CatalogScanWin.h"
+
+#include <windows.h>
+
+std::vector<CatalogEntry> ListCatalogDirectory(const char* pattern) {
+  std::vector<CatalogEntry> out;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA(pattern, &fd);
+  if (h == INVALID_HANDLE_VALUE) return out;
+  do {
+    if (fd.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) continue;
+    FILETIME local;
+    WORD date = 0, time = 0;
+    if (!FileTimeToLocalFileTime(&fd.ftLastWriteTime, &local) || !FileTimeToDosDateTime(&local, &date, &time))
+      date = time = 0;
+    out.push_back({fd.cFileName, DosFileTime(date, time)});
+  } while (FindNextFileA(h, &fd));
+  FindClose(h);
+  return out;
+}
