@@ -3,7 +3,9 @@
 #include "PictureGeometry.h"
 
 namespace {
-bool IsKeyDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
+// Shift and Ctrl as they were when the key being handled was pressed, not as they are now:
+// keys typed ahead while the window is busy keep their own modifiers.
+bool IsKeyDown(int vk) { return GetKeyState(vk) < 0; }
 }  // namespace
 
 bool ScrollByKey(TScroller& scroller, WPARAM key, long unit) {

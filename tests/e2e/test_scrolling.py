@@ -3,6 +3,7 @@ a picture that fits is never dragged."""
 # depths: 24
 # timeout: 240
 import os
+import signal
 import time
 
 import bmpfixture
@@ -26,6 +27,7 @@ class Scrolling(e2e.TovixTestCase):
     def open(self, w, h):
         path = bmpfixture.write_bmp24(os.path.join(self.dir, "p%dx%d.bmp" % (w, h)), w, h)
         prog = self.start_tovix(e2e.winpath(path))
+        self.prog_pid = prog.pid
         main = self.wait_window("TOXMAINWIN")
         pic = self.wait_window("TovixSMWPic", timeout=30)
         self.addCleanup(self.end, prog, main)
@@ -39,7 +41,8 @@ class Scrolling(e2e.TovixTestCase):
         s = self.probe.scroll(pic)
         return s["horz"]["pos"], s["vert"]["pos"]
 
-    def test_keys_scroll_by_their_amounts(self):
+    def scrollable(self):
+        """A 1500 x 1200 picture in a window PAGE_W wide, active: main, pic, scroll bars."""
         main, pic = self.open(1500, 1200)
         win, cl = self.probe.rect(pic)["window"], self.probe.rect(pic)["client"]
         frame_w = (win[2] - win[0]) - (cl[2] - cl[0])
@@ -47,12 +50,16 @@ class Scrolling(e2e.TovixTestCase):
         self.until("client width %d" % PAGE_W,
                    lambda: self.probe.scroll(pic)["horz"]["page"] == PAGE_W)
         bars = self.probe.scroll(pic)
-        xr, yr = bars["horz"]["range"], bars["vert"]["range"]
-        ypage = bars["vert"]["page"]
-        self.assertEqual(xr, 1500 - PAGE_W)
-        self.assertEqual(yr, 1200 - ypage)
+        self.assertEqual(bars["horz"]["range"], 1500 - PAGE_W)
+        self.assertEqual(bars["vert"]["range"], 1200 - bars["vert"]["page"])
         self.probe.foreground(pic)
         self.until("picture active", lambda: self.probe.info(pic)["foreground"] == "1")
+        return main, pic, bars
+
+    def test_keys_scroll_by_their_amounts(self):
+        main, pic, bars = self.scrollable()
+        xr, yr = bars["horz"]["range"], bars["vert"]["range"]
+        ypage = bars["vert"]["page"]
 
         # key, expected position afterwards (the table runs in order from (0, 0)).
         cases = [
@@ -83,6 +90,19 @@ class Scrolling(e2e.TovixTestCase):
         self.probe.post(main, WM_KEYDOWN, VK_RIGHT)
         self.probe.post(main, WM_KEYDOWN, VK_DOWN)
         self.until("main window's keys", lambda: self.position(pic) == (8, 8))
+
+    def test_keys_typed_ahead_keep_their_modifiers(self):
+        # The program is stopped while the keys are typed, so Shift and Ctrl are up again
+        # before it handles the first of them.
+        main, pic, bars = self.scrollable()
+        os.kill(self.prog_pid, signal.SIGSTOP)
+        try:
+            self.session.xdotool("key", "shift+Right", "Right", "ctrl+Down")
+        finally:
+            os.kill(self.prog_pid, signal.SIGCONT)
+        want = (158, bars["vert"]["range"])
+        self.until("typed-ahead keys give %r (now %r)" % (want, self.position(pic)),
+                   lambda: self.position(pic) == want)
 
     def test_drag_scrolls_only_a_picture_with_scroll_bars(self):
         main, pic = self.open(1500, 1200)
