@@ -10,6 +10,7 @@ constexpr char kBrowserClass[] = "TovixSMWDoc"; // text browser windows
 constexpr char kFileClass[] = "TovixFile";      // picture file objects (hidden) and catalog windows
 constexpr char kQueueClass[] = "TovixQueue";    // the load queue
 constexpr char kNoticeClass[] = "OXNoticeDlg";  // the notice window
+constexpr char kMenuBarClass[] = "TOXMENUWIN";  // the common menu bar
 constexpr char kArcDlgClass[] = "OXArcDlg";     // the archive dialog
 constexpr char kToolbarClass[] = "OXToolbar";   // the toolbar
 constexpr char kTitleClass[] = "TovixTitle";    // the title picture at start-up

@@ -72,6 +72,8 @@ bool TWindow::Create() {
     return false;
   }
   AutoDelete = autoDelete;
+  static unsigned long made = 0;
+  Created = ++made;
   return true;
 }
 

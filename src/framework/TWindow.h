@@ -132,6 +132,9 @@ class TWindow {
   HWND GetHandle() const { return HWindow; }
   TWindow* GetParent() const { return Parent; }
   const char* GetTitle() const { return Title.c_str(); }
+  // Counts the windows made by Create() in this run: a window made later has a larger number
+  // (0 until the window exists).
+  unsigned long CreationOrder() const { return Created; }
   void SetCaption(const char* text);
   void SetAutoDelete(bool on) { AutoDelete = on; }
 
@@ -189,5 +192,6 @@ class TWindow {
   bool AutoDelete = false;
   int DispatchDepth = 0;     // handlers of this object running now
   bool DeletePending = false;
+  unsigned long Created = 0;
   std::string Title;
 };

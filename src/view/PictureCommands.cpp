@@ -21,6 +21,7 @@
 #include "TDAspect.h"
 #include "TDConcat.h"
 #include "UndoSteps.h"
+#include "WindowList.h"
 #include "resource.h"
 #include "TOXFile.h"
 #include "WindowClasses.h"
@@ -71,6 +72,160 @@ void CloseAllPictures() {
       h = FindOwnWindow(kFileClass);
     }
   }
+}
+
+namespace {
+void BringToTop(HWND h) { SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+
+bool HasClass(HWND h, const char* name) {
+  char cls[64];
+  return GetClassNameA(h, cls, sizeof cls) && std::strcmp(cls, name) == 0;
+}
+
+bool IsOurs(HWND h) {
+  DWORD p = 0;
+  GetWindowThreadProcessId(h, &p);
+  return p == GetCurrentProcessId();
+}
+
+// The windows a picture file window owns, top of the Z order first.
+std::vector<HWND> OwnedBy(HWND file) {
+  std::vector<HWND> out;
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+    if (GetWindow(h, GW_OWNER) == file && IsOurs(h)) out.push_back(h);
+  return out;
+}
+
+// The window list of the program's top-level windows as they stand in the Z order now.
+std::vector<TListEntry> WindowList(bool withMenuBar) {
+  std::vector<TTopWindow> z;
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    if (!IsOurs(h)) continue;
+    HWND owner = GetWindow(h, GW_OWNER);
+    if (HasClass(h, kMenuBarClass)) {
+      z.push_back({h, TListKind::MenuBar, ""});
+    } else if (IsOwnWindow(h, kFileClass)) {
+      char title[1024] = "";
+      GetWindowTextA(h, title, sizeof title);
+      z.push_back({h, TListKind::File, title});
+    } else if (owner && IsWindowVisible(h) && IsOwnWindow(owner, kFileClass)) {
+      z.push_back({h, TListKind::Member, "", owner});
+    }
+  }
+  return WindowListEntries(z, withMenuBar);
+}
+
+HWND EntryWindow(const std::vector<TListEntry>& list, size_t n) {
+  return n < list.size() ? static_cast<HWND>(const_cast<void*>(list[n].handle)) : nullptr;
+}
+
+// Deletes the items first, first + 1, ... up to the first one that is missing.
+void DeleteRun(HMENU popup, UINT first, UINT last) {
+  for (UINT id = first; id <= last && DeleteMenu(popup, id, MF_BYCOMMAND); ++id) {
+  }
+}
+
+// The list ends the popup, the topmost window first: entry 0 is appended, each further entry
+// goes before the one made just before it.
+void FillWindowList(HMENU popup) {
+  DeleteRun(popup, CM_WINDOWLISTFIRST, CM_WINDOWLISTLAST);
+  const std::vector<TListEntry> list = WindowList(true);
+  for (size_t n = 0; n < list.size(); ++n) {
+    const UINT id = CM_WINDOWLISTFIRST + static_cast<UINT>(n);
+    if (n == 0)
+      AppendMenuA(popup, MF_STRING, id, list[n].text.c_str());
+    else
+      InsertMenuA(popup, id - 1, MF_BYCOMMAND | MF_STRING, id, list[n].text.c_str());
+  }
+}
+
+// The windows of a picture (its picture window and its documents' windows: the windows its file
+// window owns), the one made last first. At most 256.
+std::vector<HWND> OwnWindowsOf(HWND file) {
+  std::vector<HWND> out;
+  if (!file) return out;
+  for (HWND h : OwnedBy(file))
+    if (TWindow::FromHandle(h)) out.push_back(h);
+  std::stable_sort(out.begin(), out.end(), [](HWND a, HWND b) {
+    return TWindow::FromHandle(a)->CreationOrder() > TWindow::FromHandle(b)->CreationOrder();
+  });
+  if (out.size() > CM_OWNWINDOWLAST - CM_OWNWINDOWFIRST + 1) out.resize(CM_OWNWINDOWLAST - CM_OWNWINDOWFIRST + 1);
+  return out;
+}
+
+// Item 1536 and those after it become the picture's windows in the order they were made, the
+// last one made at id 1536. They stand where "This" stands, after Restore all and its separator.
+void FillOwnWindows(HMENU popup, HWND file) {
+  DeleteRun(popup, CM_OWNWINDOWFIRST + 1, CM_OWNWINDOWLAST);
+  const std::vector<HWND> own = OwnWindowsOf(file);
+  for (size_t n = 0; n < own.size(); ++n) {
+    char title[256] = "";
+    GetWindowTextA(own[n], title, sizeof title);
+    const UINT id = CM_OWNWINDOWFIRST + static_cast<UINT>(n);
+    if (n > 0) {
+      InsertMenuA(popup, id - 1, MF_BYCOMMAND | MF_STRING, id, title);
+    } else if (!ModifyMenuA(popup, id, MF_BYCOMMAND | MF_STRING, id, title)) {
+      // "This" went when the popup was shown without a picture.
+      int at = -1;
+      for (int i = 0, count = GetMenuItemCount(popup); i < count; ++i)
+        if (GetMenuItemID(popup, i) == CM_RESTOREALL) at = i + 2;
+      InsertMenuA(popup, at < 0 ? (UINT)-1 : (UINT)at, MF_BYPOSITION | MF_STRING, id, title);
+    }
+  }
+}
+
+// The lowest of a picture file window and the windows it owns.
+HWND LowestOfFamily(HWND file) {
+  HWND lowest = nullptr;
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+    if (h == file || GetWindow(h, GW_OWNER) == file) lowest = h;
+  return lowest;
+}
+
+// Puts a picture file window and the windows it owns directly behind the window below, in
+// their order. The file window goes first: a window never goes below its owner.
+void PlaceBehind(HWND file, HWND below) {
+  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  const std::vector<HWND> own = OwnedBy(file);
+  SetWindowPos(file, below, 0, 0, 0, 0, flags);
+  // Each goes directly behind below: the lowest first, so that the topmost ends up first.
+  for (auto h = own.rbegin(); h != own.rend(); ++h) SetWindowPos(*h, below, 0, 0, 0, 0, flags);
+}
+}  // namespace
+
+void TPictureWin::CmWindowList(UINT id) {
+  if (HWND h = EntryWindow(WindowList(true), id - CM_WINDOWLISTFIRST)) BringToTop(h);
+}
+
+// The toolbar's close list: the window list without the menu bar.
+void TPictureWin::CmCloseListed(UINT id) {
+  HWND file = EntryWindow(WindowList(false), id - CM_CLOSELISTFIRST);
+  if (!file) return;
+  PostMessageA(file, WM_CLOSE, 0, 0);
+  // The closing picture's own window does not come forward again.
+  for (HWND h = FindOwnWindow(kPictureClass); h; h = FindNextOwnWindow(h, kPictureClass))
+    if (!IsIconic(h) && GetWindow(h, GW_OWNER) != file) {
+      BringToTop(h);
+      return;
+    }
+  if (HWND main = MainWindowHandle()) BringToTop(main);
+}
+
+void TPictureWin::CmOwnWindow(UINT id) {
+  const std::vector<HWND> own = OwnWindowsOf(FileWindowHandle(Picture));
+  const size_t n = id - CM_OWNWINDOWFIRST;
+  if (n < own.size()) BringToTop(own[n]);
+}
+
+// Ctrl+Tab: this picture goes behind all the others and the one that was next comes forward.
+void TPictureWin::CmNextPicture() {
+  HWND file = FileWindowHandle(Picture);
+  if (!file) return;
+  std::vector<TListEntry> list = WindowList(false);
+  HWND lowest = EntryWindow(list, 0);
+  if (lowest && lowest != file) PlaceBehind(file, LowestOfFamily(lowest));
+  list = WindowList(false);
+  if (!list.empty()) BringToTop(EntryWindow(list, list.size() - 1));
 }
 
 void TPictureWin::CmZoomTo(UINT id) { SetZoom(id - CM_ZOOMBASE); }
@@ -275,8 +430,12 @@ void TPictureWin::InitMenuPopup(HMENU popup) {
       break;
     }
     case CM_AUTORESIZE: {
+      FillWindowList(popup);
       // The picture's own windows stand where "This" is; without a picture there are none.
-      if (!Picture) DeleteMenu(popup, CM_OWNWINDOWFIRST, MF_BYCOMMAND);
+      if (Picture)
+        FillOwnWindows(popup, FileWindowHandle(Picture));
+      else
+        DeleteMenu(popup, CM_OWNWINDOWFIRST, MF_BYCOMMAND);
       TPictureWin* w = Picture ? this : FirstPictureWindow();
       Enable(popup, CM_AUTORESIZE, w != nullptr);
       Check(popup, CM_AUTORESIZE, w && (w->WindowFlags & AutoResize));

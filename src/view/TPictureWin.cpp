@@ -59,6 +59,10 @@ DEFINE_RESPONSE_TABLE(TPictureWin, TSmartMenuWin)
   EV_COMMAND_RANGE(CM_MODESTANDARD, CM_MODEOPTIMIZE, CmDisplayMode),
   EV_COMMAND_RANGE(CM_DOCFIRST, CM_DOCLAST, CmDocument),
   EV_COMMAND(CM_INCLUDEDDOC, CmIncludedDoc),
+  EV_COMMAND_RANGE(CM_WINDOWLISTFIRST, CM_WINDOWLISTLAST, CmWindowList),
+  EV_COMMAND_RANGE(CM_CLOSELISTFIRST, CM_CLOSELISTLAST, CmCloseListed),
+  EV_COMMAND_RANGE(CM_OWNWINDOWFIRST, CM_OWNWINDOWLAST, CmOwnWindow),
+  EV_COMMAND(CM_NEXTPICTURE, CmNextPicture),
   EV_COMMAND(CM_FILEOPEN, CmOpen),
   EV_COMMAND(CM_FILECLOSE, CmClose),
   EV_COMMAND(CM_FILESAVEAS, CmSaveAs),
@@ -91,6 +95,8 @@ TPictureWin::TPictureWin(TOXFile* picture, TWindow* parent, const char* caption)
   if (!parent) return;
 
   Attr.Style = 0x10FF0000;  // visible overlapped window with both scroll bars
+  // Owned by the hidden file window, it would otherwise get no taskbar button.
+  Attr.ExStyle |= WS_EX_APPWINDOW;
   WindowFlags |= AutoResize | WantsToolbar;
   if (Settings.DisplayMenuBar == 2) {
     WindowFlags |= MenuShown;

@@ -81,6 +81,10 @@ class TPictureWin : public TSmartMenuWin {
   void CmZoomTo(UINT id);
   void CmRecentFile(UINT id);
   void CmDisplayMode(UINT id);
+  void CmWindowList(UINT id);
+  void CmCloseListed(UINT id);
+  void CmOwnWindow(UINT id);
+  void CmNextPicture();
   void CmOpen();
   void CmClose();
   void CmSaveAs();

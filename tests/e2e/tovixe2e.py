@@ -27,6 +27,7 @@ import configparser
 import errno
 import fcntl
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -652,11 +653,16 @@ class Probe:
         for f in rows[1:]:
             depth = int(f[0])
             item = MenuItem(f[1], int(f[2]), int(f[3], 16), int(f[4], 16),
-                            f[5].replace("\\t", "\t") if len(f) > 5 else "")
+                            _unescape(f[5]) if len(f) > 5 else "")
             del stack[depth + 1:]
             stack[depth].append(item)
             stack.append(item.items)
         return root
+
+
+def _unescape(text):
+    """A menu text as the hook DLL writes it: "\\t" for a tab, "\\\\" for a backslash."""
+    return re.sub(r"\\(.)", lambda m: "\t" if m.group(1) == "t" else m.group(1), text)
 
 
 class MenuItem:

@@ -9,7 +9,7 @@
  * Dump: a header line  "menu <HMENU> <count>", then one line per item, depth-first:
  *   <depth> <kind> <id> <state-hex> <type-hex> <text>     kind: item, popup or sep
  * fields separated by tabs, texts in UTF-8 (tabs in texts, as before accelerators, become
- * the two characters "\t").
+ * the two characters "\t", and a backslash, as in a path, becomes two).
  *
  * Scroll bars: one line per bar, "horz|vert <pos> <min> <max> <page>" (all 0 when the bar has
  * no scroll information). */
@@ -49,6 +49,8 @@ static void put_text(struct buf *b, const WCHAR *w)
     for (char *p = u; *p; ++p) {
         if (*p == '\t')
             puts_(b, "\\t");
+        else if (*p == '\\')
+            puts_(b, "\\\\");
         else if (*p == '\n' || *p == '\r')
             puts_(b, " ");
         else
