@@ -4,7 +4,8 @@
  * menu (lParam 0; for a popup menu window of class "#32768" the popup it shows) or system menu
  * (lParam 1) as text, or its scroll bars (lParam 2), and sends it back with WM_COPYDATA to the
  * window in wParam. lParam 3 dumps the system menu after sending the window WM_INITMENUPOPUP for
- * each of its popups, as the system does when they open: the states the program gives them.
+ * each of its popups and the popups inside them, as the system does when they open: the states
+ * the program gives them.
  *
  * Dump: a header line  "menu <HMENU> <count>", then one line per item, depth-first:
  *   <depth> <kind> <id> <state-hex> <type-hex> <text>     kind: item, popup or sep
@@ -86,6 +87,20 @@ static void dump(struct buf *b, HMENU m, int depth)
     }
 }
 
+/* Sends the window WM_INITMENUPOPUP for each popup of menu, and for the popups inside them after
+ * their own, as the system does when a user opens them one inside the other. */
+static void init_popups(HWND hwnd, HMENU menu, int depth)
+{
+    int n = GetMenuItemCount(menu);
+    for (int i = 0; i < n && depth < 16; ++i) {
+        HMENU sub = GetSubMenu(menu, i);
+        if (sub) {
+            SendMessageA(hwnd, WM_INITMENUPOPUP, (WPARAM)sub, MAKELPARAM(i, FALSE));
+            init_popups(hwnd, sub, depth + 1);
+        }
+    }
+}
+
 __declspec(dllexport) LRESULT CALLBACK ProbeGetMsgHook(int code, WPARAM wp, LPARAM lp)
 {
     static UINT msg;
@@ -122,14 +137,8 @@ __declspec(dllexport) LRESULT CALLBACK ProbeGetMsgHook(int code, WPARAM wp, LPAR
             menu = (HMENU)SendMessageA(m->hwnd, MN_GETHMENU, 0, 0);  /* a tracked popup */
         else
             menu = m->lParam ? GetSystemMenu(m->hwnd, FALSE) : GetMenu(m->hwnd);
-        if (menu && m->lParam == 3) {
-            int n = GetMenuItemCount(menu);
-            for (int i = 0; i < n; ++i) {
-                HMENU sub = GetSubMenu(menu, i);
-                if (sub)
-                    SendMessageA(m->hwnd, WM_INITMENUPOPUP, (WPARAM)sub, MAKELPARAM(i, FALSE));
-            }
-        }
+        if (menu && m->lParam == 3)
+            init_popups(m->hwnd, menu, 0);
         struct buf b = {0};
         char head[96];
         snprintf(head, sizeof head, "menu\t0x%llx\t%d\n", (unsigned long long)(UINT_PTR)menu,
