@@ -2,18 +2,17 @@
 by what the clipboard holds, the display mode and the magnification marks."""
 # depths: 24
 # timeout: 300
-import os
-
 import bmpfixture
+import picturetests
 import tovixe2e as e2e
-from resource_ids import (CM_CLEARCLIPBOARD, CM_COPY, CM_EXIT, CM_FILEOPEN, CM_MODEDIFFUSION, CM_MODEOPTIMIZE,
+from resource_ids import (CM_CLEARCLIPBOARD, CM_COPY, CM_FILEOPEN, CM_MODEDIFFUSION, CM_MODEOPTIMIZE,
                           CM_MODESTANDARD, CM_REALSIZE, CM_RECENTFIRST, CM_ZOOM_X05, CM_ZOOM_X80, CM_ZOOMBASE,
                           CM_ZOOMIN, CM_ZOOMOUT)
 
 MAGNIFIC = [513, 514, 515, 516, 518, 520, 522, 524, 528]
 
 
-class Popups(e2e.TovixTestCase):
+class Popups(picturetests.PictureCase):
     DEPTH = 24
 
     def items(self, main):
@@ -21,12 +20,13 @@ class Popups(e2e.TovixTestCase):
         return {m.id: m for m in e2e.flatten(self.probe.menu(main, updated=True)) if m.kind == "item"}
 
     def test_popups_show_what_holds_when_they_open(self):
-        names = [bmpfixture.write_bmp24(os.path.join(self.session.tmp, n), 120, 90) for n in ("p.bmp", "x.bmp", "y.bmp")]
-        p, x, y = (e2e.winpath(n) for n in names)
+        for n in ("p.bmp", "x.bmp", "y.bmp"):
+            bmpfixture.write_bmp24(self.path(n), 120, 90)
+        x, y = e2e.winpath(self.path("x.bmp")), e2e.winpath(self.path("y.bmp"))
         self.ini.write({"History": {"00": x, "01": y}})
-        prog = self.start_tovix(p)
-        main = self.wait_window("TOXMAINWIN")
-        pic = self.wait_window("TovixSMWPic")
+        prog, wins = self.open("p.bmp")
+        pic = wins["p.bmp"]
+        main = self.probe.find("TOXMAINWIN")[0]
         self.until("the picture's menu on the main icon", lambda: CM_ZOOM_X05 in self.items(main))
 
         # File: the recent files end the popup, in the order of their slots.
@@ -67,9 +67,8 @@ class Popups(e2e.TovixTestCase):
 
         # Choosing a recent file opens it.
         self.probe.command(main, CM_RECENTFIRST)
-        self.until("x.bmp opened", lambda: self.probe.find("TovixSMWPic", "x.bmp ("))
-        self.probe.command(main, CM_EXIT)
-        self.assertEqual(prog.wait(60), 0)
+        self.windows(["x.bmp"])
+        self.exit(prog)
 
 
 if __name__ == "__main__":

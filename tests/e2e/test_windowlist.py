@@ -3,12 +3,10 @@ Ctrl+Tab and Ctrl+Shift+Tab, the toolbar's close list, Iconic all and Restore al
 what the screen shows."""
 # depths: 24
 # timeout: 400
-import os
-import time
-
 import pictures as pic
+import picturetests
 import tovixe2e as e2e
-from resource_ids import (CM_AUTORESIZE, CM_CLOSELISTFIRST, CM_EXIT, CM_ICONICALL, CM_OWNWINDOWFIRST,
+from resource_ids import (CM_AUTORESIZE, CM_CLOSELISTFIRST, CM_DOCFIRST, CM_ICONICALL, CM_OWNWINDOWFIRST,
                           CM_OWNWINDOWLAST, CM_RESTOREALL, CM_WINDOWLISTFIRST, CM_WINDOWLISTLAST)
 
 WM_SYSCOMMAND = 0x112
@@ -18,38 +16,23 @@ COLOURS = {"a.bmp": (200, 30, 30), "b.bmp": (30, 200, 30), "c.bmp": (30, 30, 200
 W, H = 120, 90
 
 
-class WindowList(e2e.TovixTestCase):
+class WindowList(picturetests.PictureCase):
     DEPTH = 24
-
-    def setUp(self):
-        super().setUp()
-        self.dir = os.path.join(self.session.tmp, "w%d" % int(time.monotonic() * 1000))
-        os.makedirs(self.dir)
+    PREFIX = "w"
 
     def open_pictures(self):
         """a, b and c, each of one colour, opened in that order (c on top); the program's main
         window and {name: picture window}."""
-        paths = []
-        for name, colour in sorted(COLOURS.items()):
-            path = os.path.join(self.dir, name)
-            pic.write_bmp(path, W, H, 24, [[colour] * W] * H)
-            paths.append(e2e.winpath(path))
-        prog = self.start_tovix(*paths)
-        main = self.wait_window("TOXMAINWIN")
-        self.addCleanup(self.end, prog, main)
-        self.until("three picture windows", lambda: len(self.probe.find("TovixSMWPic")) == 3)
-        wins = {}
-        for h in self.probe.find("TovixSMWPic"):
-            name = self.until("caption", lambda: self.probe.caption(h)).split(" ")[0]
-            wins[name] = h
-        self.assertEqual(sorted(wins), sorted(COLOURS))
-        self.paths = dict(zip(sorted(COLOURS), paths))
+        for name, colour in COLOURS.items():
+            pic.write_bmp(self.path(name), W, H, 24, [[colour] * W] * H)
+        with open(self.path("c.txt"), "wb") as f:
+            f.write(b"the document beside c\r\n")
+        names = sorted(COLOURS)
+        prog, wins = self.open(*names)
+        self.addCleanup(self.exit, prog)
+        self.paths = {n: e2e.winpath(self.path(n)) for n in names}
         self.until("opened in order", lambda: self.stack(wins) == ["c.bmp", "b.bmp", "a.bmp"])
-        return main, wins
-
-    def end(self, prog, main):
-        self.probe.command(main, CM_EXIT)
-        self.assertEqual(prog.wait(60), 0)
+        return self.probe.find("TOXMAINWIN")[0], wins
 
     def stack(self, wins):
         """The picture windows' names, top of the Z order first."""
@@ -107,6 +90,21 @@ class WindowList(e2e.TovixTestCase):
         # "This" became the active picture's own window.
         self.assertEqual(self.listed(items, CM_OWNWINDOWFIRST, CM_OWNWINDOWLAST),
                          [(CM_OWNWINDOWFIRST, "c.bmp (%dx%dx24)" % (W, H))])
+        # With c's document open: its windows in the order they were made, the one made last
+        # at the first id; the list of pictures is the same.
+        self.probe.command(wins["c.bmp"], CM_DOCFIRST)
+        doc = self.wait_window("TovixSMWDoc")
+        self.until("the document active", lambda: self.probe.gui(doc)["active"] == doc)
+        items = self.window_popup(main)
+        self.assertEqual(self.listed(items, CM_OWNWINDOWFIRST, CM_OWNWINDOWLAST),
+                         [(CM_OWNWINDOWFIRST + 1, "c.bmp (%dx%dx24)" % (W, H)),
+                          (CM_OWNWINDOWFIRST, self.probe.caption(doc))])
+        self.assertEqual(self.listed(items, CM_WINDOWLISTFIRST, CM_WINDOWLISTLAST), listed)
+        own = self.listed(items, CM_OWNWINDOWFIRST, CM_OWNWINDOWLAST)
+        self.probe.command(main, CM_OWNWINDOWFIRST + 1)
+        self.expect_front(wins, point, ["c.bmp", "b.bmp", "a.bmp"], "windowlist-own")
+        # The order they were made in, whichever is in front.
+        self.assertEqual(self.listed(self.window_popup(main), CM_OWNWINDOWFIRST, CM_OWNWINDOWLAST), own)
 
         self.probe.command(main, CM_WINDOWLISTFIRST)  # a.bmp
         self.expect_front(wins, point, ["a.bmp", "c.bmp", "b.bmp"], "windowlist-a")
