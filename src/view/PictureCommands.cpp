@@ -12,6 +12,7 @@
 #include "OpenDispatch.h"
 #include "OpenDlg.h"
 #include "OwnWindows.h"
+#include "ProgramDialogs.h"
 #include "SaveAsBmp.h"
 #include "Settings.h"
 #include "TFileWindow.h"
@@ -240,6 +241,11 @@ void TPictureWin::CmRecentFile(UINT id) {
 void TPictureWin::CmDisplayMode(UINT id) { Settings.DisplayMode = id - CM_MODESTANDARD; }
 
 void TPictureWin::CmOpen() { CmFileOpen(this); }
+
+void TPictureWin::CmSetting() { OpenProgramDialog(TProgramDialog::Setting, HWindow); }
+void TPictureWin::CmHelpIndex() { OpenProgramDialog(TProgramDialog::HelpIndex, HWindow); }
+void TPictureWin::CmHelpOnHelp() { OpenProgramDialog(TProgramDialog::HelpOnHelp, HWindow); }
+void TPictureWin::CmAbout() { OpenProgramDialog(TProgramDialog::About, HWindow); }
 
 namespace {
 // A picture the history may change now: not while a load, a dialog or another operation holds it.

@@ -86,6 +86,10 @@ class TPictureWin : public TSmartMenuWin {
   void CmOwnWindow(UINT id);
   void CmNextPicture();
   void CmOpen();
+  void CmSetting();
+  void CmHelpIndex();
+  void CmHelpOnHelp();
+  void CmAbout();
   void CmClose();
   void CmSaveAs();
   void CmCloseAll();
