@@ -218,13 +218,15 @@ void TPictureWin::CmOwnWindow(UINT id) {
   if (n < own.size()) BringToTop(own[n]);
 }
 
-// Ctrl+Tab: this picture goes behind all the others and the one that was next comes forward.
+// Ctrl+Tab: the picture in front (this one, or the archive or catalog window a user pressed the
+// keys in, which hand them on) goes behind all the others and the one that was next comes
+// forward.
 void TPictureWin::CmNextPicture() {
-  HWND file = FileWindowHandle(Picture);
-  if (!file) return;
+  if (!Picture) return;
   std::vector<TListEntry> list = WindowList(false);
-  HWND lowest = EntryWindow(list, 0);
-  if (lowest && lowest != file) PlaceBehind(file, LowestOfFamily(lowest));
+  if (list.empty()) return;
+  HWND front = EntryWindow(list, list.size() - 1), lowest = EntryWindow(list, 0);
+  if (lowest != front) PlaceBehind(front, LowestOfFamily(lowest));
   list = WindowList(false);
   if (!list.empty()) BringToTop(EntryWindow(list, list.size() - 1));
 }

@@ -179,6 +179,21 @@ class Archives(bt.BrowserChecks, pt.PluginCase):
         self.until("the archive closed itself", lambda: not self.archive_window(path))
         self.exit(prog)
 
+    def test_ctrl_tab_goes_from_the_archive_dialog_to_the_picture_and_back(self):
+        exe = pt.program_folder(self.root, "prog", ["tparc"])
+        path = self.write("a.tva", archive([("one.bmp", self.bmp(5, 4, (1, 2, 3))[0])]))
+        picture = self.write("p.bmp", self.bmp(40, 30, (200, 0, 0))[0])
+        prog = self.start(exe, picture, path)
+        pic_win = self.wait_window("TovixSMWPic", "p.bmp (")
+        dlg = self.wait_window("OXArcDlg")
+        self.probe.foreground(dlg)
+        self.until("the archive dialog active", lambda: self.probe.gui(dlg)["active"] == dlg)
+        for n, front in enumerate((pic_win, dlg, pic_win)):
+            with self.subTest(step=n):
+                self.session.xdotool("key", "ctrl+Tab")
+                self.until("the other window active", lambda: self.probe.gui(dlg)["active"] == front)
+        self.exit(prog)
+
     def test_paths_through_two_archives_and_long_member_names_open_the_picture(self):
         exe = pt.program_folder(self.root, "prog", ["tparc"])
         inner_bmp, inner_rows = self.bmp(6, 5, (10, 120, 250))
