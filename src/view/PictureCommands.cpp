@@ -219,10 +219,9 @@ void TPictureWin::CmOwnWindow(UINT id) {
 }
 
 // Ctrl+Tab: the picture in front (this one, or the archive or catalog window a user pressed the
-// keys in, which hand them on) goes behind all the others and the one that was next comes
-// forward.
+// keys in, which hand them on, the catalog to the main window) goes behind all the others and
+// the one that was next comes forward.
 void TPictureWin::CmNextPicture() {
-  if (!Picture) return;
   std::vector<TListEntry> list = WindowList(false);
   if (list.empty()) return;
   HWND front = EntryWindow(list, list.size() - 1), lowest = EntryWindow(list, 0);

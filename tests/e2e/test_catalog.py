@@ -162,6 +162,18 @@ class Catalog(pt.PluginCase):
         self.windows(["d1.bmp"])
         self.assertEqual(self.probe.find("TovixSMWPic", "d0.bmp"), [])
 
+    def test_ctrl_tab_goes_from_the_catalog_to_the_picture_and_back(self):
+        self.solid("p.bmp", COLOURS[0])
+        w = self.open_catalog(self.pics, None, pt.e2e.winpath(os.path.join(self.pics, "p.bmp")))
+        picture = self.windows(["p.bmp"])["p.bmp"][0]
+        self.probe.foreground(w)
+        self.until("the catalog active", lambda: self.probe.gui(w)["active"] == w)
+        for n, front in enumerate((picture, w, picture)):
+            with self.subTest(step=n):
+                self.session.xdotool("key", "ctrl+Tab")
+                self.until("the other window active", lambda: self.probe.gui(w)["active"] == front)
+        self.exit(self.prog)
+
     def test_a_rescan_keeps_unchanged_thumbnails_and_remakes_changed_ones(self):
         red, green, blue, yellow = COLOURS[:4]
         for name, colour in (("x.ccc", red), ("y.aaa", green), ("z.bbb", blue)):
