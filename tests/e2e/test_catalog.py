@@ -274,7 +274,39 @@ class Catalog(pt.PluginCase):
         cell = self.grid(w, 2, 2)
         self.assertEqual([self.thumbnail_area(w, cell, i, "catalog-archive") for i in range(3)],
                          [{WHITE, COLOURS[0]}, {WHITE, BLACK}, {WHITE, COLOURS[1]}])
-        # Pictures off: the archive alone, in the first cell.
+        # Pictures off: the archive alone, in a window that fits one cell now.
         self.probe.command(w, CM_CTLGPICTURES)
-        self.until("pictures hidden", lambda: self.thumbnail_area(w, cell, 1, "catalog-archives-only") == {WHITE})
-        self.assertEqual(self.thumbnail_area(w, cell, 0, "catalog-archives-only"), {WHITE, BLACK})
+
+        def one_cell():
+            l, t, r, b = self.probe.rect(w)["client"]
+            return (r - l - 8, b - t - 8) == cell
+        self.until("the archive alone in a window of one cell",
+                   lambda: one_cell() and self.thumbnail_area(w, cell, 0, "catalog-archives-only") == {WHITE, BLACK})
+
+    def test_closing_saves_a_changed_catalog_with_the_size_the_user_gave_it(self):
+        for i in range(2):
+            self.solid("c%d.bmp" % i, COLOURS[i])
+        catalog = os.path.join(self.pics, "_thumbnl.tvx")
+        w = self.open_catalog(self.pics)
+        self.probe.command(w, CM_FILECLOSE)
+        self.wait_gone(w)
+        self.assertFalse(os.path.exists(catalog))  # no catalog file yet: nothing is written
+        self.session.end_programs()
+        w = self.open_catalog(self.pics)
+        self.probe.command(w, CM_FILESAVEAS, send=True)
+        self.assertEqual(sorted(catalog_records(catalog)), ["c0.bmp", "c1.bmp"])
+        self.session.end_programs()
+
+        # A new picture and a size of the user's: closing writes both.
+        self.solid("c2.bmp", COLOURS[2])
+        w = self.open_catalog(self.pics)
+        self.probe.move(w, 150, 120, 420, 300)
+        self.probe.command(w, CM_FILECLOSE)
+        self.wait_gone(w)
+        self.assertEqual(sorted(catalog_records(catalog)), ["c0.bmp", "c1.bmp", "c2.bmp"])
+        with open(catalog, "rb") as f:
+            head = f.read(16)
+        self.assertEqual((head[7], struct.unpack("<4h", head[8:16])), (1, (150, 120, 420, 300)))
+        self.session.end_programs()
+        w = self.open_catalog(self.pics)
+        self.assertEqual(self.probe.rect(w)["window"], (150, 120, 570, 420))
