@@ -270,27 +270,6 @@ void TOXCatalogWin::Layout() {
   InLayout = false;
 }
 
-bool TOXCatalogWin::RealizeFixedPalette(bool foreground) {
-  if (!FixedPalette || !(Screen.RasterCaps & RC_PALETTE)) return false;
-  HDC dc = GetDC(HWindow);
-  HPALETTE old = SelectPalette(dc, FixedPalette, FALSE);
-  UINT changed = RealizePalette(dc);
-  const bool did = changed && changed != GDI_ERROR;
-  if (did) {
-    if (foreground) {
-      InvalidateRect(HWindow, nullptr, TRUE);
-      UpdateWindow(HWindow);
-    } else if (Settings.DisplayUpdate == 2) {
-      InvalidateRect(HWindow, nullptr, TRUE);
-    } else {
-      UpdateColors(dc);
-    }
-  }
-  SelectPalette(dc, old, FALSE);
-  ReleaseDC(HWindow, dc);
-  return did;
-}
-
 LRESULT TOXCatalogWin::EvPaint(WPARAM, LPARAM) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(HWindow, &ps);
@@ -424,13 +403,13 @@ LRESULT TOXCatalogWin::EvClose(WPARAM, LPARAM) {
 
 LRESULT TOXCatalogWin::EvActivate(WPARAM wp, LPARAM lp) {
   LRESULT r = TSmartMenuWin::EvActivate(wp, lp);
-  if (LOWORD(wp) != WA_INACTIVE) RealizeFixedPalette(true);
+  if (LOWORD(wp) != WA_INACTIVE) RealizeWindowPalette(FixedPalette, true);
   return r;
 }
 
 LRESULT TOXCatalogWin::EvPaletteChanged(WPARAM wp, LPARAM) {
   if (Settings.DisplayUpdate == 0 || reinterpret_cast<HWND>(wp) == HWindow) return 0;
-  RealizeFixedPalette(false);
+  RealizeWindowPalette(FixedPalette, false);
   return 0;
 }
 

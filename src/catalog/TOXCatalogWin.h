@@ -67,7 +67,6 @@ class TOXCatalogWin : public TSmartMenuWin {
   void CmUpdate();
   void CmView(UINT id);
   void CmSort(UINT id);
-  bool RealizeFixedPalette(bool foreground);
   int IndexAt(LPARAM lp) const;
 
   std::string Directory;  // with its trailing backslash

@@ -4,6 +4,7 @@
 
 #include "Messages.h"
 #include "OwnWindows.h"
+#include "ScreenMetrics.h"
 #include "Settings.h"
 #include "TDropTarget.h"
 #include "Toolbar.h"
@@ -347,4 +348,26 @@ void ShowResourcePopup(HWND owner, const char* name, POINT pt) {
   TrackPopupMenu(popup, TPM_CENTERALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, 0, owner, nullptr);
   DestroyMenu(popup);
   DestroyMenu(res);
+}
+
+bool TSmartMenuWin::RealizeWindowPalette(HPALETTE palette, bool foreground) {
+  // Only a palette-based display has system palette entries that realising can change.
+  if (!palette || !(Screen.RasterCaps & RC_PALETTE)) return false;
+  HDC dc = GetDC(HWindow);
+  HPALETTE old = SelectPalette(dc, palette, FALSE);
+  UINT changed = RealizePalette(dc);
+  const bool did = changed && changed != GDI_ERROR;
+  if (did) {
+    if (foreground) {
+      InvalidateRect(HWindow, nullptr, TRUE);
+      UpdateWindow(HWindow);
+    } else if (Settings.DisplayUpdate == 2) {
+      InvalidateRect(HWindow, nullptr, TRUE);
+    } else {
+      UpdateColors(dc);
+    }
+  }
+  SelectPalette(dc, old, FALSE);
+  ReleaseDC(HWindow, dc);
+  return did;
 }

@@ -74,6 +74,10 @@ class TSmartMenuWin : public TFrameWindow {
   void RemoveDroppedMenu();
   // Menu mode 1: the menu bar is attached while the window is maximised (from WM_SIZE).
   void FollowMaximizedMenu(WPARAM sizeType);
+  // Realises PALETTE in this window (on a palette display only). When that changes system
+  // colours: in the foreground the window is repainted at once; in the background it is
+  // repainted later or its colours are mapped, as DisplayUpdate says. True when it changed.
+  bool RealizeWindowPalette(HPALETTE palette, bool foreground);
 
   LRESULT EvMouseMove(WPARAM, LPARAM);
   LRESULT EvNcMouseMove(WPARAM, LPARAM);

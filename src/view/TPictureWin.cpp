@@ -394,36 +394,15 @@ void TPictureWin::Paint(HDC dc, RECT area) {
   if (oldPal) SelectPalette(dc, oldPal, FALSE);
 }
 
-bool TPictureWin::RealizeOwnPalette(bool foreground) {
-  // Only a palette-based display has system palette entries that realising can change.
-  if (!Picture || !Picture->hPalette || !(Screen.RasterCaps & RC_PALETTE)) return false;
-  HDC dc = GetDC(HWindow);
-  HPALETTE old = SelectPalette(dc, Picture->hPalette, FALSE);
-  UINT changed = RealizePalette(dc);
-  if (changed && changed != GDI_ERROR) {
-    if (foreground) {
-      InvalidateRect(HWindow, nullptr, TRUE);
-      UpdateWindow(HWindow);
-    } else if (Settings.DisplayUpdate == 2) {
-      InvalidateRect(HWindow, nullptr, TRUE);
-    } else {
-      UpdateColors(dc);
-    }
-  }
-  SelectPalette(dc, old, FALSE);
-  ReleaseDC(HWindow, dc);
-  return changed != 0;
-}
-
 LRESULT TPictureWin::EvActivate(WPARAM wp, LPARAM lp) {
   LRESULT r = TSmartMenuWin::EvActivate(wp, lp);
-  if (LOWORD(wp) != WA_INACTIVE) RealizeOwnPalette(true);
+  if (LOWORD(wp) != WA_INACTIVE) RealizeWindowPalette(Picture ? Picture->hPalette : nullptr, true);
   return r;
 }
 
 LRESULT TPictureWin::EvPaletteChanged(WPARAM wp, LPARAM) {
   if (!Picture || Settings.DisplayUpdate == 0 || reinterpret_cast<HWND>(wp) == HWindow) return 0;
-  RealizeOwnPalette(false);
+  RealizeWindowPalette(Picture->hPalette, false);
   return 0;
 }
 

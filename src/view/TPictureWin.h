@@ -133,7 +133,6 @@ class TPictureWin : public TSmartMenuWin {
  private:
   void JoinDropped(const std::string& name, int zone);
   void ComputeDisplaySize();
-  bool RealizeOwnPalette(bool foreground);
   void ShowThumbnailIcon();
   void CopyToClipboard();
   void ShowSiblings(bool show);
