@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "AspectPair.h"
+#include "RatioTexts.h"
 
-TEST(AspectPair, FromTheDialogsTexts) {
+TEST(RatioTexts, FromTheDialogsTexts) {
   struct Case {
     const char *first, *second;
     uint16_t current;

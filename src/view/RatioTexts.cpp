@@ -1,4 +1,4 @@
-#include "AspectPair.h"
+#include "RatioTexts.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "TDAspect.h"
+#include "RatioDialog.h"
 
 #include "resource.h"
 
