@@ -75,6 +75,9 @@ bool UseSsse3(bool on);
 bool UseAvx2(bool on);
 // Whether the AVX2 paths are taken now.
 bool Avx2On();
+// Likewise for the AVX-512 byte-permute paths, and whether they are taken now.
+bool UseAvx512(bool on);
+bool Avx512On();
 
 // --- Colour reduction ------------------------------------------------------------------------
 
@@ -124,15 +127,16 @@ struct SizeConvPlan {
   size_t srcStride = 0, dstStride = 0;
   int cols = 0;                 // columns the column-sum line holds (zero tail included)
   int rowCols = 0;              // columns a source row expands to
+  int rawCols = 0;              // columns of the line of unweighted colour sums (8 bits only)
 };
 // Factors, result size and line sizes for a wanted size. False when the result cannot be
 // described (more than 32767 pixels a side).
 bool PlanSizeConv(int w, int h, int depth, unsigned wantW, unsigned wantH, SizeConvPlan* plan);
-// sums: 3 * plan.cols zeroed values; rowBuf: 3 * plan.rowCols + 4 bytes; quads: 256 RGBQUAD
-// entries.
+// sums: 3 * plan.cols zeroed values; raw: plan.rawCols zeroed values and, when there are any,
+// 256 more; rowBuf: 3 * plan.rowCols + 4 bytes; quads: 256 RGBQUAD entries.
 // Returns true when stopped. Rows that were not produced are zero.
 bool SizeConvRun(const SizeConvPlan& plan, const uint8_t* src, const uint8_t* quads, uint8_t* dst,
-                 uint16_t* sums, uint8_t* rowBuf, const Progress& pr);
+                 uint16_t* sums, uint64_t* raw, uint8_t* rowBuf, const Progress& pr);
 
 // --- Geometric transforms ----------------------------------------------------------------------
 

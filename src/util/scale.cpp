@@ -1,7 +1,17 @@
 // The two-way box-filter rescale into a 24-bit picture (size_conv): a line of 16-bit column sums
 // collects the source rows in 256ths of an output row; each finished output row is then
 // resampled across in 256ths of an output pixel.
+//
+// 8-bit rows that lie wholly inside one output row (all but the first and the last of each
+// output row's rows when shrinking) take a faster way: their colours are added up unweighted,
+// four rows at a time, and the total, times the factor, joins the column sums before the output
+// row is made. The sums wrap in 16 bits, so fy * (a + b + ...) is the same value as
+// fy * a + fy * b + ..., and the result is the same to the bit. With AVX-512 byte permutes the
+// colours of 64 pixels are looked up at once, a channel at a time, into three planes of 16-bit
+// sums; otherwise a pixel's three channels are looked up and added as 16-bit fields of one 64-bit
+// value.
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstring>
 
@@ -37,6 +47,7 @@ bool PlanSizeConv(int w, int h, int depth, unsigned wantW, unsigned wantH, SizeC
       case 1: p->rowCols = 8 * ((w + 7) >> 3); break;
       default: p->rowCols = 0; break;  // not read: the result is black
     }
+    if (depth == 8 && p->fy < 128) p->rawCols = w;  // rows inside an output row: see below
   }
   p->dstStride = (size_t)StrideBytes(p->ow, 24);
   // A 1-pixel-wide result whose factor is too small reads up to 257 columns; those beyond the
@@ -146,10 +157,117 @@ const uint8_t* SourceValues(const SizeConvPlan& p, const uint8_t* row, const uin
   }
 }
 
+// The n rows from `row` on are read side by side, which the processor does not foresee as it does
+// one row: their bytes from x on are fetched ahead.
+inline void Prefetch(const uint8_t* row, size_t stride, int n, int x) {
+  for (int k = 0; k < n; ++k)
+    _mm_prefetch(reinterpret_cast<const char*>(row + k * stride + x), _MM_HINT_T0);
+}
+
+// wide[i]: colour i's blue, green and red in the low three 16-bit fields of 64 bits.
+void WideColours(const uint8_t* quads, uint64_t* wide) {
+  for (int i = 0; i < 256; ++i, quads += 4)
+    wide[i] = quads[0] | (uint64_t)quads[1] << 16 | (uint64_t)quads[2] << 32;
+}
+
+// raw[x] += the wide colours of pixel x of N rows from `row` on. No field can carry into the
+// next: raw holds fewer than 256 rows of values up to 255.
+template <int N>
+void AddRows(uint64_t* raw, const uint64_t* wide, const uint8_t* row, size_t stride, int w) {
+  int x = 0;
+  // Eight pixels of each row in one load, taken apart in registers: the table look-ups alone
+  // keep the load ports busy.
+  for (; x + 8 <= w; x += 8) {
+    if ((x & 63) == 0) Prefetch(row, stride, N, x + 1024);
+    uint64_t i0, i1 = 0, i2 = 0, i3 = 0;
+    std::memcpy(&i0, row + x, 8);
+    if (N > 1) std::memcpy(&i1, row + x + stride, 8);
+    if (N > 2) std::memcpy(&i2, row + x + 2 * stride, 8);
+    if (N > 3) std::memcpy(&i3, row + x + 3 * stride, 8);
+#pragma GCC unroll 8
+    for (int j = 0; j < 64; j += 8) {
+      uint64_t t = wide[(i0 >> j) & 255];
+      if (N > 1) t += wide[(i1 >> j) & 255];
+      if (N > 2) t += wide[(i2 >> j) & 255];
+      if (N > 3) t += wide[(i3 >> j) & 255];
+      raw[x + j / 8] += t;
+    }
+  }
+  for (; x < w; ++x) {
+    uint64_t t = wide[row[x]];
+    if (N > 1) t += wide[row[x + stride]];
+    if (N > 2) t += wide[row[x + 2 * stride]];
+    if (N > 3) t += wide[row[x + 3 * stride]];
+    raw[x] += t;
+  }
+}
+
+// sums[3x + c] += f * field c of raw[x], and raw back to 0.
+void FoldColours(uint16_t* sums, uint64_t* raw, int w, uint16_t f) {
+  for (int x = 0; x < w; ++x, sums += 3) {
+    for (int c = 0; c < 3; ++c) sums[c] = (uint16_t)(sums[c] + (uint16_t)(raw[x] >> 16 * c) * f);
+    raw[x] = 0;
+  }
+}
+
+// The planes of the permute path: planes[c * plane + x] for channel c of column x, each plane
+// padded to whole steps of 64 columns.
+inline size_t PlaneColumns(int w) { return ((size_t)w + 63) & ~(size_t)63; }
+
+// chan[256 * c + i]: channel c of colour i.
+void ChannelTables(const uint8_t* quads, uint8_t* chan) {
+  for (int i = 0; i < 256; ++i)
+    for (int c = 0; c < 3; ++c) chan[256 * c + i] = quads[4 * i + c];
+}
+
+// planes[c * plane + x] += channel c of the colours of pixel x of n rows from `row` on.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void AddRowsPermuted(
+    uint16_t* planes, const uint8_t* chan, const uint8_t* row, size_t stride, int n, int w) {
+  const size_t plane = PlaneColumns(w);
+  __m512i t[12];  // channel c of colours 64k to 64k + 63 in t[4c + k]
+#pragma GCC unroll 12
+  for (int i = 0; i < 12; ++i) t[i] = _mm512_loadu_si512(chan + 64 * i);
+  for (int x = 0; x < w; x += 64) {
+    const __mmask64 in = w - x >= 64 ? ~(__mmask64)0 : ((__mmask64)1 << (w - x)) - 1;
+    Prefetch(row, stride, n, x + 1024);
+    __m512i acc[6];
+#pragma GCC unroll 6
+    for (int i = 0; i < 6; ++i) acc[i] = _mm512_setzero_si512();
+    for (int k = 0; k < n; ++k) {
+      const uint8_t* q = row + k * stride + x;
+      const __m512i idx = w - x >= 64 ? _mm512_loadu_si512(q) : _mm512_maskz_loadu_epi8(in, q);
+      const __mmask64 high = _mm512_movepi8_mask(idx);  // colours 128 to 255
+#pragma GCC unroll 3
+      for (int c = 0; c < 3; ++c) {
+        const __m512i lo = _mm512_permutex2var_epi8(t[4 * c], idx, t[4 * c + 1]);
+        const __m512i hi = _mm512_permutex2var_epi8(t[4 * c + 2], idx, t[4 * c + 3]);
+        const __m512i v = _mm512_mask_blend_epi8(high, lo, hi);
+        acc[2 * c] = _mm512_add_epi16(acc[2 * c], _mm512_cvtepu8_epi16(_mm512_castsi512_si256(v)));
+        acc[2 * c + 1] =
+            _mm512_add_epi16(acc[2 * c + 1], _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(v, 1)));
+      }
+    }
+#pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c) {
+      uint16_t* r = planes + c * plane + x;
+      _mm512_storeu_si512(r, _mm512_add_epi16(_mm512_loadu_si512(r), acc[2 * c]));
+      _mm512_storeu_si512(r + 32, _mm512_add_epi16(_mm512_loadu_si512(r + 32), acc[2 * c + 1]));
+    }
+  }
+}
+
+// sums[3x + c] += f * planes[c * plane + x], and the planes back to 0.
+void FoldPlanes(uint16_t* sums, uint16_t* planes, int w, uint16_t f) {
+  const size_t plane = PlaneColumns(w);
+  for (int x = 0; x < w; ++x, sums += 3)
+    for (int c = 0; c < 3; ++c) sums[c] = (uint16_t)(sums[c] + planes[c * plane + x] * f);
+  std::memset(planes, 0, 3 * plane * sizeof *planes);
+}
+
 }  // namespace
 
 bool SizeConvRun(const SizeConvPlan& p, const uint8_t* src, const uint8_t* quads, uint8_t* dst,
-                 uint16_t* sums, uint8_t* rowBuf, const Progress& pr) {
+                 uint16_t* sums, uint64_t* raw, uint8_t* rowBuf, const Progress& pr) {
   pr.Report(0, p.total);
   bool stopped = false;
   int cur = 0;  // output rows done
@@ -167,13 +285,47 @@ bool SizeConvRun(const SizeConvPlan& p, const uint8_t* src, const uint8_t* quads
   if (p.rowCols > 0) {
     const int n3 = 3 * p.rowCols;
     const uint16_t fy = (uint16_t)p.fy;
+    // The permute path keeps its planes and channel tables in the same line as the other's
+    // columns and table (6 * (w + 63) + 768 bytes against 8 * (w + 256)).
+    const bool permuted = p.rawCols > 0 && Avx512On();
+    uint64_t* wide = raw + p.rawCols;
+    uint16_t* planes = reinterpret_cast<uint16_t*>(raw);
+    uint8_t* chan = reinterpret_cast<uint8_t*>(planes + 3 * PlaneColumns(p.w));
+    if (permuted)
+      ChannelTables(quads, chan);
+    else if (p.rawCols > 0)
+      WideColours(quads, wide);
+    bool rawHeld = false;  // raw holds rows not yet in the sums
     int f = 0;
     for (int r = 0; r < p.h; ++r) {
-      const uint8_t* v = SourceValues(p, src + (size_t)r * p.srcStride, quads, rowBuf);
-      f += p.fy;
-      if (f < 256) {
-        UpdateSums<SumOp::Add>(sums, v, n3, fy);
+      const uint8_t* row = src + (size_t)r * p.srcStride;
+      if (p.rawCols > 0 && f + p.fy < 256) {
+        // Rows wholly inside the output row, up to four at a time, the last of them the only
+        // one that may be reported.
+        int n = 1;
+        while (n < 4 && r + n < p.h && f + (n + 1) * p.fy < 256 && ((r + n - 1) & 15) != 0) ++n;
+        if (permuted) {
+          AddRowsPermuted(planes, chan, row, p.srcStride, n, p.w);
+        } else {
+          switch (n) {
+            case 1: AddRows<1>(raw, wide, row, p.srcStride, p.w); break;
+            case 2: AddRows<2>(raw, wide, row, p.srcStride, p.w); break;
+            case 3: AddRows<3>(raw, wide, row, p.srcStride, p.w); break;
+            default: AddRows<4>(raw, wide, row, p.srcStride, p.w); break;
+          }
+        }
+        f += n * p.fy;
+        r += n - 1;
+        rawHeld = true;
+      } else if ((f += p.fy) < 256) {
+        UpdateSums<SumOp::Add>(sums, SourceValues(p, row, quads, rowBuf), n3, fy);
       } else {
+        if (rawHeld && permuted)
+          FoldPlanes(sums, planes, p.w, fy);
+        else if (rawHeld)
+          FoldColours(sums, raw, p.w, fy);
+        rawHeld = false;
+        const uint8_t* v = SourceValues(p, row, quads, rowBuf);
         f -= 256;
         UpdateSums<SumOp::AddAndShift>(sums, v, n3, (uint16_t)(p.fy - f));
         if (emitRow(false)) break;

@@ -295,8 +295,9 @@ int __cdecl size_conv(unsigned short wantW, unsigned short wantH, HGLOBAL* outBi
   if (!ReadHeader(info, &hd, true)) return kNoLock;
   SizeConvPlan plan;
   if (!PlanSizeConv(hd.w, hd.h, hd.depth, wantW, wantH, &plan)) return kNoMemory;
-  const int64_t sumBytes = 6 * (int64_t)plan.cols, bufBytes = 3 * (int64_t)plan.rowCols;
-  Block line(Alloc(sumBytes + bufBytes + 8, true));
+  const int64_t rawBytes = plan.rawCols > 0 ? 8 * ((int64_t)plan.rawCols + 256) : 0,
+                sumBytes = 6 * (int64_t)plan.cols, bufBytes = 3 * (int64_t)plan.rowCols;
+  Block line(Alloc(rawBytes + sumBytes + bufBytes + 8, true));
   if (!line) return kNoMemory;
   Block out(Alloc((int64_t)plan.dstStride * plan.oh + 4, false));
   if (!out) return kNoMemory;
@@ -304,8 +305,10 @@ int __cdecl size_conv(unsigned short wantW, unsigned short wantH, HGLOBAL* outBi
     Lock s(bits), d(out.get()), ll(line.get());
     if (!s || !d || !ll || (plan.rowCols > 0 && !Holds(bits, (int64_t)plan.srcStride * plan.h)))
       return kNoLock;
-    uint16_t* sums = reinterpret_cast<uint16_t*>(ll.get());
-    if (SizeConvRun(plan, s.get(), hd.quads, d.get(), sums, ll.get() + sumBytes, Progress{proc, data}))
+    uint64_t* raw = reinterpret_cast<uint64_t*>(ll.get());
+    uint16_t* sums = reinterpret_cast<uint16_t*>(ll.get() + rawBytes);
+    if (SizeConvRun(plan, s.get(), hd.quads, d.get(), sums, raw, ll.get() + rawBytes + sumBytes,
+                    Progress{proc, data}))
       return kStopped;
   }
   Block hdr(Alloc(40, true));

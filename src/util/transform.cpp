@@ -16,12 +16,13 @@ namespace tovixutl {
 // (without it GCC at -O2 keeps such arrays in memory and reloads them).
 #define TOVIX_UNROLL _Pragma("GCC unroll 16")
 
-// SSSE3 byte shuffles and AVX2 256-bit registers are used when the processor has them; the
-// functions using them are compiled for those instruction sets alone, the rest of the library
-// for plain x86-64.
+// SSSE3 byte shuffles, AVX2 256-bit registers and (in size_conv) AVX-512 byte permutes are used
+// when the processor has them; the functions using them are compiled for those instruction sets
+// alone, the rest of the library for plain x86-64.
 namespace {
 bool g_ssse3 = CpuHasSsse3();
 bool g_avx2 = CpuHasAvx2();
+bool g_avx512 = CpuHasAvx512Vbmi();
 }  // namespace
 
 bool UseSsse3(bool on) {
@@ -37,6 +38,14 @@ bool UseAvx2(bool on) {
 }
 
 bool Avx2On() { return g_avx2; }
+
+bool UseAvx512(bool on) {
+  const bool was = g_avx512;
+  g_avx512 = on && CpuHasAvx512Vbmi();
+  return was;
+}
+
+bool Avx512On() { return g_avx512; }
 
 namespace {
 

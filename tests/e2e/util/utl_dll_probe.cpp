@@ -374,6 +374,39 @@ int main(int argc, char** argv) {
       GlobalFree(ob), GlobalFree(oi), GlobalFree(b), GlobalFree(i);
     }
   }
+  {  // 4: size_conv of an 8-bit 150 x 64 to 150 x 4: each result row the mean of sixteen source
+     // rows, fourteen of them wholly inside it (the rows added up unweighted, 64 and 8 pixels at
+     // a time and in the tail)
+    const int w = 150, h = 64, stride = 152;
+    BYTE* src = new BYTE[stride * h];
+    for (int i = 0; i < stride * h; ++i) src[i] = (BYTE)(i * 97 + (i >> 8) + 3);
+    BYTE info[40 + 1024];
+    HGLOBAL header = Info(w, h, 8);
+    std::memcpy(info, View(header).p, 40);
+    GlobalFree(header);
+    // Colours that differ between the table's four quarters.
+    for (int i = 0; i < 1024; ++i) info[40 + i] = (BYTE)(i * 37 + (i >> 4) * 13 + 5);
+    HGLOBAL b = Block(src, stride * h), i = Block(info, sizeof info), ob = nullptr, oi = nullptr;
+    CHECK(Bind<SizeConvFn>(4)(w, 4, &ob, &oi, b, i, nullptr, 0) == 0);
+    if (ob && oi) {
+      CHECK(Width(oi) == w && Height(oi) == 4);
+      View v(ob);
+      const int os = (w * 3 + 3) & ~3;
+      int wrong = 0;
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < w; ++x)
+          for (int ch = 0; ch < 3; ++ch) {
+            int sum = 0;
+            for (int r = 16 * y; r < 16 * y + 16; ++r) sum += info[40 + 4 * src[r * stride + x] + ch];
+            wrong += v.p[y * os + 3 * x + ch] != (sum >> 4);
+          }
+      if (wrong) std::printf("size_conv 8-bit, 16 rows: %d values wrong\n", wrong);
+      CHECK(wrong == 0);
+    }
+    std::printf("AVX-512 paths %s\n", tovixutl::CpuHasAvx512Vbmi() ? "taken" : "not available");
+    GlobalFree(ob), GlobalFree(oi), GlobalFree(b), GlobalFree(i);
+    delete[] src;
+  }
   {  // 21: mkOptPalette of a black picture: 73 colours, the tenth black
     HGLOBAL b = GlobalAlloc(GHND, 12 * 4), pal = nullptr;
     CHECK(Bind<MkOptPaletteFn>(21)(4, 4, b, &pal, 256, nullptr, 0) == 73);

@@ -123,13 +123,14 @@ Source RandomSource(int w, int h, int depth, uint32_t seed) {
 TEST(SizeConv, MatchesTheAreaReferenceForEveryDepthAndSize) {
   NoLeaks nl;
   // Widths up to 9, and widths whose rows of channel values end around the 16-value steps of the
-  // column sums.
+  // column sums; heights to a ninth give output rows of about nine source rows, most of them
+  // wholly inside.
   for (int depth : {1, 4, 8, 24})
     for (int w : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 21, 22, 43})
-      for (int h : {1, 3, 17}) {
+      for (int h : {1, 3, 17, 70}) {
         const Source s = RandomSource(w, h, depth, depth * 1000 + w * 10 + h);
-        const int wanted[][2] = {{1, 1}, {w / 2, h / 2}, {2 * w, 3 * h}, {w + 3, h + 1}, {w, h},
-                                 {0, 0}, {64, 64}, {5, 300}};
+        const int wanted[][2] = {{1, 1},  {w / 2, h / 2}, {2 * w, 3 * h}, {w + 3, h + 1}, {w, h},
+                                 {0, 0},  {64, 64},       {5, 300},       {w, h / 9}};
         for (auto& want : wanted) {
           int fx, fy, ow, oh;
           Factors(w, h, want[0], want[1], &fx, &fy, &ow, &oh);
@@ -141,6 +142,38 @@ TEST(SizeConv, MatchesTheAreaReferenceForEveryDepthAndSize) {
               << "depth " << depth << " " << w << "x" << h << " -> " << want[0] << "x" << want[1];
         }
       }
+}
+
+TEST(SizeConv, EightBitRowsInsideAnOutputRowAddUpAsTheReferenceOnBothPaths) {
+  NoLeaks nl;
+  // Shrinking by 2 to 40 in height: output rows of 2 to 40 source rows, most of them wholly
+  // inside, taken up to four at a time and never past a progress report (every 16th row).
+  // Widths around the 8-pixel steps of the 64-bit path and the 64-pixel steps of the permutes.
+  WithAndWithoutAvx512([](bool) {
+    for (int w : {1, 7, 8, 9, 63, 64, 65, 130})
+      for (int h : {37, 160}) {
+        const Source s = RandomSource(w, h, 8, 7000 + w * 10 + h);
+        for (int wantH : {h / 2, h / 5, h / 16, h / 40, 1}) {
+          int fx, fy, ow, oh;
+          Factors(w, h, w / 3, wantH, &fx, &fy, &ow, &oh);
+          Scaled r = SizeConv(s, w / 3, wantH);
+          ASSERT_EQ(r.status, 0);
+          ASSERT_EQ(r.oh, oh);
+          EXPECT_EQ(r.bits, RefSizeConv(s, fx, fy, ow, oh))
+              << w << "x" << h << " -> height " << wantH;
+        }
+      }
+    // 70 rows to 6 (fy 25): every 16th row is reported although the rows around it are taken
+    // together, and a stop at row 32 ends the pass there.
+    const Source s = RandomSource(9, 70, 8, 5);
+    Recorder rec;
+    ASSERT_EQ(SizeConv(s, 9, 7, Recorder::Proc, rec.Data()).status, 0);
+    EXPECT_EQ(rec.calls, Calls({{0, 70}, {0, 70}, {16, 70}, {32, 70}, {48, 70}, {70, 70}}));
+    Recorder stop;
+    stop.stopAt = 3;
+    EXPECT_EQ(SizeConv(s, 9, 7, Recorder::Proc, stop.Data()).status, 1);
+    EXPECT_EQ(stop.calls, Calls({{0, 70}, {0, 70}, {16, 70}, {32, 70}, {70, 70}}));
+  });
 }
 
 TEST(SizeConv, TwoByTwoToFourByFourMakesBlocks) {

@@ -35,6 +35,16 @@ void WithAndWithoutAvx2(F f) {
   }
 }
 
+// Likewise for the AVX-512 paths.
+template <class F>
+void WithAndWithoutAvx512(F f) {
+  for (bool on : {true, false}) {
+    const bool was = tovixutl::UseAvx512(on);
+    f(on);
+    tovixutl::UseAvx512(was);
+  }
+}
+
 using Bytes = std::vector<uint8_t>;
 
 inline HGLOBAL Block(const Bytes& b) {
