@@ -161,44 +161,142 @@ void Rotate8Blocked(int w, int h, const uint8_t* src, size_t ss, uint8_t* dst, s
   RotateRect<1, CW>(0, w16, h16, h, w, h, src, ss, dst, ds);
 }
 
-// 24-bit quarter turn in 4 x 4 blocks, in bands and columns as above: each source row's 12 bytes
-// are spread to four 32-bit lanes, the 4 x 4 lanes transposed and packed back to 12 bytes a row.
+// 24-bit quarter turn in blocks of 4 columns and 16 rows, in bands and columns as above: each
+// source row's 12 bytes are spread to four 32-bit lanes, each 4 x 4 of lanes transposed and packed
+// back to 12 bytes a row, and the four packed pieces of a destination row joined into 48 bytes:
+// three whole 16-byte stores. R works on one block in 16-byte vectors, or with AVX2 on two
+// blocks side by side (columns x to x + 3 and x + 4 to x + 7) in the two lanes of 32-byte ones.
 // A block reads 16 bytes a row, so blocks stop two columns before the end of the row.
-template <bool CW>
-__attribute__((target("ssse3"))) void Rotate24Blocked(int w, int h, const uint8_t* src,
-                                                       size_t ss, uint8_t* dst, size_t ds) {
-  const int w4 = w >= 2 ? (w - 2) & ~3 : 0, h4 = h & ~3;
-  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-  for (int j0 = 0; j0 < h4; j0 += kBand) {
-    const int j1 = j0 + kBand < h4 ? j0 + kBand : h4;
-    for (int x = 0; x < w4; x += 4)
-      for (int j = j0; j < j1; j += 4) {
-        const int y = CW ? j : h4 - 4 - j;
-        __m128i r[4];
+inline __m128i Spread24() {
+  return _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+}
+inline __m128i Pack24() {
+  return _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+}
+
+struct Rot24x1 {
+  using V = __m128i;
+  static constexpr int kCols = 4;
+  static void Masks(V& spread, V& pack) { spread = Spread24(), pack = Pack24(); }
+  // The 4 x 4 pixels of rows row[0..3] from column x on: out[k] holds their column k, packed.
+  __attribute__((target("ssse3"))) static void Piece(const uint8_t* const* row, size_t x3,
+                                                     const V& spread, const V& pack, V* out) {
+    V r[4];
+    TOVIX_UNROLL
+    for (int q = 0; q < 4; ++q)
+      r[q] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const V*>(row[q] + x3)), spread);
+    const V a = _mm_unpacklo_epi32(r[0], r[1]), b = _mm_unpackhi_epi32(r[0], r[1]);
+    const V c = _mm_unpacklo_epi32(r[2], r[3]), e = _mm_unpackhi_epi32(r[2], r[3]);
+    out[0] = _mm_shuffle_epi8(_mm_unpacklo_epi64(a, c), pack);
+    out[1] = _mm_shuffle_epi8(_mm_unpackhi_epi64(a, c), pack);
+    out[2] = _mm_shuffle_epi8(_mm_unpacklo_epi64(b, e), pack);
+    out[3] = _mm_shuffle_epi8(_mm_unpackhi_epi64(b, e), pack);
+  }
+  // The pieces p[0], p[4], p[8], p[12] of one destination row as 48 bytes at d (d2 is the row of
+  // the second block).
+  static void Join(const V* p, uint8_t* d, uint8_t*) {
+    _mm_storeu_si128(reinterpret_cast<V*>(d), _mm_or_si128(p[0], _mm_slli_si128(p[4], 12)));
+    _mm_storeu_si128(reinterpret_cast<V*>(d + 16),
+                     _mm_or_si128(_mm_srli_si128(p[4], 4), _mm_slli_si128(p[8], 8)));
+    _mm_storeu_si128(reinterpret_cast<V*>(d + 32),
+                     _mm_or_si128(_mm_srli_si128(p[8], 8), _mm_slli_si128(p[12], 4)));
+  }
+};
+
+struct Rot24x2 {
+  using V = __m256i;
+  static constexpr int kCols = 8;
+  __attribute__((target("avx2"))) static void Masks(V& spread, V& pack) {
+    spread = _mm256_broadcastsi128_si256(Spread24());
+    pack = _mm256_broadcastsi128_si256(Pack24());
+  }
+  __attribute__((target("avx2"))) static void Piece(const uint8_t* const* row, size_t x3,
+                                                    const V& spread, const V& pack, V* out) {
+    V r[4];
+    TOVIX_UNROLL
+    for (int q = 0; q < 4; ++q) {
+      const __m128i* p = reinterpret_cast<const __m128i*>(row[q] + x3);
+      const V v = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(p)),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(row[q] + x3 + 12)), 1);
+      r[q] = _mm256_shuffle_epi8(v, spread);
+    }
+    const V a = _mm256_unpacklo_epi32(r[0], r[1]), b = _mm256_unpackhi_epi32(r[0], r[1]);
+    const V c = _mm256_unpacklo_epi32(r[2], r[3]), e = _mm256_unpackhi_epi32(r[2], r[3]);
+    out[0] = _mm256_shuffle_epi8(_mm256_unpacklo_epi64(a, c), pack);
+    out[1] = _mm256_shuffle_epi8(_mm256_unpackhi_epi64(a, c), pack);
+    out[2] = _mm256_shuffle_epi8(_mm256_unpacklo_epi64(b, e), pack);
+    out[3] = _mm256_shuffle_epi8(_mm256_unpackhi_epi64(b, e), pack);
+  }
+  __attribute__((target("avx2"))) static void Join(const V* p, uint8_t* d, uint8_t* d2) {
+    const V v[3] = {_mm256_or_si256(p[0], _mm256_bslli_epi128(p[4], 12)),
+                    _mm256_or_si256(_mm256_bsrli_epi128(p[4], 4), _mm256_bslli_epi128(p[8], 8)),
+                    _mm256_or_si256(_mm256_bsrli_epi128(p[8], 8), _mm256_bslli_epi128(p[12], 4))};
+    TOVIX_UNROLL
+    for (int i = 0; i < 3; ++i) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * i), _mm256_castsi256_si128(v[i]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d2 + 16 * i), _mm256_extracti128_si256(v[i], 1));
+    }
+  }
+};
+
+template <class R, bool CW>
+void Rotate24Blocks(int x0, int x1, int w, int h, const uint8_t* src, size_t ss, uint8_t* dst,
+                    size_t ds) {
+  using V = typename R::V;
+  const int h16 = h & ~15;
+  V spread, pack;
+  R::Masks(spread, pack);
+  for (int j0 = 0; j0 < h16; j0 += kBand) {
+    const int j1 = j0 + kBand < h16 ? j0 + kBand : h16;
+    for (int x = x0; x < x1; x += R::kCols)
+      for (int j = j0; j < j1; j += 16) {
+        // Clockwise takes rows [j, j + 16) top down, counter-clockwise [h16 - 16 - j, h16 - j)
+        // bottom up; piece i holds the block's rows 4i to 4i + 3 in that order.
+        const int y = CW ? j : h16 - 16 - j;
+        if (j + kAhead < j1)
+          FetchRows(src + (size_t)(CW ? y + kAhead : y - kAhead) * ss + (size_t)x * 3, ss, 16);
+        V piece[16];  // piece i, destination row k at 4i + k
         TOVIX_UNROLL
-        for (int i = 0; i < 4; ++i)
-          r[i] = _mm_shuffle_epi8(
-              _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-                  src + (size_t)(CW ? y + i : y + 3 - i) * ss + (size_t)x * 3)),
-              spread);
-        const __m128i a = _mm_unpacklo_epi32(r[0], r[1]), b = _mm_unpackhi_epi32(r[0], r[1]);
-        const __m128i c = _mm_unpacklo_epi32(r[2], r[3]), e = _mm_unpackhi_epi32(r[2], r[3]);
-        const __m128i col[4] = {_mm_unpacklo_epi64(a, c), _mm_unpackhi_epi64(a, c),
-                                _mm_unpacklo_epi64(b, e), _mm_unpackhi_epi64(b, e)};
-        TOVIX_UNROLL
-        for (int k = 0; k < 4; ++k) {
-          uint8_t* d = CW ? dst + (size_t)(w - 1 - x - k) * ds + (size_t)y * 3
-                          : dst + (size_t)(x + k) * ds + (size_t)(h - 4 - y) * 3;
-          const __m128i v = _mm_shuffle_epi8(col[k], pack);
-          _mm_storel_epi64(reinterpret_cast<__m128i*>(d), v);
-          const uint32_t tail = (uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(v, 8));
-          std::memcpy(d + 8, &tail, 4);
+        for (int i = 0; i < 4; ++i) {
+          const uint8_t* rows[4];
+          for (int q = 0; q < 4; ++q)
+            rows[q] = src + (size_t)(CW ? y + 4 * i + q : y + 15 - 4 * i - q) * ss;
+          R::Piece(rows, (size_t)x * 3, spread, pack, piece + 4 * i);
         }
+        auto row = [&](int col) {
+          return CW ? dst + (size_t)(w - 1 - col) * ds + (size_t)y * 3
+                    : dst + (size_t)col * ds + (size_t)(h - 16 - y) * 3;
+        };
+        TOVIX_UNROLL
+        for (int k = 0; k < 4; ++k) R::Join(piece + k, row(x + k), row(x + 4 + k));
       }
   }
+}
+
+// The block loops compiled for SSSE3 and for AVX2, the steps of each inlined.
+template <bool CW>
+__attribute__((target("ssse3"), flatten)) void Rotate24Blocks16(int x0, int x1, int w, int h,
+                                                                 const uint8_t* src, size_t ss,
+                                                                 uint8_t* dst, size_t ds) {
+  Rotate24Blocks<Rot24x1, CW>(x0, x1, w, h, src, ss, dst, ds);
+}
+template <bool CW>
+__attribute__((target("avx2"), flatten)) void Rotate24Blocks32(int x0, int x1, int w, int h,
+                                                               const uint8_t* src, size_t ss,
+                                                               uint8_t* dst, size_t ds) {
+  Rotate24Blocks<Rot24x2, CW>(x0, x1, w, h, src, ss, dst, ds);
+}
+
+template <bool CW>
+void Rotate24Blocked(int w, int h, const uint8_t* src, size_t ss, uint8_t* dst, size_t ds) {
+  const int w4 = w >= 2 ? (w - 2) & ~3 : 0, h16 = h & ~15;
+  // Pairs of blocks read 28 bytes a row: they stop where a single block would.
+  const int w8 = g_avx2 ? w4 & ~7 : 0;
+  if (w8 > 0) Rotate24Blocks32<CW>(0, w8, w, h, src, ss, dst, ds);
+  if (w4 > w8) Rotate24Blocks16<CW>(w8, w4, w, h, src, ss, dst, ds);
   RotateRect<3, CW>(w4, w, 0, h, w, h, src, ss, dst, ds);
-  RotateRect<3, CW>(0, w4, h4, h, w, h, src, ss, dst, ds);
+  RotateRect<3, CW>(0, w4, h16, h, w, h, src, ss, dst, ds);
 }
 
 template <int B, bool CW>

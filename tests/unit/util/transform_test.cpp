@@ -120,7 +120,9 @@ TEST(Rotate, MatchesTheMappingAtEverySizeAndDepth) {
 
 TEST(Rotate, WholePictureBlocksMatchTheMappingAtTheirEdges) {
   NoLeaks nl;
+  // 24-bit blocks are 4 pixels wide, or with AVX2 pairs of them, where a single one may follow.
   WithAndWithoutSsse3([](bool ssse3) {
+  WithAndWithoutAvx2([ssse3](bool avx2) {
     for (int w : kEdgeW)
       for (int h : kEdgeH)
         for (int depth : {8, 24}) {
@@ -130,17 +132,19 @@ TEST(Rotate, WholePictureBlocksMatchTheMappingAtTheirEdges) {
                 depth == 8 ? (cw ? rotateCW8 : rotateCCW8) : (cw ? rotateCW24 : rotateCCW24);
             ASSERT_EQ(Turn(f, src).dst.b, RefTurn(src, cw).b)
                 << w << "x" << h << " depth " << depth << (cw ? " cw" : " ccw")
-                << (ssse3 ? "" : " without SSSE3");
+                << (ssse3 ? "" : " without SSSE3") << (avx2 ? "" : " without AVX2");
           }
         }
+  });
   });
 }
 
 TEST(Rotate, WholePictureBandsMatchTheMappingAtTheirEdges) {
   NoLeaks nl;
   // The whole-picture turns take the source 1024 rows at a time: heights around the end of one
-  // and of two bands, in 16-row (8-bit) and 4-row (24-bit) blocks.
+  // and of two bands, in blocks of 16 rows.
   WithAndWithoutSsse3([](bool ssse3) {
+  WithAndWithoutAvx2([ssse3](bool avx2) {
     for (int h : {1023, 1024, 1025, 1027, 1028, 1029, 1039, 1040, 1041, 2047, 2048, 2065})
       for (int w : {6, 15, 16, 17, 33})
         for (int depth : {8, 24}) {
@@ -150,9 +154,10 @@ TEST(Rotate, WholePictureBandsMatchTheMappingAtTheirEdges) {
                 depth == 8 ? (cw ? rotateCW8 : rotateCCW8) : (cw ? rotateCW24 : rotateCCW24);
             ASSERT_EQ(Turn(f, src).dst.b, RefTurn(src, cw).b)
                 << w << "x" << h << " depth " << depth << (cw ? " cw" : " ccw")
-                << (ssse3 ? "" : " without SSSE3");
+                << (ssse3 ? "" : " without SSSE3") << (avx2 ? "" : " without AVX2");
           }
         }
+  });
   });
 }
 
