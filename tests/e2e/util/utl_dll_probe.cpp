@@ -227,6 +227,30 @@ int main(int argc, char** argv) {
     CHECK(c.calls == 3 && c.lastDone == 3 && c.lastTotal == 3);
     GlobalFree(s), GlobalFree(d);
   }
+  {  // 13, 16: 24-bit turns of 47 x 37 (pairs of blocks with AVX2, a single block, the columns
+     // and rows beyond the blocks), pixel by pixel against the mapping
+    const int w = 47, h = 37, ss = (w * 3 + 3) & ~3, ds = (h * 3 + 3) & ~3;
+    BYTE* p = new BYTE[ss * h];
+    for (int i = 0; i < ss * h; ++i) p[i] = (BYTE)(i * 53 + (i >> 9));
+    HGLOBAL s = Block(p, ss * h);
+    for (int cw : {0, 1}) {
+      HGLOBAL d = GlobalAlloc(GHND, ds * w);
+      CHECK(Bind<RotateFn>(cw ? 16 : 13)(w, h, s, d, nullptr, 0) == 0);
+      View v(d);
+      int wrong = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          // Clockwise: destination row w - 1 - x, column y; counter-clockwise: row x, h - 1 - y.
+          const BYTE* q = cw ? v.p + (w - 1 - x) * ds + 3 * y : v.p + x * ds + 3 * (h - 1 - y);
+          wrong += std::memcmp(q, p + y * ss + 3 * x, 3) != 0;
+        }
+      if (wrong) std::printf("rotate 24-bit %s: %d pixels wrong\n", cw ? "cw" : "ccw", wrong);
+      CHECK(wrong == 0);
+      GlobalFree(d);
+    }
+    delete[] p;
+    GlobalFree(s);
+  }
   {  // 14: transpose4 of 2 x 2
     const BYTE p4[8] = {0x12, 0, 0, 0, 0x34, 0, 0, 0};
     HGLOBAL s = Block(p4, 8), d = GlobalAlloc(GHND, 8);
