@@ -15,34 +15,27 @@
 
 namespace utltest {
 
-// Runs a check with the SSSE3 paths allowed (where the processor has them) and with them off.
+// Runs a check with a processor's paths allowed (where the processor has them) and with them
+// off: use is tovixutl::UseSsse3, UseAvx2 or UseAvx512.
+template <class F>
+void WithAndWithout(bool (*use)(bool), F f) {
+  for (bool on : {true, false}) {
+    const bool was = use(on);
+    f(on);
+    use(was);
+  }
+}
 template <class F>
 void WithAndWithoutSsse3(F f) {
-  for (bool on : {true, false}) {
-    const bool was = tovixutl::UseSsse3(on);
-    f(on);
-    tovixutl::UseSsse3(was);
-  }
+  WithAndWithout(tovixutl::UseSsse3, f);
 }
-
-// Likewise for the AVX2 paths.
 template <class F>
 void WithAndWithoutAvx2(F f) {
-  for (bool on : {true, false}) {
-    const bool was = tovixutl::UseAvx2(on);
-    f(on);
-    tovixutl::UseAvx2(was);
-  }
+  WithAndWithout(tovixutl::UseAvx2, f);
 }
-
-// Likewise for the AVX-512 paths.
 template <class F>
 void WithAndWithoutAvx512(F f) {
-  for (bool on : {true, false}) {
-    const bool was = tovixutl::UseAvx512(on);
-    f(on);
-    tovixutl::UseAvx512(was);
-  }
+  WithAndWithout(tovixutl::UseAvx512, f);
 }
 
 using Bytes = std::vector<uint8_t>;
