@@ -290,7 +290,7 @@ bool SizeConvRun(const SizeConvPlan& p, const uint8_t* src, const uint8_t* quads
     const bool permuted = p.rawCols > 0 && Avx512On();
     uint64_t* wide = raw + p.rawCols;
     uint16_t* planes = reinterpret_cast<uint16_t*>(raw);
-    uint8_t* chan = reinterpret_cast<uint8_t*>(planes + 3 * PlaneColumns(p.w));
+    uint8_t* chan = permuted ? reinterpret_cast<uint8_t*>(planes + 3 * PlaneColumns(p.w)) : nullptr;
     if (permuted)
       ChannelTables(quads, chan);
     else if (p.rawCols > 0)
