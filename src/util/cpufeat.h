@@ -10,27 +10,28 @@ inline bool CpuHasSsse3() {
   return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_SSSE3);
 }
 
-// AVX2 instructions, and an operating system that saves the 256-bit registers on task switches
-// (XCR0 bits 1 and 2: SSE and AVX state).
-inline bool CpuHasAvx2() {
+// Whether the operating system saves the register states of XCR0 bits `states` on task
+// switches (1 and 2: SSE and AVX; 5 to 7: AVX-512 masks and 512-bit registers), and the
+// processor has AVX (cpuid 1, ECX).
+inline bool SystemSavesStates(unsigned states) {
   unsigned a, b, c, d;
   if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_AVX)) return false;
   unsigned lo, hi;
   __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-  if ((lo & 6) != 6) return false;
-  return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
+  return (lo & states) == states;
 }
 
-// AVX-512 with byte permutes (F, BW and VBMI), and a system that saves the mask and 512-bit
-// registers (XCR0 bits 5 to 7 beside 1 and 2).
+// AVX2 instructions, with the 256-bit registers saved.
+inline bool CpuHasAvx2() {
+  unsigned a, b, c, d;
+  return SystemSavesStates(0x6) && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
+}
+
+// AVX-512 with byte permutes (F, BW and VBMI), with the mask and 512-bit registers saved.
 inline bool CpuHasAvx512Vbmi() {
   unsigned a, b, c, d;
-  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE)) return false;
-  unsigned lo, hi;
-  __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-  if ((lo & 0xE6) != 0xE6) return false;
-  return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX512F) && (b & bit_AVX512BW) &&
-         (c & bit_AVX512VBMI);
+  return SystemSavesStates(0xE6) && __get_cpuid_count(7, 0, &a, &b, &c, &d) &&
+         (b & bit_AVX512F) && (b & bit_AVX512BW) && (c & bit_AVX512VBMI);
 }
 
 }  // namespace tovixutl

@@ -127,13 +127,13 @@ struct SizeConvPlan {
   size_t srcStride = 0, dstStride = 0;
   int cols = 0;                 // columns the column-sum line holds (zero tail included)
   int rowCols = 0;              // columns a source row expands to
-  int rawCols = 0;              // columns of the line of unweighted colour sums (8 bits only)
+  size_t rawBytes = 0;          // the line of unweighted colour sums (8 bits only), or 0
 };
 // Factors, result size and line sizes for a wanted size. False when the result cannot be
 // described (more than 32767 pixels a side).
 bool PlanSizeConv(int w, int h, int depth, unsigned wantW, unsigned wantH, SizeConvPlan* plan);
-// sums: 3 * plan.cols zeroed values; raw: plan.rawCols zeroed values and, when there are any,
-// 256 more; rowBuf: 3 * plan.rowCols + 4 bytes; quads: 256 RGBQUAD entries.
+// sums: 3 * plan.cols zeroed values; raw: plan.rawBytes zeroed bytes; rowBuf:
+// 3 * plan.rowCols + 4 bytes; quads: 256 RGBQUAD entries.
 // Returns true when stopped. Rows that were not produced are zero.
 bool SizeConvRun(const SizeConvPlan& plan, const uint8_t* src, const uint8_t* quads, uint8_t* dst,
                  uint16_t* sums, uint64_t* raw, uint8_t* rowBuf, const Progress& pr);

@@ -47,7 +47,9 @@ bool PlanSizeConv(int w, int h, int depth, unsigned wantW, unsigned wantH, SizeC
       case 1: p->rowCols = 8 * ((w + 7) >> 3); break;
       default: p->rowCols = 0; break;  // not read: the result is black
     }
-    if (depth == 8 && p->fy < 128) p->rawCols = w;  // rows inside an output row: see below
+    // Rows inside an output row (see below): w 64-bit sums and the 256 colours, which also hold
+    // the permute path's planes and channel tables (6 * (w + 63) + 768 bytes).
+    if (depth == 8 && p->fy < 128) p->rawBytes = 8 * ((size_t)w + 256);
   }
   p->dstStride = (size_t)StrideBytes(p->ow, 24);
   // A 1-pixel-wide result whose factor is too small reads up to 257 columns; those beyond the
@@ -285,21 +287,19 @@ bool SizeConvRun(const SizeConvPlan& p, const uint8_t* src, const uint8_t* quads
   if (p.rowCols > 0) {
     const int n3 = 3 * p.rowCols;
     const uint16_t fy = (uint16_t)p.fy;
-    // The permute path keeps its planes and channel tables in the same line as the other's
-    // columns and table (6 * (w + 63) + 768 bytes against 8 * (w + 256)).
-    const bool permuted = p.rawCols > 0 && Avx512On();
-    uint64_t* wide = raw + p.rawCols;
+    const bool unweighted = p.rawBytes > 0, permuted = unweighted && Avx512On();
+    uint64_t* wide = raw + p.w;
     uint16_t* planes = reinterpret_cast<uint16_t*>(raw);
     uint8_t* chan = permuted ? reinterpret_cast<uint8_t*>(planes + 3 * PlaneColumns(p.w)) : nullptr;
     if (permuted)
       ChannelTables(quads, chan);
-    else if (p.rawCols > 0)
+    else if (unweighted)
       WideColours(quads, wide);
     bool rawHeld = false;  // raw holds rows not yet in the sums
     int f = 0;
     for (int r = 0; r < p.h; ++r) {
       const uint8_t* row = src + (size_t)r * p.srcStride;
-      if (p.rawCols > 0 && f + p.fy < 256) {
+      if (unweighted && f + p.fy < 256) {
         // Rows wholly inside the output row, up to four at a time, the last of them the only
         // one that may be reported.
         int n = 1;

@@ -295,8 +295,8 @@ int __cdecl size_conv(unsigned short wantW, unsigned short wantH, HGLOBAL* outBi
   if (!ReadHeader(info, &hd, true)) return kNoLock;
   SizeConvPlan plan;
   if (!PlanSizeConv(hd.w, hd.h, hd.depth, wantW, wantH, &plan)) return kNoMemory;
-  const int64_t rawBytes = plan.rawCols > 0 ? 8 * ((int64_t)plan.rawCols + 256) : 0,
-                sumBytes = 6 * (int64_t)plan.cols, bufBytes = 3 * (int64_t)plan.rowCols;
+  const int64_t rawBytes = (int64_t)plan.rawBytes, sumBytes = 6 * (int64_t)plan.cols,
+                bufBytes = 3 * (int64_t)plan.rowCols;
   Block line(Alloc(rawBytes + sumBytes + bufBytes + 8, true));
   if (!line) return kNoMemory;
   Block out(Alloc((int64_t)plan.dstStride * plan.oh + 4, false));
