@@ -52,6 +52,17 @@ class PictureCase(e2e.TovixTestCase):
         self.assertEqual(sorted(wins), sorted(names), "picture windows that opened")
         return wins
 
+    def check_ctrl_tab_alternates(self, start, other):
+        """Brings START forward, then Ctrl+Tab three times: OTHER, START and OTHER are active in
+        turn (the active window read through START)."""
+        self.probe.foreground(start)
+        self.until("the first window active", lambda: self.probe.gui(start)["active"] == start)
+        for n, front in enumerate((other, start, other)):
+            with self.subTest(step=n):
+                self.session.xdotool("key", "ctrl+Tab")
+                self.until("the other window active",
+                           lambda: self.probe.gui(start)["active"] == front)
+
     def open(self, *names):
         """Starts the program on the files NAMES of self.dir; the program and {name: picture
         window} once every window is there."""

@@ -186,12 +186,7 @@ class Archives(bt.BrowserChecks, pt.PluginCase):
         prog = self.start(exe, picture, path)
         pic_win = self.wait_window("TovixSMWPic", "p.bmp (")
         dlg = self.wait_window("OXArcDlg")
-        self.probe.foreground(dlg)
-        self.until("the archive dialog active", lambda: self.probe.gui(dlg)["active"] == dlg)
-        for n, front in enumerate((pic_win, dlg, pic_win)):
-            with self.subTest(step=n):
-                self.session.xdotool("key", "ctrl+Tab")
-                self.until("the other window active", lambda: self.probe.gui(dlg)["active"] == front)
+        self.check_ctrl_tab_alternates(dlg, pic_win)
         self.exit(prog)
 
     def test_paths_through_two_archives_and_long_member_names_open_the_picture(self):

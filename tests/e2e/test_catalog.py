@@ -166,12 +166,7 @@ class Catalog(pt.PluginCase):
         self.solid("p.bmp", COLOURS[0])
         w = self.open_catalog(self.pics, None, pt.e2e.winpath(os.path.join(self.pics, "p.bmp")))
         picture = self.windows(["p.bmp"])["p.bmp"][0]
-        self.probe.foreground(w)
-        self.until("the catalog active", lambda: self.probe.gui(w)["active"] == w)
-        for n, front in enumerate((picture, w, picture)):
-            with self.subTest(step=n):
-                self.session.xdotool("key", "ctrl+Tab")
-                self.until("the other window active", lambda: self.probe.gui(w)["active"] == front)
+        self.check_ctrl_tab_alternates(w, picture)
         self.exit(self.prog)
 
     def test_a_rescan_keeps_unchanged_thumbnails_and_remakes_changed_ones(self):
