@@ -20,7 +20,7 @@
 
 #include "tovixplg.h"
 #else
-#include "stbfilter.h"
+#include "StbFilter.h"
 #endif
 
 namespace {

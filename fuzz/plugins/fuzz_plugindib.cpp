@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plugindib.h"
+#include "PluginDib.h"
 
 namespace {
 void Check(bool ok) {

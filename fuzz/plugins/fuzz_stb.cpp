@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plugindib.h"
-#include "stbfilter.h"
+#include "PluginDib.h"
+#include "StbFilter.h"
 
 namespace {
 void Check(bool ok) {

@@ -1,5 +1,5 @@
 // The portable half of the ZIP extractor: the container (end record, central directory, local
-// headers) read by us, member data inflated by zlib. The Windows half (zipplugin.cpp) only reads
+// headers) read by us, member data inflated by zlib. The Windows half (ZipPlugin.cpp) only reads
 // files and converts names. Tested and fuzzed on the host.
 //
 // Positions are those of the reader: a member's position is where its local header lies in the

@@ -5,8 +5,6 @@
 
 #include "TOXFile.h"
 
-class TArcDlg;
-
 class TOXArc : public TOXFile {
  public:
   // library: the plug-in's handle, a copy. The open-all mark is an '@' right after the
@@ -24,14 +22,12 @@ class TOXArc : public TOXFile {
   int Show() override { return OpenPictureWindow(); }
   int MakeIcon() override { return -1; }
   HBITMAP* GetIcon() override { return nullptr; }
-  // Destroys the dialog (window and object).
+  // Destroys the archive dialog (window and object), which the hidden window holds.
   void DestroyDialog();
 #endif
 
   HGLOBAL Entries() const { return entries; }
   bool OpenAll() const { return openAll; }
-
-  TArcDlg* dialog = nullptr;
 
  private:
   void* library_;

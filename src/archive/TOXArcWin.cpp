@@ -21,9 +21,7 @@
 // ---- the archive object's window side --------------------------------------------------------
 
 void TOXArc::DestroyDialog() {
-  TArcDlg* d = dialog;
-  dialog = nullptr;
-  if (d) TWindow::SafeDelete(d);
+  if (view) static_cast<TArcWindow*>(view)->DestroyDialog();
 }
 
 int TOXArc::OpenPictureWindow() {
@@ -45,12 +43,13 @@ int TOXArc::OpenPictureWindow() {
     if (owner && owner->GetHandle()) PostMessageA(owner->GetHandle(), WM_CLOSE, 0, 0);
     return LoadOk;
   }
+  if (!owner) return WindowError;
   TArcDlg* d = new TArcDlg(this, owner, Title() + NamePartOffset(Title()), entries);
   if (!d->Create()) {
     delete d;
     return WindowError;
   }
-  dialog = d;
+  owner->Dialog = d;
   return LoadOk;
 }
 
@@ -60,7 +59,6 @@ DEFINE_RESPONSE_TABLE(TArcWindow, TWindow)
   EV_MESSAGE(WM_CLOSE, EvClose),
   EV_MESSAGE(WM_ACTIVATE, EvActivate),
   EV_MESSAGE(UM_ACTIVATED, EvActivated),
-  EV_MESSAGE(UM_GETOBJECT, EvGetObject),
   EV_COMMAND(CM_FILECLOSE, CmClose),
   EV_COMMAND_RANGE(CM_OWNWINDOWFIRST, CM_OWNWINDOWLAST, CmOwnWindow),
   EV_MESSAGE(WM_COMMAND, EvCommand),
@@ -88,7 +86,14 @@ void TArcWindow::CloseRequest() {
     delete Arc;
 }
 
+void TArcWindow::DestroyDialog() {
+  TArcDlg* d = Dialog;
+  Dialog = nullptr;
+  if (d) TWindow::SafeDelete(d);
+}
+
 void TArcWindow::PictureGone(TOXFile*) {
+  DestroyDialog();
   Arc = nullptr;
   TWindow::SafeDelete(this);
 }
@@ -97,8 +102,8 @@ LRESULT TArcWindow::EvClose(WPARAM, LPARAM) {
   if (!Arc || Arc->busyCount != 0) return 0;
   // The dialog is opening members (which lets messages through): it closes the archive when
   // it is done.
-  if (Arc->dialog && Arc->dialog->Running()) {
-    Arc->dialog->CloseWhenDone();
+  if (Dialog && Dialog->Running()) {
+    Dialog->CloseWhenDone();
     return 0;
   }
   std::string path = Arc->Title();
@@ -110,8 +115,8 @@ LRESULT TArcWindow::EvClose(WPARAM, LPARAM) {
 
 LRESULT TArcWindow::EvActivate(WPARAM wp, LPARAM) {
   LRESULT r = DefaultProcessing();
-  if (LOWORD(wp) != WA_INACTIVE && Arc && Arc->dialog && Arc->dialog->GetHandle()) {
-    HWND d = Arc->dialog->GetHandle();
+  if (LOWORD(wp) != WA_INACTIVE && Dialog && Dialog->GetHandle()) {
+    HWND d = Dialog->GetHandle();
     ShowWindow(d, SW_SHOWNORMAL);
     SetWindowPos(d, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   }
@@ -119,12 +124,11 @@ LRESULT TArcWindow::EvActivate(WPARAM wp, LPARAM) {
 }
 
 LRESULT TArcWindow::EvActivated(WPARAM wp, LPARAM) {
-  if (Arc && Arc->dialog && Arc->dialog->GetHandle())
-    PostMessageA(Arc->dialog->GetHandle(), UM_ACTIVATED, wp, 0);
+  if (Dialog && Dialog->GetHandle())
+    PostMessageA(Dialog->GetHandle(), UM_ACTIVATED, wp, 0);
   return 0;
 }
 
-LRESULT TArcWindow::EvGetObject(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(static_cast<TOXFile*>(Arc)); }
 
 void TArcWindow::CmClose() {
   if (HWindow) PostMessageA(HWindow, WM_CLOSE, 0, 0);

@@ -7,6 +7,7 @@
 #include "TWindow.h"
 #include "WindowClasses.h"
 
+class TArcDlg;
 class TOXArc;
 
 class TArcWindow : public TWindow, public TPictureView {
@@ -27,7 +28,12 @@ class TArcWindow : public TWindow, public TPictureView {
   void ReportError(int code, const char* path) override;
   void CloseLater() override;
 
+  // Destroys the dialog (window and object).
+  void DestroyDialog();
+
   TOXArc* Arc;
+  // The archive dialog; null while it is not shown.
+  TArcDlg* Dialog = nullptr;
 
  protected:
   const char* GetClassName() const override { return kFileClass; }
@@ -36,7 +42,6 @@ class TArcWindow : public TWindow, public TPictureView {
   LRESULT EvClose(WPARAM, LPARAM);
   LRESULT EvActivate(WPARAM, LPARAM);
   LRESULT EvActivated(WPARAM, LPARAM);
-  LRESULT EvGetObject(WPARAM, LPARAM);
   void CmClose();
   void CmOwnWindow(UINT id);
   LRESULT EvCommand(WPARAM, LPARAM);

@@ -73,7 +73,7 @@ std::vector<HWND> TSmartMenuWin::Siblings() const {
   return out;
 }
 
-TPictureWin* TSmartMenuWin::PictureWindowFor() {
+TSmartMenuWin* TSmartMenuWin::PictureWindowFor() {
   if (!HWindow) return nullptr;
   HWND w = FindSibling(HWindow, [](HWND s) { return HasClass(s, kPictureClass); });
   // A picture window answers with itself.
@@ -118,9 +118,8 @@ bool BringNextSmartWindowForward(HWND except) { return BringForward(FindOtherOwn
 
 long TSmartMenuWin::OnActivated(int wParam) {
   if (wParam == 0) {
-    TPictureWin* w = PictureWindowFor();
-    if (w && reinterpret_cast<TWindow*>(w) != this)
-      PostMessageA(reinterpret_cast<TWindow*>(w)->GetHandle(), UM_ACTIVATED, 0, 0);
+    TSmartMenuWin* w = PictureWindowFor();
+    if (w && w != this) PostMessageA(w->GetHandle(), UM_ACTIVATED, 0, 0);
     return 0;
   }
   if (!IsWindowVisible(HWindow)) {

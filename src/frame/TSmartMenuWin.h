@@ -14,7 +14,6 @@
 #include "WindowClasses.h"
 
 class TDropTarget;
-class TPictureWin;
 class Toolbar;
 
 // Files dropped on a window: their names in the order the drop lists them, whether Ctrl was held
@@ -41,7 +40,8 @@ class TSmartMenuWin : public TFrameWindow {
   TSmartMenuWin(TWindow* parent, const char* title);
   ~TSmartMenuWin() override;
 
-  virtual TPictureWin* PictureWindowFor();
+  // The picture window this window belongs to (a picture window answers with itself), or null.
+  virtual TSmartMenuWin* PictureWindowFor();
   virtual long OnActivated(int wParam);
   virtual const char* QueryMenuName() { return MenuResourceName(); }
   virtual void AttachToolbar();

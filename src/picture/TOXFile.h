@@ -7,7 +7,7 @@
 // This file is the portable half. The Windows build adds, in TOXFileWin.cpp, the GDI objects
 // (MakePalette, MakeIcon, GetIcon). The window layer (src/view) supplies the display preparation
 // and Show, the text browsers of the documents, and the hidden "TovixFile" window with the
-// picture and document windows, which the object reaches only through its TPictureView.
+// picture and document windows; the object reaches them only through its TPictureView.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,6 @@
 #include "winport.h"
 
 class TWindow;
-class TPictureWin;
 class TOXProgres;
 class UndoNOP;
 
@@ -54,19 +53,6 @@ class TOXFile {
   virtual int MakePalette();
   virtual int MakeIcon();
   virtual HBITMAP* GetIcon();
-
-  // Display preparation of true-colour pictures (view/TOXFileShow.cpp).
-  int ConvertForDisplay();
-  int ReduceStandard();
-  int ReduceDiffused();
-  int ApplyAspect();
-
-  // The picture's documents in text browsers (view/TOXFileDocuments.cpp): a document of the list
-  // by name, or with null the text the import filter delivered; a browser already showing it is
-  // brought to the top instead.
-  void OpenDocument(const char* name);
-  // Every document of the list in order, then the delivered text.
-  void OpenDocuments();
 #endif
   // Prepares the displayed copy and opens or refreshes the picture window (through the view;
   // without one there is nothing to show and the result is 0).
@@ -140,7 +126,6 @@ class TOXFile {
   int16_t origHeight = 0;
   DocNode* documents = nullptr;
   UndoNOP* undoChain = nullptr;
-  TPictureWin* pictureWindow = nullptr;
   LONG startOffset = 0;
   TDib dib;   // the displayed DIB (hBits, hInfo)
   TDib orig;  // the loaded DIB while dib holds a converted copy, else empty

@@ -9,7 +9,7 @@
 #include "LoadError.h"
 #include "PathName.h"
 #include "PictureText.h"
-#include "plugindib.h"
+#include "PluginDib.h"
 #include "TOXProgres.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "PluginOs.h"
 #include "LoadError.h"
 #include "PluginSource.h"
-#include "plugindib.h"
+#include "PluginDib.h"
 #include "TOXProgres.h"
 #include "tovixplg.h"
 

@@ -12,6 +12,7 @@
 #include "OpenDispatch.h"
 #include "OpenDlg.h"
 #include "OwnWindows.h"
+#include "PictureDocuments.h"
 #include "ProgramDialogs.h"
 #include "SaveAsBmp.h"
 #include "Settings.h"
@@ -346,7 +347,7 @@ void TPictureWin::CmIconicAll() { IconicAll(); }
 void TPictureWin::CmRestoreAll() { RestoreAll(); }
 
 void TPictureWin::CmIncludedDoc() {
-  if (Picture) Picture->OpenDocument(nullptr);
+  if (Picture) OpenDocument(*Picture, nullptr);
 }
 
 void TPictureWin::CmDocument(UINT id) {
@@ -356,7 +357,7 @@ void TPictureWin::CmDocument(UINT id) {
   for (UINT i = 1; d && i < n; ++i) d = d->next;
   if (!d) return;
   std::string name = d->name;  // the list may be rebuilt while the document opens
-  Picture->OpenDocument(name.c_str());
+  OpenDocument(*Picture, name.c_str());
 }
 
 void TPictureWin::CmExit() {

@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "OpenDispatch.h"
 #include "OwnWindows.h"
+#include "TFileWindow.h"
 #include "TOXFile.h"
 #include "TPictureWin.h"
 #include "UndoSteps.h"
@@ -109,7 +110,7 @@ void TPictureWin::JoinDropped(const std::string& name, int zone) {
     TOXFile* second = roles.droppedFirst ? mine : dropped;
     // On success this window's picture is either the joined one or closes (left and bottom
     // edges: the joined picture opens in a window of its own).
-    if (JoinPictures(first, second, roles.sideBySide) != 0 && !dropped->pictureWindow) {
+    if (JoinPictures(first, second, roles.sideBySide) != 0 && !PictureWindowOf(dropped)) {
       // Not joined and not on the screen either: it opens on its own.
       if (dropped->Show() != 0) CloseFile(dropped);
     }

@@ -5,6 +5,7 @@
 #include "LoadErrDlg.h"
 #include "Messages.h"
 #include "OwnWindows.h"
+#include "PictureDisplay.h"
 #include "Settings.h"
 #include "TPictureWin.h"
 #include "TOXFile.h"
@@ -15,7 +16,6 @@ DEFINE_RESPONSE_TABLE(TFileWindow, TWindow)
   EV_MESSAGE(WM_ACTIVATE, EvActivate),
   EV_MESSAGE(WM_INITMENUPOPUP, EvInitMenuPopup),
   EV_MESSAGE(UM_ACTIVATED, EvActivated),
-  EV_MESSAGE(UM_GETOBJECT, EvGetObject),
   EV_MESSAGE(WM_COMMAND, EvCommand),
 END_RESPONSE_TABLE;
 
@@ -27,6 +27,11 @@ TFileWindow::TFileWindow(TOXFile* file, TWindow* parent) : TWindow(parent, file-
 
 TFileWindow* FileWindowOf(const TOXFile* file) {
   return file && file->view ? static_cast<TFileWindow*>(file->view) : nullptr;
+}
+
+TPictureWin* PictureWindowOf(const TOXFile* file) {
+  TFileWindow* w = FileWindowOf(file);
+  return w ? w->PictureWindow : nullptr;
 }
 
 HWND FileWindowHandle(const TOXFile* file) {
@@ -63,11 +68,11 @@ int TFileWindow::OpenWindow(TOXFile* picture) { return OpenPictureWindowOf(*pict
 int TFileWindow::PrepareDisplay(TOXFile* picture) { return PrepareDisplayAndPalette(*picture); }
 
 void TFileWindow::EnableBusy(bool enable) {
-  if (File && File->pictureWindow) File->pictureWindow->EnableBusy(enable);
+  if (PictureWindow) PictureWindow->EnableBusy(enable);
 }
 
 void TFileWindow::PictureChanged(bool resized) {
-  TPictureWin* w = File ? File->pictureWindow : nullptr;
+  TPictureWin* w = PictureWindow;
   if (!w || !w->GetHandle()) return;
   if (resized) {
     w->FitWindowToPicture();
@@ -79,7 +84,7 @@ void TFileWindow::PictureChanged(bool resized) {
 void TFileWindow::TitleChanged(TOXFile* picture) {
   SetCaption(picture->Title());
   picture->FindDocuments(Settings.DocExtension.c_str());
-  if (picture->pictureWindow) picture->pictureWindow->UpdateTitle();
+  if (PictureWindow) PictureWindow->UpdateTitle();
 }
 
 TOXFile* FindOpenPictureByTitle(const char* title) {
@@ -98,17 +103,17 @@ void TFileWindow::CloseLater() {
   if (HWindow) PostMessageA(HWindow, WM_CLOSE, 0, 0);
 }
 
-void TFileWindow::PictureGone(TOXFile* picture) {
-  if (picture->pictureWindow) {
-    TWindow::SafeDelete(picture->pictureWindow);
-    picture->pictureWindow = nullptr;
+void TFileWindow::PictureGone(TOXFile*) {
+  if (PictureWindow) {
+    TWindow::SafeDelete(PictureWindow);
+    PictureWindow = nullptr;
   }
   File = nullptr;
   TWindow::SafeDelete(this);
 }
 
 HWND TFileWindow::PictureHandle() const {
-  return File && File->pictureWindow ? File->pictureWindow->GetHandle() : nullptr;
+  return File && PictureWindow ? PictureWindow->GetHandle() : nullptr;
 }
 
 LRESULT TFileWindow::EvClose(WPARAM, LPARAM) {
@@ -130,7 +135,7 @@ LRESULT TFileWindow::EvActivate(WPARAM wp, LPARAM) {
     if (HWND pic = PictureHandle()) {
       ShowWindow(pic, SW_SHOWNORMAL);
       SetWindowPos(pic, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    } else if (!File->pictureWindow && File->busyCount == 0) {
+    } else if (!PictureWindow && File->busyCount == 0) {
       delete File;  // its picture window is gone: the picture goes with it
       return r;
     }
@@ -148,8 +153,6 @@ LRESULT TFileWindow::EvActivated(WPARAM wp, LPARAM) {
   if (HWND pic = PictureHandle()) PostMessageA(pic, UM_ACTIVATED, wp, 0);
   return 0;
 }
-
-LRESULT TFileWindow::EvGetObject(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(File); }
 
 LRESULT TFileWindow::EvCommand(WPARAM wp, LPARAM lp) {
   if (HWND pic = PictureHandle()) PostMessageA(pic, WM_COMMAND, wp, lp);

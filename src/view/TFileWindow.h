@@ -7,6 +7,7 @@
 #include "WindowClasses.h"
 
 class TOXFile;
+class TPictureWin;
 
 class TFileWindow : public TWindow, public TPictureView {
  public:
@@ -27,6 +28,8 @@ class TFileWindow : public TWindow, public TPictureView {
   void CloseLater() override;
 
   TOXFile* File;
+  // The window that shows the picture; null while it has none.
+  TPictureWin* PictureWindow = nullptr;
 
  protected:
   const char* GetClassName() const override { return kFileClass; }
@@ -37,19 +40,14 @@ class TFileWindow : public TWindow, public TPictureView {
   LRESULT EvActivate(WPARAM, LPARAM);
   LRESULT EvInitMenuPopup(WPARAM, LPARAM);
   LRESULT EvActivated(WPARAM, LPARAM);
-  LRESULT EvGetObject(WPARAM, LPARAM);
   LRESULT EvCommand(WPARAM, LPARAM);
   DECLARE_RESPONSE_TABLE(TFileWindow);
 };
 
-// The window side of Show and of an aspect change (TOXFileShow.cpp): the displayed copy and its
-// palette, and with it the picture window opened or refitted.
-int PrepareDisplayAndPalette(TOXFile& f);
-int ShowInWindow(TOXFile& f);
-int OpenPictureWindowOf(TOXFile& f);
-
 // The file window of a picture, or null.
 TFileWindow* FileWindowOf(const TOXFile* file);
+// The picture window of a picture, or null.
+TPictureWin* PictureWindowOf(const TOXFile* file);
 // The open picture whose name is title, or null.
 TOXFile* FindOpenPictureByTitle(const char* title);
 // Its handle, or null.

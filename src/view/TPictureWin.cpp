@@ -48,7 +48,6 @@ DEFINE_RESPONSE_TABLE(TPictureWin, TSmartMenuWin)
   EV_MESSAGE(WM_CLOSE, EvClose),
   EV_MESSAGE(WM_ENTERIDLE, EvEnterIdle),
   EV_MESSAGE(UM_SETTINGSCHANGED, EvSettingsChanged),
-  EV_MESSAGE(UM_GETOBJECT, EvGetObject),
   EV_MESSAGE(UM_ACTIVATED, EvActivated),
   EV_MESSAGE(WM_INITMENUPOPUP, EvInitMenuPopup),
   EV_MESSAGE(WM_HSCROLL, EvHScroll),
@@ -477,7 +476,6 @@ LRESULT TPictureWin::EvSettingsChanged(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT TPictureWin::EvGetObject(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(this); }
 
 long TPictureWin::OnActivated(int wParam) {
   TSmartMenuWin::OnActivated(wParam);

@@ -123,7 +123,6 @@ class TPictureWin : public TSmartMenuWin {
   LRESULT EvClose(WPARAM, LPARAM);
   LRESULT EvEnterIdle(WPARAM, LPARAM);
   LRESULT EvSettingsChanged(WPARAM, LPARAM);
-  LRESULT EvGetObject(WPARAM, LPARAM);
   LRESULT EvActivated(WPARAM, LPARAM);
   LRESULT EvInitMenuPopup(WPARAM, LPARAM);
   LRESULT EvHScroll(WPARAM, LPARAM);

@@ -11,7 +11,7 @@
 #include "BuiltinLoaders.h"
 #include "fakeos.h"
 #include "LoadError.h"
-#include "plugindib.h"
+#include "PluginDib.h"
 #include "TOXProgres.h"
 #include "tovixplg.h"
 

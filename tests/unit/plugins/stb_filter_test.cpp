@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "stbfilter.h"
+#include "StbFilter.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;

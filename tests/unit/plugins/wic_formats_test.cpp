@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "wicformats.h"
+#include "WicFormats.h"
 
 namespace {
 WicPattern Pattern(uint64_t position, std::vector<BYTE> bytes, std::vector<BYTE> mask = {}, bool end = false) {

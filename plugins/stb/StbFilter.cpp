@@ -1,4 +1,4 @@
-#include "stbfilter.h"
+#include "StbFilter.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "compose.h"
+#include "Compose.h"
 #include "stb_image.h"
 
 extern "C" void* tovix_stbi_malloc(size_t n);

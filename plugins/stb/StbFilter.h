@@ -34,7 +34,7 @@ struct StbProgress {
 // 256-entry colour table) and a rows block (bottom-up, rows padded to 4 bytes). 8 bits with the
 // file's palette when the format stores one and every pixel is one of its colours; 8 bits with a
 // grey ramp for grey pictures; 24 bits otherwise. Transparent pixels are composed over white
-// (compose.h). JPEG pictures are turned as their EXIF orientation says; resolutions come from
+// (Compose.h). JPEG pictures are turned as their EXIF orientation says; resolutions come from
 // PNG pHYs and JPEG JFIF. Returns a load error code; the blocks are the caller's only on
 // success. progress may be null.
 int StbDecode(const BYTE* data, size_t n, const StbProgress* progress, HGLOBAL* info, HGLOBAL* bits);

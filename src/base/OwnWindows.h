@@ -16,9 +16,15 @@ void ShowError(const char* text);
 
 // The fixed palette of 256-colour displays, made by the main window when DisplayBits <= 8.
 extern HPALETTE FixedPalette;
+// Makes FixedPalette: 0, or 5 when the palette cannot be made. FreeFixedPalette deletes it.
+int MakeFixedPalette();
+void FreeFixedPalette();
 
 // The interface font of the notice and queue windows; 0 when it could not be made.
 extern HFONT UiFont;
+// Makes UiFont from the face and size texts (1166, 1168); FreeUiFont deletes it.
+void MakeUiFont();
+void FreeUiFont();
 
 // Refreshes WorkArea and Screen from the display and the system metrics.
 void MeasureScreen();

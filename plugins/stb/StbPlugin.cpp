@@ -1,9 +1,9 @@
 // The stb_image import filter: the entry points of the plug-in interface over the portable
-// decoder of stbfilter.cpp.
+// decoder of StbFilter.cpp.
 #include <windows.h>
 
-#include "plugininput.h"
-#include "stbfilter.h"
+#include "PluginInput.h"
+#include "StbFilter.h"
 #include "tovixplg.h"
 
 #define EXPORT extern "C" __declspec(dllexport)

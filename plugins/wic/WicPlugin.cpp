@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "plugininput.h"
+#include "PluginInput.h"
 #include "tovixplg.h"
-#include "wicformats.h"
+#include "WicFormats.h"
 
 #define EXPORT extern "C" __declspec(dllexport)
 

@@ -18,7 +18,6 @@
 TOmbrex* Application = nullptr;
 TOXMainWin* MainWindow = nullptr;
 TWindow* CommonMenuBar = nullptr;
-HFONT UiFont = nullptr;
 HBITMAP EyeBitmap = nullptr;
 HBITMAP EyeSmallBitmap = nullptr;
 char AppName[32] = "Tovix";
@@ -33,8 +32,7 @@ TOmbrex::TOmbrex(const char* name) : TApplication(name) {
 }
 
 TOmbrex::~TOmbrex() {
-  if (UiFont) DeleteObject(UiFont);
-  UiFont = nullptr;
+  FreeUiFont();
   DestroyLoaders();
   WriteHistory(Profile());
   EnableCtl3d(false);
@@ -56,26 +54,6 @@ void TOmbrex::InitMainWindow() {
 }
 
 namespace {
-HFONT MakeUiFont() {
-  char face[32], size[8];
-  LoadText(1166, face, sizeof face);
-  LoadText(1168, size, sizeof size);
-  HDC dc = CreateCompatibleDC(nullptr);
-  int height = -MulDiv(atoi(size), GetDeviceCaps(dc, LOGPIXELSY), 72);
-  HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0, 0, face);
-  // Without a Shift-JIS font on the system the mapper may pick one without Latin glyphs (boxes
-  // for every letter): then the face is taken in the system's own character set.
-  HGDIOBJ old = SelectObject(dc, font);
-  bool shiftJis = GetTextCharset(dc) == SHIFTJIS_CHARSET;
-  SelectObject(dc, old);
-  if (font && !shiftJis) {
-    DeleteObject(font);
-    font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, face);
-  }
-  DeleteDC(dc);
-  return font;
-}
-
 bool IsLead(unsigned char c) { return IsDBCSLeadByte(c) != 0; }
 }  // namespace
 
@@ -93,7 +71,7 @@ bool TOmbrex::InitInstance() {
   // The picture objects' texts (untitled names) in the interface language from here on.
   SetPictureTextSource([](int id, char* out, int outlen) { return LoadText(static_cast<unsigned>(id), out, outlen); });
   // 2. The font of the notice window.
-  UiFont = MakeUiFont();
+  MakeUiFont();
   // 3. The main window, minimised for the whole run.
   SetCmdShow(SW_SHOWMINIMIZED);
   const bool made = TApplication::InitInstance();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ZipArchive.h"
-#include "plugininput.h"
+#include "PluginInput.h"
 #include "tovixplg.h"
 
 #define EXPORT extern "C" __declspec(dllexport)

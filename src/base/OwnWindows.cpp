@@ -1,8 +1,11 @@
 #include "OwnWindows.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include "FixedPalette.h"
 #include "TApplication.h"
+#include "Texts.h"
 
 TWindow* MainWindowObject() {
   TApplication* app = TApplication::Current();
@@ -104,4 +107,60 @@ HICON SetWindowIconFrom(HWND window, HBITMAP color, HBITMAP mask, HICON previous
   if (slot != IconSlot::Big) SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
   if (previous) DestroyIcon(previous);
   return icon;
+}
+
+HPALETTE FixedPalette = nullptr;
+
+int MakeFixedPalette() {
+  struct {
+    WORD version, count;
+    PALETTEENTRY entries[256];
+  } lp;
+  lp.version = 0x300;
+  lp.count = 256;
+  for (int i = 0; i < 256; ++i) {
+    TRgb c = FixedPaletteColour(i);
+    lp.entries[i] = {c.r, c.g, c.b, 0};
+  }
+  FixedPalette = CreatePalette(reinterpret_cast<LOGPALETTE*>(&lp));
+  return FixedPalette ? 0 : 5;
+}
+
+void FreeFixedPalette() {
+  if (FixedPalette) DeleteObject(FixedPalette);
+  FixedPalette = nullptr;
+}
+
+HFONT UiFont = nullptr;
+
+namespace {
+HFONT CreateUiFont() {
+  char face[32], size[8];
+  LoadText(1166, face, sizeof face);
+  LoadText(1168, size, sizeof size);
+  HDC dc = CreateCompatibleDC(nullptr);
+  int height = -MulDiv(atoi(size), GetDeviceCaps(dc, LOGPIXELSY), 72);
+  HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0, 0, face);
+  // Without a Shift-JIS font on the system the mapper may pick one without Latin glyphs (boxes
+  // for every letter): then the face is taken in the system's own character set.
+  HGDIOBJ old = SelectObject(dc, font);
+  bool shiftJis = GetTextCharset(dc) == SHIFTJIS_CHARSET;
+  SelectObject(dc, old);
+  if (font && !shiftJis) {
+    DeleteObject(font);
+    font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+  }
+  DeleteDC(dc);
+  return font;
+}
+}  // namespace
+
+void MakeUiFont() {
+  FreeUiFont();
+  UiFont = CreateUiFont();
+}
+
+void FreeUiFont() {
+  if (UiFont) DeleteObject(UiFont);
+  UiFont = nullptr;
 }

@@ -7,7 +7,6 @@ enum : unsigned {
   UM_RUNQUEUE = 0x500,          // load queue window: process the queue
   UM_OPENBYTITLE = 0x500,       // picture windows: wParam is a window whose title names a file
   UM_SETTINGSCHANGED = 0x501,   // picture, catalog, browser windows: re-read display settings
-  UM_GETOBJECT = 0x502,         // every own window: returns its object
   UM_ACTIVATED = 0x503,         // wParam 1: this window became active; 0: another took over
   UM_GETMENUNAME = 0x504,       // returns the window's menu resource name or null
   UM_MENUCHANGED = 0x505,       // main window: rebuild the system menu

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "FixedPalette.h"
 #include "IniProfile.h"
 #include "LoadErrDlg.h"
 #include "Messages.h"
@@ -14,23 +13,6 @@
 #include "Toolbar.h"
 #include "resource.h"
 #include "WindowClasses.h"
-
-HPALETTE FixedPalette = nullptr;
-
-int MakeFixedPalette() {
-  struct {
-    WORD version, count;
-    PALETTEENTRY entries[256];
-  } lp;
-  lp.version = 0x300;
-  lp.count = 256;
-  for (int i = 0; i < 256; ++i) {
-    TRgb c = FixedPaletteColour(i);
-    lp.entries[i] = {c.r, c.g, c.b, 0};
-  }
-  FixedPalette = CreatePalette(reinterpret_cast<LOGPALETTE*>(&lp));
-  return FixedPalette ? 0 : 5;
-}
 
 DEFINE_RESPONSE_TABLE(TOXMainWin, TPictureWin)
   EV_MESSAGE(WM_QUERYOPEN, EvQueryOpen),
@@ -84,8 +66,7 @@ TOXMainWin::~TOXMainWin() {
   EyeBitmap = nullptr;
   if (EyeSmallBitmap) DeleteObject(EyeSmallBitmap);
   EyeSmallBitmap = nullptr;
-  if (FixedPalette) DeleteObject(FixedPalette);
-  FixedPalette = nullptr;
+  FreeFixedPalette();
   if (EyeIcon) DestroyIcon(EyeIcon);
   if (EyeSmallIcon) DestroyIcon(EyeSmallIcon);
 }

@@ -1,6 +1,8 @@
 // The picture's documents in text browsers: the files found beside the picture (or in its
 // archive) and the text an import filter delivered with it. The browsers are owned by the
 // picture's file window, so they go with the picture.
+#include "PictureDocuments.h"
+
 #include <windows.h>
 
 #include <string>
@@ -29,29 +31,29 @@ HWND OwnedWindowTitled(HWND owner, const char* title) {
 void BringToTop(HWND w) { SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 }  // namespace
 
-void TOXFile::OpenDocument(const char* name) {
-  TFileWindow* owner = FileWindowOf(this);
+void OpenDocument(TOXFile& f, const char* name) {
+  TFileWindow* owner = FileWindowOf(&f);
   if (!owner || !owner->GetHandle()) return;
   if (name) {
     if (HWND open = OwnedWindowTitled(owner->GetHandle(), name)) {
       BringToTop(open);
       return;
     }
-    if (HGLOBAL text = ReadBrowserText(SiblingPath(name).c_str(), nullptr)) OpenTextBrowser(owner, name, text, true);
+    if (HGLOBAL text = ReadBrowserText(f.SiblingPath(name).c_str(), nullptr)) OpenTextBrowser(owner, name, text, true);
     return;
   }
-  if (!hText) return;
-  const char* path = Title();
+  if (!f.hText) return;
+  const char* path = f.Title();
   std::string title = std::string(path + NamePartOffset(path)) + " (TEXT)";
   if (HWND open = OwnedWindowTitled(owner->GetHandle(), title.c_str()))
     BringToTop(open);
   else
-    OpenTextBrowser(owner, title.c_str(), hText, false);
+    OpenTextBrowser(owner, title.c_str(), f.hText, false);
 }
 
-void TOXFile::OpenDocuments() {
+void OpenDocuments(TOXFile& f) {
   std::vector<std::string> names;  // the list stays as it is while the windows open
-  for (DocNode* d = documents; d; d = d->next) names.push_back(d->name);
-  for (const std::string& n : names) OpenDocument(n.c_str());
-  OpenDocument(nullptr);
+  for (DocNode* d = f.documents; d; d = d->next) names.push_back(d->name);
+  for (const std::string& n : names) OpenDocument(f, n.c_str());
+  OpenDocument(f, nullptr);
 }

@@ -1,9 +1,9 @@
-#include "wicformats.h"
+#include "WicFormats.h"
 
 #include <cctype>
 #include <cstring>
 
-#include "compose.h"
+#include "Compose.h"
 
 bool WicPatternMatches(const WicPattern& p, const BYTE* data, size_t n) {
   if (p.endOfStream || p.bytes.empty() || p.mask.size() != p.bytes.size()) return false;

@@ -1,4 +1,4 @@
-#include "plugindib.h"
+#include "PluginDib.h"
 
 #include <cstring>
 

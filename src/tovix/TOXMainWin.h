@@ -56,5 +56,3 @@ class TOXMainWin : public TPictureWin {
   DECLARE_RESPONSE_TABLE(TOXMainWin);
 };
 
-// Makes FixedPalette (OwnWindows.h): 0, or 5 when the palette cannot be made.
-int MakeFixedPalette();

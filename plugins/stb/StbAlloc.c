@@ -1,5 +1,5 @@
 /* stb_image's allocations. On Windows they are fixed global memory, which is its own handle, so
-   that the decoded pixels become the picture's rows block without a copy (stbfilter.cpp). */
+   that the decoded pixels become the picture's rows block without a copy (StbFilter.cpp). */
 #include <stddef.h>
 
 #ifdef _WIN32

@@ -7,7 +7,7 @@
 #define STBI_NO_PNM
 #define STBI_NO_STDIO
 #define STBI_MAX_DIMENSIONS 32767
-/* The filter's allocator (stbfilter.cpp): the decoded pixels can become the picture's block. */
+/* The filter's allocator (StbFilter.cpp): the decoded pixels can become the picture's block. */
 void *tovix_stbi_malloc(size_t n);
 void *tovix_stbi_realloc(void *p, size_t n);
 void tovix_stbi_free(void *p);
