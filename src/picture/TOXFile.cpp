@@ -9,6 +9,7 @@
 #include "LoadError.h"
 #include "PathName.h"
 #include "PictureText.h"
+#include "TBusyHold.h"
 #include "UndoNOP.h"
 
 namespace {
@@ -54,10 +55,8 @@ TOXFile::~TOXFile() {
 int TOXFile::Load(const void*, DWORD, TOXProgres*) { return UnknownType; }
 
 int TOXFile::LoadGuarded(const void* image, DWORD length, TOXProgres* progress) {
-  ++busyCount;
-  int rc = Load(image, length, progress);
-  --busyCount;
-  return rc;
+  TBusyHold hold(*this);
+  return Load(image, length, progress);
 }
 
 void TOXFile::FreePicture() {

@@ -21,6 +21,7 @@
 #include "Texts.h"
 #include "RatioTexts.h"
 #include "RatioDialog.h"
+#include "TBusyHold.h"
 #include "TDConcat.h"
 #include "UndoSteps.h"
 #include "WindowList.h"
@@ -280,9 +281,11 @@ void TPictureWin::CmAspect() {
   std::snprintf(buf.second, sizeof buf.second, "%3d", f->aspect & 0xFF);
   TDAspect dialog(this);
   dialog.SetTransferBuffer(&buf);
-  ++f->busyCount;  // the picture stays while the dialog is up
-  const INT_PTR answer = dialog.Execute();
-  --f->busyCount;
+  INT_PTR answer;
+  {
+    TBusyHold hold(*f);  // the picture stays while the dialog is up
+    answer = dialog.Execute();
+  }
   uint16_t pair;
   if (answer != IDOK || !AspectFromTexts(buf.first, buf.second, f->aspect, &pair)) return;
   const uint16_t old = f->aspect;
@@ -295,9 +298,11 @@ void TPictureWin::CmAspect() {
 void TPictureWin::CmConcate() {
   if (!Changeable(Picture)) return;
   TDConcat dialog(this);
-  ++Picture->busyCount;
-  const INT_PTR answer = dialog.Execute();
-  --Picture->busyCount;
+  INT_PTR answer;
+  {
+    TBusyHold hold(*Picture);
+    answer = dialog.Execute();
+  }
   if (answer != IDOK) return;
   TPictureWin* first = dialog.ChosenFirst;
   TPictureWin* second = dialog.ChosenSecond;

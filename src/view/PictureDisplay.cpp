@@ -17,6 +17,7 @@
 #include "PelRatio.h"
 #include "LoadError.h"
 #include "PathName.h"
+#include "TBusyHold.h"
 #include "TOXFile.h"
 #include "tovixutl.h"
 
@@ -128,7 +129,7 @@ int PrepareDisplayAndPalette(TOXFile& f) {
 }
 
 int ShowInWindow(TOXFile& f) {
-  ++f.busyCount;
+  TBusyHold hold(f);
   int rc = PrepareDisplayAndPalette(f);
   if (rc == 0) {
     if (TPictureWin* w = PictureWindowOf(&f); w && w->GetHandle()) {
@@ -141,7 +142,6 @@ int ShowInWindow(TOXFile& f) {
       if (!w || !w->GetHandle()) rc = WindowError;
     }
   }
-  --f.busyCount;
   return rc;
 }
 

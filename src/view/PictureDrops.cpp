@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "OpenDispatch.h"
 #include "OwnWindows.h"
+#include "TBusyHold.h"
 #include "TFileWindow.h"
 #include "TOXFile.h"
 #include "TPictureWin.h"
@@ -101,9 +102,11 @@ void TPictureWin::JoinDropped(const std::string& name, int zone) {
     return;
   }
   int error = 0;
-  ++mine->busyCount;  // the loading lets messages through: this picture stays meanwhile
-  TOXFile* dropped = LoadByName(name.c_str(), &error, MainWindowObject());
-  --mine->busyCount;
+  TOXFile* dropped;
+  {
+    TBusyHold hold(*mine);  // the loading lets messages through: this picture stays meanwhile
+    dropped = LoadByName(name.c_str(), &error, MainWindowObject());
+  }
   TJoinRoles roles;
   if (dropped && dropped->dib.hBits && dropped->origBitCount == mine->origBitCount && JoinRolesFor(zone, &roles)) {
     TOXFile* first = roles.droppedFirst ? dropped : mine;

@@ -9,6 +9,7 @@
 #include "TPictureWin.h"
 #include "Texts.h"
 #include "BmpWrite.h"
+#include "TBusyHold.h"
 #include "TOXFile.h"
 
 void SaveAsBmp(TPictureWin* window) {
@@ -33,9 +34,11 @@ void SaveAsBmp(TPictureWin* window) {
   ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
   ofn.lpstrDefExt = "bmp";
   // The dialog runs a message loop: the picture must not close under it.
-  ++pic->busyCount;
-  BOOL chosen = GetSaveFileNameA(&ofn);
-  --pic->busyCount;
+  BOOL chosen;
+  {
+    TBusyHold hold(*pic);
+    chosen = GetSaveFileNameA(&ofn);
+  }
   if (!chosen) {
     if (DWORD err = CommDlgExtendedError()) {
       char format[64], text[128];
@@ -45,9 +48,11 @@ void SaveAsBmp(TPictureWin* window) {
     }
     return;
   }
-  ++pic->busyCount;
-  int rc = WriteBmp(*pic, file, ofn.nFilterIndex == 2);
-  --pic->busyCount;
+  int rc;
+  {
+    TBusyHold hold(*pic);
+    rc = WriteBmp(*pic, file, ofn.nFilterIndex == 2);
+  }
   if (rc != BmpWritten) {
     char format[64], text[MAX_PATH + 64];
     LoadText(rc, format, sizeof format);
