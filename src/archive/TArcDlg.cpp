@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ArcHost.h"
+#include "GdiScope.h"
 #include "LoadErrDlg.h"
 #include "LoadError.h"
 #include "Messages.h"
@@ -95,11 +96,9 @@ void TArcDlg::SetupWindow() {
 
 int TArcDlg::SpaceHeight() {
   int h = 0;
-  if (HDC dc = GetDC(HWindow)) {
-    HGDIOBJ old = UiFont ? SelectObject(dc, UiFont) : nullptr;
+  if (TWindowDC dc(HWindow); dc) {
+    TSelectedObject font(dc, UiFont);
     h = TextSize(dc, " ").cy;
-    if (old) SelectObject(dc, old);
-    ReleaseDC(HWindow, dc);
   }
   return h;
 }
@@ -107,41 +106,41 @@ int TArcDlg::SpaceHeight() {
 void TArcDlg::Fill() {
   SendMessageA(List, LB_RESETCONTENT, 0, 0);
   std::vector<ArchiveEntry> entries = ReadEntries(Entries);
-  HDC dc = GetDC(List);
-  if (!dc) {
-    Layout();
-    return;
-  }
-  HGDIOBJ old = UiFont ? SelectObject(dc, UiFont) : nullptr;
-  const int base = LOWORD(GetDialogBaseUnits());
-  int nameW = 0, sizeW = 0, methodW = 0;
-  const SIZE space = TextSize(dc, " ");
-  for (const ArchiveEntry& e : entries) {
-    nameW = std::max<int>(nameW, TextSize(dc, std::string(e.path) + e.filename).cx);
-    sizeW = std::max<int>(sizeW, TextSize(dc, std::to_string(e.size)).cx);
-    methodW = std::max<int>(methodW, TextSize(dc, e.method).cx);
-  }
-  // Two tab stops (dialog units): after the name and the size field, and after the size.
-  INT stops[2];
-  stops[0] = CeilDiv((nameW + sizeW) * 4, base) + 4;
-  stops[1] = stops[0] + CeilDiv(sizeW * 4, base) + 4;
-  SendMessageA(List, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
-  const int extent = (stops[1] * base + 3) / 4 + base + methodW;
-  SendMessageA(List, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
+  int extent = 0, height = 0;
+  {
+    TWindowDC dc(List);
+    if (!dc) {
+      Layout();
+      return;
+    }
+    TSelectedObject font(dc, UiFont);
+    const int base = LOWORD(GetDialogBaseUnits());
+    int nameW = 0, sizeW = 0, methodW = 0;
+    const SIZE space = TextSize(dc, " ");
+    for (const ArchiveEntry& e : entries) {
+      nameW = std::max<int>(nameW, TextSize(dc, std::string(e.path) + e.filename).cx);
+      sizeW = std::max<int>(sizeW, TextSize(dc, std::to_string(e.size)).cx);
+      methodW = std::max<int>(methodW, TextSize(dc, e.method).cx);
+    }
+    // Two tab stops (dialog units): after the name and the size field, and after the size.
+    INT stops[2];
+    stops[0] = CeilDiv((nameW + sizeW) * 4, base) + 4;
+    stops[1] = stops[0] + CeilDiv(sizeW * 4, base) + 4;
+    SendMessageA(List, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
+    extent = (stops[1] * base + 3) / 4 + base + methodW;
+    SendMessageA(List, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
 
-  int height = 0;
-  for (const ArchiveEntry& e : entries) {
-    std::string line = std::string(e.path) + e.filename + '\t';
-    const std::string size = std::to_string(e.size);
-    // Right-aligned in the size field.
-    for (int w = TextSize(dc, size).cx; w < sizeW && space.cx > 0; w += space.cx) line += ' ';
-    line += size + '\t' + e.method;
-    LRESULT i = SendMessageA(List, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
-    if (i >= 0) height += static_cast<int>(SendMessageA(List, LB_GETITEMHEIGHT, static_cast<WPARAM>(i), 0));
+    for (const ArchiveEntry& e : entries) {
+      std::string line = std::string(e.path) + e.filename + '\t';
+      const std::string size = std::to_string(e.size);
+      // Right-aligned in the size field.
+      for (int w = TextSize(dc, size).cx; w < sizeW && space.cx > 0; w += space.cx) line += ' ';
+      line += size + '\t' + e.method;
+      LRESULT i = SendMessageA(List, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+      if (i >= 0) height += static_cast<int>(SendMessageA(List, LB_GETITEMHEIGHT, static_cast<WPARAM>(i), 0));
+    }
+    height += 2 * space.cy;
   }
-  height += 2 * space.cy;
-  if (old) SelectObject(dc, old);
-  ReleaseDC(List, dc);
 
   const int workW = WorkArea.right - WorkArea.left, workH = WorkArea.bottom - WorkArea.top;
   int w = extent + 2 * Screen.FrameWidth + Screen.VScrollWidth + 4;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "GdiScope.h"
 #include "ListModel.h"
 
 class TListBoxModel : public TListModel {
@@ -41,11 +42,9 @@ class TListBoxModel : public TListModel {
   void Select(int index) override { SendMessageA(Box, LB_SETCURSEL, static_cast<WPARAM>(index), 0); }
   int Measure(const char* text) const override {
     SIZE size{0, 0};
-    if (HDC dc = GetDC(Box)) {
-      HGDIOBJ old = Font ? SelectObject(dc, Font) : nullptr;
+    if (TWindowDC dc(Box); dc) {
+      TSelectedObject font(dc, Font);
       GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
-      if (old) SelectObject(dc, old);
-      ReleaseDC(Box, dc);
     }
     return size.cx + LOWORD(GetDialogBaseUnits());
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "FixedPalette.h"
+#include "GdiScope.h"
 #include "TApplication.h"
 #include "Texts.h"
 
@@ -20,10 +21,11 @@ HWND MainWindowHandle() {
 }
 
 void MeasureScreen() {
-  HDC dc = GetDC(nullptr);
-  Screen.DisplayBits = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
-  Screen.RasterCaps = GetDeviceCaps(dc, RASTERCAPS);
-  ReleaseDC(nullptr, dc);
+  {
+    TWindowDC dc(nullptr);
+    Screen.DisplayBits = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
+    Screen.RasterCaps = GetDeviceCaps(dc, RASTERCAPS);
+  }
 
   int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
   TRect16 bar;
@@ -138,19 +140,20 @@ HFONT CreateUiFont() {
   char face[32], size[8];
   LoadText(1166, face, sizeof face);
   LoadText(1168, size, sizeof size);
-  HDC dc = CreateCompatibleDC(nullptr);
+  TMemoryDC dc(nullptr);
   int height = -MulDiv(atoi(size), GetDeviceCaps(dc, LOGPIXELSY), 72);
   HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0, 0, face);
   // Without a Shift-JIS font on the system the mapper may pick one without Latin glyphs (boxes
   // for every letter): then the face is taken in the system's own character set.
-  HGDIOBJ old = SelectObject(dc, font);
-  bool shiftJis = GetTextCharset(dc) == SHIFTJIS_CHARSET;
-  SelectObject(dc, old);
+  bool shiftJis;
+  {
+    TSelectedObject selected(dc, font);
+    shiftJis = GetTextCharset(dc) == SHIFTJIS_CHARSET;
+  }
   if (font && !shiftJis) {
     DeleteObject(font);
     font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, face);
   }
-  DeleteDC(dc);
   return font;
 }
 }  // namespace

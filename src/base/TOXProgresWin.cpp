@@ -1,5 +1,6 @@
 #include "TOXProgresWin.h"
 
+#include "GdiScope.h"
 #include "ScreenMetrics.h"
 #include "Settings.h"
 #include "TApplication.h"
@@ -49,15 +50,13 @@ int TOXProgresWin::Update(int done, int total) {
   int w = r.right - r.left, h = r.bottom - r.top;
   TBarPaint paint = Bar.Update(done, total, w);
   if (!paint.draw || !bar) return 0;
-  if (HDC dc = GetDC(bar)) {
+  if (TWindowDC dc(bar); dc) {
     if (paint.clear) {
       RECT all{0, 0, w, h};
       FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
-    HGDIOBJ old = SelectObject(dc, GetStockObject(GRAY_BRUSH));
+    TSelectedObject brush(dc, GetStockObject(GRAY_BRUSH));
     Rectangle(dc, 0, 0, paint.position, h);
-    SelectObject(dc, old);
-    ReleaseDC(bar, dc);
   }
   return 0;
 }

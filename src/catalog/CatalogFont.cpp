@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "GdiScope.h"
 #include "IniProfile.h"
 #include "Messages.h"
 #include "OwnWindows.h"
@@ -24,9 +25,8 @@ void MakeFont(const char* defaultFace) {
   const int size = ReadProfileInt(p, "Catalog", "FontSize", 0);
   const int style = ReadProfileInt(p, "Catalog", "FontStyle", 0);
   std::memset(&Font, 0, sizeof Font);
-  HDC dc = CreateCompatibleDC(nullptr);
+  TMemoryDC dc(nullptr);
   Font.lfHeight = -MulDiv(size, dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96, 72);
-  if (dc) DeleteDC(dc);
   Font.lfWeight = (style & 1) ? FW_BOLD : FW_NORMAL;
   Font.lfItalic = (style & 2) ? TRUE : FALSE;
   Font.lfCharSet = SHIFTJIS_CHARSET;

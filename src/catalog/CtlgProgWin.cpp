@@ -2,6 +2,7 @@
 
 #include "CatalogFont.h"
 #include "CatalogGrid.h"
+#include "GdiScope.h"
 #include "IniProfile.h"
 #include "OwnWindows.h"
 #include "ScreenMetrics.h"
@@ -76,49 +77,38 @@ void CtlgProgWin::PaintBar(HDC dc, int top, int fill, bool clear) {
 void CtlgProgWin::DrawBar(long done, long total, int top, int* last) {
   const int fill = BarFill(done, total, CellWidth - 8);
   if (fill == *last || !HWindow) return;
-  if (HDC dc = GetDC(HWindow)) {
-    PaintBar(dc, top, fill, fill < *last || *last == 32767);
-    ReleaseDC(HWindow, dc);
-  }
+  if (TWindowDC dc(HWindow); dc) PaintBar(dc, top, fill, fill < *last || *last == 32767);
   *last = fill;
 }
 
 void CtlgProgWin::PaintItem(HDC dc) {
-  HPALETTE oldPal = nullptr;
-  if (FixedPalette) {
-    oldPal = SelectPalette(dc, FixedPalette, FALSE);
-    RealizePalette(dc);
-  }
+  TSelectedPalette palette(dc, FixedPalette);
+  if (FixedPalette) RealizePalette(dc);
   RECT cell{0, 16, CellWidth, CellHeight + 16};
   FillRect(dc, &cell, GetSysColorBrush(COLOR_WINDOW));
   if (Shown) {
     HFONT font = CreateCatalogFont();
-    HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    DrawCatalogItem(dc, *Shown, 0, 16, CellWidth, CellHeight, TextHeight);
-    if (oldFont) SelectObject(dc, oldFont);
+    {
+      TSelectedObject selected(dc, font);
+      SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      DrawCatalogItem(dc, *Shown, 0, 16, CellWidth, CellHeight, TextHeight);
+    }
     if (font) DeleteObject(font);
   }
-  if (oldPal) SelectPalette(dc, oldPal, FALSE);
 }
 
 void CtlgProgWin::ShowItem(const catalogitem& item) {
   Shown = &item;
   if (!HWindow) return;
-  if (HDC dc = GetDC(HWindow)) {
-    PaintItem(dc);
-    ReleaseDC(HWindow, dc);
-  }
+  if (TWindowDC dc(HWindow); dc) PaintItem(dc);
 }
 
 LRESULT CtlgProgWin::EvPaint(WPARAM, LPARAM) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(HWindow, &ps);
+  TPaintDC dc(HWindow);
   PaintBar(dc, 4, LastScanFill == 32767 ? 0 : LastScanFill, true);
   PaintItem(dc);
   PaintBar(dc, CellHeight + 20, LastFileFill == 32767 ? 0 : LastFileFill, true);
-  EndPaint(HWindow, &ps);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "CatalogFont.h"
 #include "CatalogScanWin.h"
 #include "CtlgProgWin.h"
+#include "GdiScope.h"
 #include "LoadError.h"
 #include "Messages.h"
 #include "OpenCore.h"
@@ -160,12 +161,9 @@ void TOXCatalogWin::MeasureCells() {
   char sample[32];
   LoadText(IDS_FILENAMESAMPLE, sample, sizeof sample);
   SIZE size{0, 16};
-  if (HDC dc = CreateCompatibleDC(nullptr)) {
-    {
-      TFontDC font(dc);
-      GetTextExtentPoint32A(dc, sample, lstrlenA(sample), &size);
-    }
-    DeleteDC(dc);
+  if (TMemoryDC dc(nullptr); dc) {
+    TFontDC font(dc);
+    GetTextExtentPoint32A(dc, sample, lstrlenA(sample), &size);
   }
   const int columns = Grid.columns, visible = Grid.visible;
   Grid = CatalogGrid::ForText(size.cx, size.cy);
@@ -271,13 +269,9 @@ void TOXCatalogWin::Layout() {
 }
 
 LRESULT TOXCatalogWin::EvPaint(WPARAM, LPARAM) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(HWindow, &ps);
-  HPALETTE oldPal = nullptr;
-  if (FixedPalette) {
-    oldPal = SelectPalette(dc, FixedPalette, FALSE);
-    RealizePalette(dc);
-  }
+  TPaintDC dc(HWindow);
+  TSelectedPalette palette(dc, FixedPalette);
+  if (FixedPalette) RealizePalette(dc);
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   {
@@ -286,27 +280,24 @@ LRESULT TOXCatalogWin::EvPaint(WPARAM, LPARAM) {
     SetViewportOrgEx(dc, -sx, -sy, nullptr);
     int first = 0, last = 0;
     // Only the cells the paint rectangle meets.
-    Grid.CellsMeeting(ps.rcPaint.top + sy, ps.rcPaint.bottom + sy, &first, &last);
+    Grid.CellsMeeting(dc.PaintRect().top + sy, dc.PaintRect().bottom + sy, &first, &last);
     for (int i = first; i < last && i < static_cast<int>(Items.size()); ++i) {
       const CatalogRectI cell = Grid.Cell(i);
-      if (cell.right <= ps.rcPaint.left + sx || cell.left >= ps.rcPaint.right + sx) continue;
+      if (cell.right <= dc.PaintRect().left + sx || cell.left >= dc.PaintRect().right + sx) continue;
       DrawCatalogItem(dc, *Items[i], cell.left, cell.top, Grid.cellWidth, Grid.cellHeight, TextHeight);
       if (i == Selection) DrawCatalogFrame(dc, cell.left, cell.top, Grid.cellWidth, Grid.cellHeight, kFrameSelected);
     }
   }
-  if (oldPal) SelectPalette(dc, oldPal, FALSE);
-  EndPaint(HWindow, &ps);
   return 0;
 }
 
 void TOXCatalogWin::DrawFrame(int index, int kind) {
   if (!HWindow || index < 0 || index >= Grid.visible) return;
-  HDC dc = GetDC(HWindow);
+  TWindowDC dc(HWindow);
   if (!dc) return;
   SetViewportOrgEx(dc, -static_cast<int>(Scroller.XPos), -static_cast<int>(Scroller.YPos), nullptr);
   const CatalogRectI cell = Grid.Cell(index);
   DrawCatalogFrame(dc, cell.left, cell.top, Grid.cellWidth, Grid.cellHeight, static_cast<CatalogFrameKind>(kind));
-  ReleaseDC(HWindow, dc);
 }
 
 void TOXCatalogWin::Select(int index) {

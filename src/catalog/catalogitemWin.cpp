@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "FixedPalette.h"
+#include "GdiScope.h"
 #include "TDib.h"
 
 namespace {
@@ -59,12 +60,10 @@ void DrawCatalogItem(HDC dc, const catalogitem& item, int left, int top, int cel
   if (thumb && thumb->bits) {
     DrawThumb(dc, item, *thumb, left + (cellWidth - item.width) / 2, top + 4 + (64 - item.height) / 2);
   } else if (archive && LoadArchiveBitmap()) {
-    if (HDC mem = CreateCompatibleDC(dc)) {
-      HGDIOBJ old = SelectObject(mem, ArchiveBitmap);
+    if (TMemoryDC mem(dc); mem) {
+      TSelectedObject bitmap(mem, ArchiveBitmap);
       BitBlt(dc, left + (cellWidth - ArchiveWidth) / 2, top + 4 + (64 - ArchiveHeight) / 2, ArchiveWidth,
              ArchiveHeight, mem, 0, 0, SRCAND);
-      SelectObject(mem, old);
-      DeleteDC(mem);
     }
   }
   // The name is centred on the cell and cut at its edges, so a long one never runs into the
@@ -82,10 +81,10 @@ void DrawCatalogFrame(HDC dc, int left, int top, int cellWidth, int cellHeight, 
   const int width = kind == kFrameSelected ? 1 : 4;
   const COLORREF colour = GetSysColor(kind == kFrameErase ? COLOR_WINDOW : COLOR_WINDOWTEXT);
   HPEN pen = CreatePen(PS_INSIDEFRAME, width, colour);
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-  Rectangle(dc, left, top, left + cellWidth, top + cellHeight);
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
+  {
+    TSelectedObject selectedPen(dc, pen);
+    TSelectedObject brush(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, left, top, left + cellWidth, top + cellHeight);
+  }
   DeleteObject(pen);
 }

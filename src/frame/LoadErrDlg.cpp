@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "GdiScope.h"
 #include "IniProfile.h"
 #include "NoticeCore.h"
 #include "ScreenMetrics.h"
@@ -38,11 +39,9 @@ void LoadErrDlg::SetupWindow() {
 void LoadErrDlg::Layout() {
   if (!OkButton) return;
   SIZE text{0, 0};
-  if (HDC dc = GetDC(OkButton)) {
-    HGDIOBJ old = UiFont ? SelectObject(dc, UiFont) : nullptr;
+  if (TWindowDC dc(OkButton); dc) {
+    TSelectedObject font(dc, UiFont);
     GetTextExtentPoint32A(dc, "OK", 2, &text);
-    if (old) SelectObject(dc, old);
-    ReleaseDC(OkButton, dc);
   }
   int bh = text.cy * 3 / 2, bw = text.cx * 4;
   RECT c;

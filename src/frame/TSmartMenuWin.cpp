@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "GdiScope.h"
 #include "Messages.h"
 #include "OwnWindows.h"
 #include "ScreenMetrics.h"
@@ -352,8 +353,8 @@ void ShowResourcePopup(HWND owner, const char* name, POINT pt) {
 bool TSmartMenuWin::RealizeWindowPalette(HPALETTE palette, bool foreground) {
   // Only a palette-based display has system palette entries that realising can change.
   if (!palette || !(Screen.RasterCaps & RC_PALETTE)) return false;
-  HDC dc = GetDC(HWindow);
-  HPALETTE old = SelectPalette(dc, palette, FALSE);
+  TWindowDC dc(HWindow);
+  TSelectedPalette selected(dc, palette);
   UINT changed = RealizePalette(dc);
   const bool did = changed && changed != GDI_ERROR;
   if (did) {
@@ -366,7 +367,5 @@ bool TSmartMenuWin::RealizeWindowPalette(HPALETTE palette, bool foreground) {
       UpdateColors(dc);
     }
   }
-  SelectPalette(dc, old, FALSE);
-  ReleaseDC(HWindow, dc);
   return did;
 }

@@ -1,5 +1,6 @@
 #include "LoadQueDlg.h"
 
+#include "GdiScope.h"
 #include "IniProfile.h"
 #include "Messages.h"
 #include "OpenCore.h"
@@ -88,11 +89,9 @@ void LoadQueDlg::SetButtonText(int id, unsigned textId) {
 
 void LoadQueDlg::Layout() {
   SIZE space{0, 0};
-  if (HDC dc = GetDC(HWindow)) {
-    HGDIOBJ old = UiFont ? SelectObject(dc, UiFont) : nullptr;
+  if (TWindowDC dc(HWindow); dc) {
+    TSelectedObject font(dc, UiFont);
     GetTextExtentPoint32A(dc, " ", 1, &space);
-    if (old) SelectObject(dc, old);
-    ReleaseDC(HWindow, dc);
   }
   int row = space.cy * 3 / 2;
   RECT c;

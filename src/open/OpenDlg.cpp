@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "GdiScope.h"
 #include "IniProfile.h"
 #include "OpenCore.h"
 #include "OpenDispatch.h"
@@ -57,10 +58,9 @@ class PreviewProgres : public TOXProgres {
     RECT r = BoxRect(box);
     int w = ProgressBarPosition(done, Total, r.right - 2);
     if (w != barWidth) {
-      if (HDC dc = GetDC(box)) {
+      if (TWindowDC dc(box); dc) {
         RECT bar{1, 1, w + 1, r.bottom - 1};
         FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-        ReleaseDC(box, dc);
       }
       barWidth = static_cast<int16_t>(w);
     }
@@ -80,15 +80,12 @@ void DrawInto(HDC dc, const RECT& box, HGLOBAL bits, HGLOBAL info) {
   const BITMAPINFO* bi = static_cast<const BITMAPINFO*>(GlobalLock(info));
   const void* pixels = bi ? GlobalLock(bits) : nullptr;
   if (bi && pixels) {
-    HPALETTE old = nullptr;
-    if (Screen.DisplayBits <= 8 && FixedPalette) {
-      old = SelectPalette(dc, FixedPalette, FALSE);
-      RealizePalette(dc);
-    }
+    HPALETTE fixed = Screen.DisplayBits <= 8 ? FixedPalette : nullptr;
+    TSelectedPalette palette(dc, fixed);
+    if (fixed) RealizePalette(dc);
     int w = bi->bmiHeader.biWidth, h = bi->bmiHeader.biHeight;
     TPoint at = PreviewOrigin(box.right, box.bottom, w, h);
     SetDIBitsToDevice(dc, at.x, at.y, w, h, 0, 0, 0, h, pixels, bi, DIB_RGB_COLORS);
-    if (old) SelectPalette(dc, old, FALSE);
   }
   if (pixels) GlobalUnlock(bits);
   if (bi) GlobalUnlock(info);
@@ -149,12 +146,12 @@ class TDialogPreviewHost : public TPreviewHost {
   }
   void BlankBox() override {
     HWND box = GetDlgItem(Dialog, kPreviewBox);
-    HDC dc = box ? GetDC(box) : nullptr;
+    if (!box) return;
+    TWindowDC dc(box);
     if (!dc) return;
     RECT r = BoxRect(box);
     RECT inside{1, 1, r.right - 1, r.bottom - 1};
     FillRect(dc, &inside, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    ReleaseDC(box, dc);
   }
   void PostCommand(int id) override {
     if (Dialog) PostMessageA(Dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
@@ -184,11 +181,10 @@ WNDPROC BoxProc = nullptr;
 LRESULT CALLBACK PreviewBoxProc(HWND box, UINT msg, WPARAM wp, LPARAM lp) {
   LRESULT result = CallWindowProcA(BoxProc, box, msg, wp, lp);
   if (msg == WM_PAINT && Preview.HasPreview()) {
-    if (HDC dc = GetDC(box)) {
+    if (TWindowDC dc(box); dc) {
       RECT r = BoxRect(box);
       IntersectClipRect(dc, 1, 1, r.right - 1, r.bottom - 1);
       DrawInto(dc, r, Preview.PreviewBits(), Preview.PreviewInfo());
-      ReleaseDC(box, dc);
     }
   }
   return result;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "GdiScope.h"
 #include "IniProfile.h"
 #include "LoadErrDlg.h"
 #include "Messages.h"
@@ -281,21 +282,18 @@ bool ComposeEyeIcon(int size, HBITMAP strip, int w, int h, int frame, int x, int
     DestroyIcon(base);
     return false;
   }
-  HDC screen = GetDC(nullptr);
-  HDC dst = CreateCompatibleDC(screen), src = CreateCompatibleDC(screen);
-  color = CreateCompatibleBitmap(screen, size, size);
-  HGDIOBJ oldDst = SelectObject(dst, color);
-  HGDIOBJ oldSrc = SelectObject(src, ii.hbmColor);
-  BitBlt(dst, 0, 0, size, size, src, 0, 0, SRCCOPY);
-  SelectObject(src, strip);
-  BitBlt(dst, x, y, w, h, src, frame * w, 0, SRCCOPY);
-  SelectObject(src, ii.hbmMask);
-  PatBlt(src, x, y, w, h, BLACKNESS);  // the eye is opaque
-  SelectObject(src, oldSrc);
-  SelectObject(dst, oldDst);
-  DeleteDC(src);
-  DeleteDC(dst);
-  ReleaseDC(nullptr, screen);
+  {
+    TWindowDC screen(nullptr);
+    TMemoryDC dst(screen), src(screen);
+    color = CreateCompatibleBitmap(screen, size, size);
+    TSelectedObject dstBitmap(dst, color);
+    TSelectedObject srcBitmap(src, ii.hbmColor);
+    BitBlt(dst, 0, 0, size, size, src, 0, 0, SRCCOPY);
+    SelectObject(src, strip);
+    BitBlt(dst, x, y, w, h, src, frame * w, 0, SRCCOPY);
+    SelectObject(src, ii.hbmMask);
+    PatBlt(src, x, y, w, h, BLACKNESS);  // the eye is opaque
+  }
   mask = ii.hbmMask;
   if (ii.hbmColor) DeleteObject(ii.hbmColor);
   DestroyIcon(base);

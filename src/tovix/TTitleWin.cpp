@@ -1,5 +1,6 @@
 #include "TTitleWin.h"
 
+#include "GdiScope.h"
 #include "ScreenMetrics.h"
 #include "OwnWindows.h"
 #include "TOmbrex.h"
@@ -54,36 +55,30 @@ void TTitleWin::PaintNow() { SendMessageA(HWindow, WM_PAINT, 0, 0); }
 LRESULT TTitleWin::EvNcPaint(WPARAM, LPARAM) { return 0; }
 
 LRESULT TTitleWin::EvPaint(WPARAM, LPARAM) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(HWindow, &ps);
+  TPaintDC dc(HWindow);
   if (Picture) {
     RECT rc;
     GetClientRect(HWindow, &rc);
     POINT origin{0, 0};
     ClientToScreen(HWindow, &origin);
     int w = rc.right, h = rc.bottom;
-    HDC screen = GetDC(nullptr);
-    HDC work = CreateCompatibleDC(dc);
+    TWindowDC screen(nullptr);
+    TMemoryDC work(dc);
     HBITMAP canvas = CreateCompatibleBitmap(dc, w, h);
-    HGDIOBJ oldCanvas = SelectObject(work, canvas);
-    BitBlt(work, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
-    HDC src = CreateCompatibleDC(dc);
-    HGDIOBJ oldSrc = nullptr;
-    if (Mask) {
-      oldSrc = SelectObject(src, Mask);
-      BitBlt(work, 0, 0, w, h, src, 0, 0, SRCAND);
+    {
+      TSelectedObject workCanvas(work, canvas);
+      BitBlt(work, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+      TMemoryDC src(dc);
+      // The mask first when there is one, then the picture.
+      TSelectedObject srcBitmap(src, Mask ? Mask : Picture);
+      if (Mask) {
+        BitBlt(work, 0, 0, w, h, src, 0, 0, SRCAND);
+        SelectObject(src, Picture);
+      }
+      BitBlt(work, 0, 0, w, h, src, 0, 0, SRCPAINT);
+      BitBlt(dc, 0, 0, w, h, work, 0, 0, SRCCOPY);
     }
-    HGDIOBJ prev = SelectObject(src, Picture);
-    if (!oldSrc) oldSrc = prev;
-    BitBlt(work, 0, 0, w, h, src, 0, 0, SRCPAINT);
-    BitBlt(dc, 0, 0, w, h, work, 0, 0, SRCCOPY);
-    SelectObject(src, oldSrc);
-    DeleteDC(src);
-    SelectObject(work, oldCanvas);
     DeleteObject(canvas);
-    DeleteDC(work);
-    ReleaseDC(nullptr, screen);
   }
-  EndPaint(HWindow, &ps);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include "GdiScope.h"
 #include "HandOff.h"
 #include "IniProfile.h"
 #include "OwnWindows.h"
@@ -24,11 +25,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
   LoadText(1026, IniName, sizeof IniName);
   SetProfilePath(SettingsFilePath(IniName));
 
-  HDC dc = GetDC(nullptr);
-  WorkArea = {0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)};
-  Screen.DisplayBits = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
-  Screen.RasterCaps = GetDeviceCaps(dc, RASTERCAPS);
-  ReleaseDC(nullptr, dc);
+  {
+    TWindowDC dc(nullptr);
+    WorkArea = {0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)};
+    Screen.DisplayBits = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
+    Screen.RasterCaps = GetDeviceCaps(dc, RASTERCAPS);
+  }
   if (!DisplayIsUsable(Screen.DisplayBits)) {
     ReleaseStartUpLock();
     ShowCautionId(1048);

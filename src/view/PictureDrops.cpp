@@ -4,6 +4,7 @@
 #include <string>
 
 #include "DropRules.h"
+#include "GdiScope.h"
 #include "IniProfile.h"
 #include "LoadErrDlg.h"
 #include "Messages.h"
@@ -55,10 +56,10 @@ void TPictureWin::DrawDropZone(int zone) {
   GetClientRect(HWindow, &c);
   const TZoneOutline o = DropZoneOutline(zone, c.right - c.left, c.bottom - c.top);
   if (o.count == 0 && !o.rectangle) return;
-  HDC dc = GetDC(HWindow);
+  TWindowDC dc(HWindow);
   if (!dc) return;
-  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(WHITE_PEN));
+  TSelectedObject brush(dc, GetStockObject(NULL_BRUSH));
+  TSelectedObject pen(dc, GetStockObject(WHITE_PEN));
   const int oldMode = SetROP2(dc, R2_NOT);
   if (o.rectangle) {
     Rectangle(dc, o.left, o.top, o.right, o.bottom);
@@ -67,9 +68,6 @@ void TPictureWin::DrawDropZone(int zone) {
     for (int i = 1; i < o.count; ++i) LineTo(dc, o.points[i].x, o.points[i].y);
   }
   SetROP2(dc, oldMode);
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
-  ReleaseDC(HWindow, dc);
 }
 
 void TPictureWin::HandleDrop(const TDroppedFiles& drop) {

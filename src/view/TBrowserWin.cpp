@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BrowserLines.h"
+#include "GdiScope.h"
 #include "IniProfile.h"
 #include "LoadError.h"
 #include "Messages.h"
@@ -32,9 +33,8 @@ bool HaveBrowserFont = false;
 void MakeBrowserFont() {
   if (HaveBrowserFont) return;
   LOGFONTA lf{};
-  HDC dc = CreateCompatibleDC(nullptr);
+  TMemoryDC dc(nullptr);
   lf.lfHeight = -MulDiv(Settings.BrowserFontSize, dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96, 72);
-  if (dc) DeleteDC(dc);
   lf.lfWeight = (Settings.BrowserFontStyle & 1) ? 700 : 400;
   lf.lfItalic = (Settings.BrowserFontStyle & 2) ? 1 : 0;
   lf.lfCharSet = SHIFTJIS_CHARSET;
@@ -49,9 +49,11 @@ HFONT CreateBrowserFont(HDC dc) {
   MakeBrowserFont();
   HFONT font = CreateFontIndirectA(&BrowserFont);
   if (!font) return nullptr;
-  HGDIOBJ old = SelectObject(dc, font);
-  bool shiftJis = GetTextCharset(dc) == SHIFTJIS_CHARSET;
-  SelectObject(dc, old);
+  bool shiftJis;
+  {
+    TSelectedObject selected(dc, font);
+    shiftJis = GetTextCharset(dc) == SHIFTJIS_CHARSET;
+  }
   if (shiftJis) return font;
   DeleteObject(font);
   LOGFONTA lf = BrowserFont;
@@ -194,23 +196,23 @@ void TBrowserWin::Measure() {
   TTextLock text(Text);
   if (!text.Data) return;
   TextStart = BrowserTextStart(text.Data, text.Size);
-  HDC dc = CreateCompatibleDC(nullptr);
+  TMemoryDC dc(nullptr);
   if (!dc) return;
   HFONT font = CreateBrowserFont(dc);
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
   long widest = 0, tallest = 0;
-  LineCount = WalkDisplayLines(text.Data, text.Size, TextStart, WrapColumn(), SystemTable,
-                               [&](const TDisplayLine& l, long) {
-                                 if (l.length) {
-                                   DWORD e = GetTabbedTextExtentA(dc, text.Data + l.start, (int)l.length, 0, nullptr);
-                                   if ((long)LOWORD(e) > widest) widest = LOWORD(e);
-                                   if ((long)HIWORD(e) > tallest) tallest = HIWORD(e);
-                                 }
-                                 return true;
-                               });
-  if (old) SelectObject(dc, old);
+  {
+    TSelectedObject selected(dc, font);
+    LineCount = WalkDisplayLines(text.Data, text.Size, TextStart, WrapColumn(), SystemTable,
+                                 [&](const TDisplayLine& l, long) {
+                                   if (l.length) {
+                                     DWORD e = GetTabbedTextExtentA(dc, text.Data + l.start, (int)l.length, 0, nullptr);
+                                     if ((long)LOWORD(e) > widest) widest = LOWORD(e);
+                                     if ((long)HIWORD(e) > tallest) tallest = HIWORD(e);
+                                   }
+                                   return true;
+                                 });
+  }
   if (font) DeleteObject(font);
-  DeleteDC(dc);
   TextWidth = widest + 8;
   LineHeight = tallest;
 }
@@ -258,27 +260,26 @@ LRESULT TBrowserWin::EvSize(WPARAM wp, LPARAM lp) {
 }
 
 LRESULT TBrowserWin::EvPaint(WPARAM, LPARAM) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(HWindow, &ps);
+  TPaintDC dc(HWindow);
   TTextLock text(Text);
   if (text.Data && !IsIconic(HWindow)) {
     SetBkColor(dc, GetSysColor(COLOR_WINDOW));
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     HFONT font = CreateBrowserFont(dc);
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-    const long unit = Unit();
-    const long x = kTextLeft - Scroller.XPos * unit, top0 = -Scroller.YPos * unit;
-    WalkDisplayLines(text.Data, text.Size, TextStart, WrapColumn(), SystemTable, [&](const TDisplayLine& l, long i) {
-      const long top = top0 + i * LineHeight;
-      if (top >= ps.rcPaint.bottom) return false;
-      if (l.length && top + LineHeight > ps.rcPaint.top)
-        TabbedTextOutA(dc, (int)x, (int)top, text.Data + l.start, (int)l.length, 0, nullptr, (int)x);
-      return true;
-    });
-    if (old) SelectObject(dc, old);
+    {
+      TSelectedObject selected(dc, font);
+      const long unit = Unit();
+      const long x = kTextLeft - Scroller.XPos * unit, top0 = -Scroller.YPos * unit;
+      WalkDisplayLines(text.Data, text.Size, TextStart, WrapColumn(), SystemTable, [&](const TDisplayLine& l, long i) {
+        const long top = top0 + i * LineHeight;
+        if (top >= dc.PaintRect().bottom) return false;
+        if (l.length && top + LineHeight > dc.PaintRect().top)
+          TabbedTextOutA(dc, (int)x, (int)top, text.Data + l.start, (int)l.length, 0, nullptr, (int)x);
+        return true;
+      });
+    }
     if (font) DeleteObject(font);
   }
-  EndPaint(HWindow, &ps);
   return 0;
 }
 

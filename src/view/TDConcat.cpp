@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "GdiScope.h"
 #include "OwnWindows.h"
 #include "Settings.h"
 #include "TOXFile.h"
@@ -153,17 +154,11 @@ void DrawThumbnail(HDC dc, TPictureWin* w, int x, int y, RECT stand) {
     Rectangle(dc, stand.left, stand.top, stand.right, stand.bottom);
     return;
   }
-  HDC mem = CreateCompatibleDC(dc);
-  HPALETTE oldPal = nullptr;
-  if (f->hPalette) {
-    oldPal = SelectPalette(dc, f->hPalette, FALSE);
-    RealizePalette(dc);
-  }
-  HGDIOBJ old = SelectObject(mem, thumb);
+  TMemoryDC mem(dc);
+  TSelectedPalette palette(dc, f->hPalette);
+  if (f->hPalette) RealizePalette(dc);
+  TSelectedObject bitmap(mem, thumb);
   BitBlt(dc, x, y, f->iconWidth, f->iconHeight, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  if (oldPal) SelectPalette(dc, oldPal, FALSE);
 }
 
 void Polyline3(HDC dc, int x0, int y0, int x1, int y1, int x2, int y2) {
@@ -188,31 +183,30 @@ void TDConcat::DrawPreview() {
   RECT r;
   GetWindowRect(box, &r);
   const int w = r.right - r.left, h = r.bottom - r.top;
-  HDC dc = GetDC(box);
+  TWindowDC dc(box);
   if (!dc) return;
   HRGN clip = CreateRectRgn(1, 1, w - 1, h - 1);
   SelectClipRgn(dc, clip);
-  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
-  Rectangle(dc, 0, 0, w + 1, h + 1);
-  SelectObject(dc, GetStockObject(BLACK_PEN));
-  SelectObject(dc, GetStockObject(GRAY_BRUSH));
-  const bool vertical = IsDlgButtonChecked(HWindow, IDC_CONCAT_VERTICAL) == BST_CHECKED;
-  const SIZE i1 = IconSizeOf(FirstWindow), i2 = IconSizeOf(SecondWindow);
-  if (vertical) {
-    DrawThumbnail(dc, FirstWindow, (w - i1.cx) / 2, h / 2 - i1.cy, RECT{w / 4, h / 7, 3 * w / 4, 3 * h / 7});
-    DrawThumbnail(dc, SecondWindow, (w - i2.cx) / 2, h / 2, RECT{w / 4, 4 * h / 7, 3 * w / 4, 6 * h / 7});
-    Polyline3(dc, w / 2, h / 4, w / 2, h / 8, w, h / 8);
-    Polyline3(dc, w / 2, 3 * h / 4, w / 2, 7 * h / 8, w, 7 * h / 8);
-  } else if (Horizontal()) {
-    DrawThumbnail(dc, FirstWindow, w / 2 - i1.cx, (h - i1.cy) / 2, RECT{w / 7, h / 4, 3 * w / 7, 3 * h / 4});
-    DrawThumbnail(dc, SecondWindow, w / 2, (h - i2.cy) / 2, RECT{4 * w / 7, h / 4, 6 * w / 7, 3 * h / 4});
-    Polyline3(dc, w / 4, 3 * h / 8, w / 4, h / 8, w, h / 8);
-    Polyline3(dc, 3 * w / 4, 5 * h / 8, 3 * w / 4, 7 * h / 8, w, 7 * h / 8);
+  {
+    TSelectedObject pen(dc, GetStockObject(NULL_PEN));
+    TSelectedObject brush(dc, GetStockObject(WHITE_BRUSH));
+    Rectangle(dc, 0, 0, w + 1, h + 1);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    SelectObject(dc, GetStockObject(GRAY_BRUSH));
+    const bool vertical = IsDlgButtonChecked(HWindow, IDC_CONCAT_VERTICAL) == BST_CHECKED;
+    const SIZE i1 = IconSizeOf(FirstWindow), i2 = IconSizeOf(SecondWindow);
+    if (vertical) {
+      DrawThumbnail(dc, FirstWindow, (w - i1.cx) / 2, h / 2 - i1.cy, RECT{w / 4, h / 7, 3 * w / 4, 3 * h / 7});
+      DrawThumbnail(dc, SecondWindow, (w - i2.cx) / 2, h / 2, RECT{w / 4, 4 * h / 7, 3 * w / 4, 6 * h / 7});
+      Polyline3(dc, w / 2, h / 4, w / 2, h / 8, w, h / 8);
+      Polyline3(dc, w / 2, 3 * h / 4, w / 2, 7 * h / 8, w, 7 * h / 8);
+    } else if (Horizontal()) {
+      DrawThumbnail(dc, FirstWindow, w / 2 - i1.cx, (h - i1.cy) / 2, RECT{w / 7, h / 4, 3 * w / 7, 3 * h / 4});
+      DrawThumbnail(dc, SecondWindow, w / 2, (h - i2.cy) / 2, RECT{4 * w / 7, h / 4, 6 * w / 7, 3 * h / 4});
+      Polyline3(dc, w / 4, 3 * h / 8, w / 4, h / 8, w, h / 8);
+      Polyline3(dc, 3 * w / 4, 5 * h / 8, 3 * w / 4, 7 * h / 8, w, 7 * h / 8);
+    }
   }
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
   SelectClipRgn(dc, nullptr);
   DeleteObject(clip);
-  ReleaseDC(box, dc);
 }

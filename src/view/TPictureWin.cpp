@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "GdiScope.h"
 #include "Messages.h"
 #include "OpenDispatch.h"
 #include "OwnWindows.h"
@@ -296,22 +297,20 @@ void TPictureWin::ShowThumbnailIcon() {
   HBITMAP thumb = *Picture->GetIcon();
   if (!thumb) return;
   int w = Picture->iconWidth + 2, h = Picture->iconHeight + 2;
-  HDC screen = GetDC(nullptr);
-  HDC src = CreateCompatibleDC(screen), dst = CreateCompatibleDC(screen);
-  HBITMAP color = CreateCompatibleBitmap(screen, w, h);
-  HBITMAP mask = CreateBitmap(w, h, 1, 1, nullptr);
-  HGDIOBJ oldDst = SelectObject(dst, color);
-  RECT all{0, 0, w, h};
-  FillRect(dst, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  HGDIOBJ oldSrc = SelectObject(src, thumb);
-  BitBlt(dst, 1, 1, w - 2, h - 2, src, 0, 0, SRCCOPY);
-  SelectObject(src, mask);
-  PatBlt(src, 0, 0, w, h, BLACKNESS);  // opaque everywhere
-  SelectObject(src, oldSrc);
-  SelectObject(dst, oldDst);
-  DeleteDC(src);
-  DeleteDC(dst);
-  ReleaseDC(nullptr, screen);
+  HBITMAP color, mask;
+  {
+    TWindowDC screen(nullptr);
+    TMemoryDC src(screen), dst(screen);
+    color = CreateCompatibleBitmap(screen, w, h);
+    mask = CreateBitmap(w, h, 1, 1, nullptr);
+    TSelectedObject dstBitmap(dst, color);
+    RECT all{0, 0, w, h};
+    FillRect(dst, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    TSelectedObject srcBitmap(src, thumb);
+    BitBlt(dst, 1, 1, w - 2, h - 2, src, 0, 0, SRCCOPY);
+    SelectObject(src, mask);
+    PatBlt(src, 0, 0, w, h, BLACKNESS);  // opaque everywhere
+  }
   Thumbnail = SetWindowIconFrom(HWindow, color, mask, Thumbnail);
   DeleteObject(color);
   DeleteObject(mask);
@@ -324,27 +323,24 @@ LRESULT TPictureWin::EvPaint(WPARAM, LPARAM) {
   // it stays whole and its removal leaves no inverted pixels behind.
   const int zone = DropZone;
   DrawDropZone(zone);
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(HWindow, &ps);
-  if (!IsIconic(HWindow)) {
-    // The view is painted in display coordinates: the client area moved by the scroll position.
-    SetViewportOrgEx(dc, -(int)Scroller.XPos, -(int)Scroller.YPos, nullptr);
-    RECT area = ps.rcPaint;
-    OffsetRect(&area, (int)Scroller.XPos, (int)Scroller.YPos);
-    Paint(dc, area);
+  {
+    TPaintDC dc(HWindow);
+    if (!IsIconic(HWindow)) {
+      // The view is painted in display coordinates: the client area moved by the scroll position.
+      SetViewportOrgEx(dc, -(int)Scroller.XPos, -(int)Scroller.YPos, nullptr);
+      RECT area = dc.PaintRect();
+      OffsetRect(&area, (int)Scroller.XPos, (int)Scroller.YPos);
+      Paint(dc, area);
+    }
   }
-  EndPaint(HWindow, &ps);
   DrawDropZone(zone);
   return 0;
 }
 
 void TPictureWin::Paint(HDC dc, RECT area) {
   if (!Picture || Picture->dib.Empty()) return;
-  HPALETTE oldPal = nullptr;
-  if (Picture->hPalette) {
-    oldPal = SelectPalette(dc, Picture->hPalette, FALSE);
-    RealizePalette(dc);
-  }
+  TSelectedPalette palette(dc, Picture->hPalette);
+  if (Picture->hPalette) RealizePalette(dc);
   TDibLock lock(Picture->dib);
   const BITMAPINFO* info = reinterpret_cast<const BITMAPINFO*>(lock.Info());
   const BYTE* bits = lock.Bits();
@@ -390,7 +386,6 @@ void TPictureWin::Paint(HDC dc, RECT area) {
       }
     }
   }
-  if (oldPal) SelectPalette(dc, oldPal, FALSE);
 }
 
 LRESULT TPictureWin::EvActivate(WPARAM wp, LPARAM lp) {
