@@ -15,6 +15,7 @@
 #include "OwnWindows.h"
 #include "PreviewCore.h"
 #include "ScreenMetrics.h"
+#include "ScrollKeys.h"
 #include "Settings.h"
 #include "TPictureWin.h"  // AutoResize, CascadeStep
 #include "Texts.h"
@@ -32,8 +33,6 @@ DEFINE_RESPONSE_TABLE(TOXCatalogWin, TSmartMenuWin)
   EV_MESSAGE(WM_KEYDOWN, EvKeyDown),
   EV_MESSAGE(WM_INITMENUPOPUP, EvInitMenuPopup),
   EV_MESSAGE(UM_SETTINGSCHANGED, EvSettingsChanged),
-  EV_MESSAGE(WM_VSCROLL, EvVScroll),
-  EV_MESSAGE(WM_HSCROLL, EvHScroll),
   EV_COMMAND(CM_FILECLOSE, CmClose),
   EV_COMMAND(CM_FILESAVEAS, CmSave),
   EV_COMMAND(CM_CTLGUPDATE, CmUpdate),
@@ -146,7 +145,6 @@ const char* TOXCatalogWin::MenuResourceName() { return Settings.Japanese ? "MENU
 
 void TOXCatalogWin::SetupWindow() {
   TSmartMenuWin::SetupWindow();
-  Scroller.SetWindow(HWindow);
   Scroller.XLine = Scroller.YLine = 8;
   Layout();
 }
@@ -351,15 +349,12 @@ LRESULT TOXCatalogWin::EvKeyDown(WPARAM wp, LPARAM) {
   CatalogKey key;
   switch (wp) {
     case VK_RETURN: OpenItem(Selection); return 0;
-    case VK_PRIOR: Scroller.ScrollBy(0, -Scroller.YPage); return 0;
-    case VK_NEXT: Scroller.ScrollBy(0, Scroller.YPage); return 0;
-    case VK_HOME: Scroller.ScrollTo(Scroller.XPos, 0); return 0;
-    case VK_END: Scroller.ScrollTo(Scroller.XPos, Scroller.YRange); return 0;
     case VK_LEFT: key = CatalogKey::Left; break;
     case VK_RIGHT: key = CatalogKey::Right; break;
     case VK_UP: key = CatalogKey::Up; break;
     case VK_DOWN: key = CatalogKey::Down; break;
-    default: return DefaultProcessing();
+    // Page Up, Page Down, Home and End scroll the grid (which has no horizontal range).
+    default: return ScrollByKey(Scroller, wp, Scroller.YLine) ? 0 : DefaultProcessing();
   }
   const int target = ArrowTarget(key, Selection, Grid.visible, Grid.columns);
   if (target >= 0) {
@@ -431,16 +426,6 @@ LRESULT TOXCatalogWin::EvSettingsChanged(WPARAM, LPARAM) {
   MeasureCells();
   Layout();
   InvalidateRect(HWindow, nullptr, TRUE);
-  return 0;
-}
-
-LRESULT TOXCatalogWin::EvVScroll(WPARAM wp, LPARAM) {
-  Scroller.VScroll(LOWORD(wp), static_cast<short>(HIWORD(wp)));
-  return 0;
-}
-
-LRESULT TOXCatalogWin::EvHScroll(WPARAM wp, LPARAM) {
-  Scroller.HScroll(LOWORD(wp), static_cast<short>(HIWORD(wp)));
   return 0;
 }
 

@@ -12,7 +12,6 @@
 #include "CatalogFile.h"
 #include "CatalogGrid.h"
 #include "CatalogScan.h"
-#include "TScroller.h"
 #include "TSmartMenuWin.h"
 #include "WindowClasses.h"
 
@@ -58,8 +57,6 @@ class TOXCatalogWin : public TSmartMenuWin {
   LRESULT EvKeyDown(WPARAM, LPARAM);
   LRESULT EvInitMenuPopup(WPARAM, LPARAM);
   LRESULT EvSettingsChanged(WPARAM, LPARAM);
-  LRESULT EvVScroll(WPARAM, LPARAM);
-  LRESULT EvHScroll(WPARAM, LPARAM);
   LRESULT EvActivated(WPARAM, LPARAM);
   LRESULT EvOtherCommand(WPARAM, LPARAM);
   void CmClose();
@@ -85,7 +82,6 @@ class TOXCatalogWin : public TSmartMenuWin {
   int Opening = 0;        // opens in progress (they let messages through)
   bool InLayout = false;
   int LastWidth = 0, LastHeight = 0;
-  TScroller Scroller{nullptr};
   DECLARE_RESPONSE_TABLE(TOXCatalogWin);
 };
 

@@ -27,6 +27,8 @@ DEFINE_RESPONSE_TABLE(TSmartMenuWin, TFrameWindow)
   EV_MESSAGE(UM_ACTIVATED, EvActivated),
   EV_MESSAGE(UM_GETMENUNAME, EvGetMenuName),
   EV_MESSAGE(UM_DROPSWAITING, EvDropsWaiting),
+  EV_MESSAGE(WM_HSCROLL, EvHScroll),
+  EV_MESSAGE(WM_VSCROLL, EvVScroll),
   EV_COMMAND(CM_CLOSETOOLBAR, CmCloseToolbar),
 END_RESPONSE_TABLE;
 
@@ -88,6 +90,7 @@ void TSmartMenuWin::SetupWindow() {
   // WM_DROPFILES are taken too.
   DragAcceptFiles(HWindow, TRUE);
   DropTarget = TDropTarget::Register(this);
+  Scroller.SetWindow(HWindow);
 }
 
 void TSmartMenuWin::CleanupWindow() {
@@ -311,6 +314,16 @@ LRESULT TSmartMenuWin::EvMove(WPARAM, LPARAM) {
 LRESULT TSmartMenuWin::EvActivated(WPARAM wp, LPARAM) { return OnActivated((int)wp); }
 
 LRESULT TSmartMenuWin::EvGetMenuName(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(QueryMenuName()); }
+
+LRESULT TSmartMenuWin::EvHScroll(WPARAM wp, LPARAM) {
+  Scroller.HScroll(LOWORD(wp), (short)HIWORD(wp));
+  return 0;
+}
+
+LRESULT TSmartMenuWin::EvVScroll(WPARAM wp, LPARAM) {
+  Scroller.VScroll(LOWORD(wp), (short)HIWORD(wp));
+  return 0;
+}
 
 void TSmartMenuWin::CmCloseToolbar() { DetachToolbar(); }
 

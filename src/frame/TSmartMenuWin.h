@@ -1,6 +1,6 @@
 // The frame-window base of the program's top-level windows: menu modes and the smart menu, the
-// whole menu as a popup on the right button, dropped files, the toolbar hand-over on activation
-// and bringing the next window forward when one goes away.
+// whole menu as a popup on the right button, dropped files, the toolbar hand-over on activation,
+// the scroll bars and bringing the next window forward when one goes away.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TFrameWindow.h"
+#include "TScroller.h"
 #include "WindowClasses.h"
 
 class TDropTarget;
@@ -92,10 +93,16 @@ class TSmartMenuWin : public TFrameWindow {
   LRESULT EvActivated(WPARAM, LPARAM);
   LRESULT EvGetMenuName(WPARAM, LPARAM);
   LRESULT EvDropsWaiting(WPARAM, LPARAM);
+  LRESULT EvHScroll(WPARAM, LPARAM);
+  LRESULT EvVScroll(WPARAM, LPARAM);
   void CmCloseToolbar();
 
   UINT_PTR MenuTimer = 0;
   Toolbar* OwnToolbar = nullptr;
+  // Scrolls the client area with the window's bars (WM_HSCROLL, WM_VSCROLL); bound to the window
+  // once it exists. A window that does not scroll leaves its ranges at 0, so the bars stay away
+  // and scroll messages move nothing.
+  TScroller Scroller{nullptr};
 
  private:
   TDropTarget* DropTarget = nullptr;

@@ -1,6 +1,7 @@
-// The scroll keys of the picture and text windows: the arrows one unit (with Shift half a page,
-// with Control to that axis's edge; Control wins), Page Up and Page Down a page, Home to the top
-// left, End to the bottom right. Shift and Control are read as they are at the moment.
+// The scroll keys of the picture and text windows (the catalog window takes all but the arrows):
+// the arrows one unit (with Shift half a page, with Control to that axis's edge; Control wins),
+// Page Up and Page Down a page, Home to the top left, End to the bottom right. Shift and Control
+// are read as they are at the moment.
 #pragma once
 
 #include <windows.h>

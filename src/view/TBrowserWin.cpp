@@ -98,8 +98,6 @@ DEFINE_RESPONSE_TABLE(TBrowserWin, TSmartMenuWin)
   EV_MESSAGE(WM_KEYDOWN, EvKeyDown),
   EV_MESSAGE(WM_INITMENUPOPUP, EvInitMenuPopup),
   EV_MESSAGE(UM_SETTINGSCHANGED, EvSettingsChanged),
-  EV_MESSAGE(WM_HSCROLL, EvHScroll),
-  EV_MESSAGE(WM_VSCROLL, EvVScroll),
   EV_COMMAND(CM_COPY, CmCopy),
   EV_COMMAND(CM_LAUNCHEDITOR, CmLaunchEditor),
   EV_COMMAND(CM_FILECLOSE, CmClose),
@@ -184,7 +182,6 @@ void TBrowserWin::GetWindowClass(WNDCLASSEXA& wc) const {
 
 void TBrowserWin::SetupWindow() {
   TSmartMenuWin::SetupWindow();
-  Scroller.SetWindow(HWindow);
   Scroller.SetRange(0, 0);  // the bars of the style go until the text needs them
   UpdateScrollRanges();
 }
@@ -327,16 +324,6 @@ LRESULT TBrowserWin::EvSettingsChanged(WPARAM, LPARAM) {
   Measure();
   UpdateScrollRanges();
   InvalidateRect(HWindow, nullptr, TRUE);
-  return 0;
-}
-
-LRESULT TBrowserWin::EvHScroll(WPARAM wp, LPARAM) {
-  Scroller.HScroll(LOWORD(wp), (short)HIWORD(wp));
-  return 0;
-}
-
-LRESULT TBrowserWin::EvVScroll(WPARAM wp, LPARAM) {
-  Scroller.VScroll(LOWORD(wp), (short)HIWORD(wp));
   return 0;
 }
 

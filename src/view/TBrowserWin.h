@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-#include "TScroller.h"
 #include "TSmartMenuWin.h"
 #include "WindowClasses.h"
 
@@ -44,8 +43,6 @@ class TBrowserWin : public TSmartMenuWin {
   LRESULT EvKeyDown(WPARAM, LPARAM);
   LRESULT EvInitMenuPopup(WPARAM, LPARAM);
   LRESULT EvSettingsChanged(WPARAM, LPARAM);
-  LRESULT EvHScroll(WPARAM, LPARAM);
-  LRESULT EvVScroll(WPARAM, LPARAM);
   LRESULT EvCommand(WPARAM, LPARAM);
   void CmCopy();
   void CmLaunchEditor();
@@ -53,7 +50,6 @@ class TBrowserWin : public TSmartMenuWin {
 
   HGLOBAL Text;
   bool OwnsText;
-  TScroller Scroller{nullptr};
   DECLARE_RESPONSE_TABLE(TBrowserWin);
 };
 

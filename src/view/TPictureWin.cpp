@@ -51,8 +51,6 @@ DEFINE_RESPONSE_TABLE(TPictureWin, TSmartMenuWin)
   EV_MESSAGE(UM_SETTINGSCHANGED, EvSettingsChanged),
   EV_MESSAGE(UM_ACTIVATED, EvActivated),
   EV_MESSAGE(WM_INITMENUPOPUP, EvInitMenuPopup),
-  EV_MESSAGE(WM_HSCROLL, EvHScroll),
-  EV_MESSAGE(WM_VSCROLL, EvVScroll),
   EV_MESSAGE(UM_OPENBYTITLE, EvOpenByTitle),
   EV_COMMAND_RANGE(CM_ZOOMBASE, CM_ZOOMLAST, CmZoomTo),
   EV_COMMAND_RANGE(CM_RECENTFIRST, CM_RECENTLAST, CmRecentFile),
@@ -133,7 +131,6 @@ void TPictureWin::GetWindowClass(WNDCLASSEXA& wc) const {
 
 void TPictureWin::SetupWindow() {
   TSmartMenuWin::SetupWindow();
-  Scroller.SetWindow(HWindow);
   Scroller.SetRange(0, 0);
   if (Picture) {
     UpdateScrollRanges();
@@ -483,16 +480,6 @@ long TPictureWin::OnActivated(int wParam) {
 }
 
 LRESULT TPictureWin::EvActivated(WPARAM wp, LPARAM) { return OnActivated((int)wp); }
-
-LRESULT TPictureWin::EvHScroll(WPARAM wp, LPARAM) {
-  Scroller.HScroll(LOWORD(wp), (short)HIWORD(wp));
-  return 0;
-}
-
-LRESULT TPictureWin::EvVScroll(WPARAM wp, LPARAM) {
-  Scroller.VScroll(LOWORD(wp), (short)HIWORD(wp));
-  return 0;
-}
 
 LRESULT TPictureWin::EvInitMenuPopup(WPARAM wp, LPARAM) {
   InitMenuPopup(reinterpret_cast<HMENU>(wp));

@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "TScroller.h"
 #include "TSmartMenuWin.h"
 #include "WindowClasses.h"
 
@@ -69,7 +68,6 @@ class TPictureWin : public TSmartMenuWin {
   int DropZone = 0;
   int LastWidth = 0;
   int LastHeight = 0;
-  TScroller Scroller{nullptr};
 
  protected:
   const char* GetClassName() const override { return kPictureClass; }
@@ -125,8 +123,6 @@ class TPictureWin : public TSmartMenuWin {
   LRESULT EvSettingsChanged(WPARAM, LPARAM);
   LRESULT EvActivated(WPARAM, LPARAM);
   LRESULT EvInitMenuPopup(WPARAM, LPARAM);
-  LRESULT EvHScroll(WPARAM, LPARAM);
-  LRESULT EvVScroll(WPARAM, LPARAM);
   LRESULT EvOpenByTitle(WPARAM, LPARAM);
 
  private:
