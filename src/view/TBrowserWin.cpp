@@ -1,22 +1,18 @@
 #include "TBrowserWin.h"
 
-#include <commdlg.h>
-
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "BrowserLines.h"
 #include "GdiScope.h"
-#include "IniProfile.h"
 #include "LoadError.h"
 #include "Messages.h"
 #include "OwnWindows.h"
 #include "PictureGeometry.h"
 #include "ScrollKeys.h"
 #include "Settings.h"
+#include "SettingsFont.h"
 #include "TPictureWin.h"
-#include "Texts.h"
 #include "bytestream.h"
 #include "resource.h"
 
@@ -32,14 +28,7 @@ bool HaveBrowserFont = false;
 
 void MakeBrowserFont() {
   if (HaveBrowserFont) return;
-  LOGFONTA lf{};
-  TMemoryDC dc(nullptr);
-  lf.lfHeight = -MulDiv(Settings.BrowserFontSize, dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96, 72);
-  lf.lfWeight = (Settings.BrowserFontStyle & 1) ? 700 : 400;
-  lf.lfItalic = (Settings.BrowserFontStyle & 2) ? 1 : 0;
-  lf.lfCharSet = SHIFTJIS_CHARSET;
-  lstrcpynA(lf.lfFaceName, Settings.BrowserFontName.c_str(), LF_FACESIZE);
-  BrowserFont = lf;
+  BrowserFont = SettingsLogFont(Settings.BrowserFontName.c_str(), Settings.BrowserFontSize, Settings.BrowserFontStyle);
   HaveBrowserFont = true;
 }
 
@@ -403,28 +392,9 @@ void TBrowserWin::CmLaunchEditor() {
 
 void ChooseBrowserFont() {
   MakeBrowserFont();
-  LOGFONTA lf = BrowserFont;
-  CHOOSEFONTA cf{};
-  cf.lStructSize = sizeof cf;
-  cf.hwndOwner = MainWindowHandle();
-  cf.lpLogFont = &lf;
-  cf.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT;
-  if (!ChooseFontA(&cf)) {
-    if (DWORD error = CommDlgExtendedError()) {
-      char format[256], text[300];
-      LoadText(IDS_DLGERROR, format, sizeof format);
-      std::snprintf(text, sizeof text, format, (long)error);
-      ShowCaution(text);
-    }
-    return;
-  }
-  const int size = (cf.iPointSize + 5) / 10;
-  const int style = (lf.lfWeight == 700 ? 1 : 0) | (lf.lfItalic ? 2 : 0);
-  TIniProfile& p = Profile();
-  p.Write("Browser", "FontName", lf.lfFaceName);
-  WriteProfileInt(p, "Browser", "FontSize", size);
-  WriteProfileInt(p, "Browser", "FontStyle", style);
-  Settings.BrowserFontName = lf.lfFaceName;
+  int size = 0, style = 0;
+  if (!ChooseSettingsFont("Browser", BrowserFont, &size, &style)) return;
+  Settings.BrowserFontName = BrowserFont.lfFaceName;
   Settings.BrowserFontSize = size;
   Settings.BrowserFontStyle = style;
   HaveBrowserFont = false;

@@ -1,0 +1,15 @@
+// The fonts the user chooses for a kind of window (the catalogs', the text browsers'): kept in
+// the settings file under that kind's section as FontName, FontSize (points; 0: the face's own
+// height) and FontStyle (bit 0 bold, bit 1 italic), and made in the Shift-JIS character set.
+#pragma once
+
+#include <windows.h>
+
+// The logical font of a face, a size in points at the screen's resolution and a style.
+LOGFONTA SettingsLogFont(const char* face, int size, int style);
+
+// The system font dialog, owned by the main window, opened on font. On OK font becomes the
+// choice, its face, size and style are written under section, *size and *style (when not null)
+// get the size and style, and the result is true. Cancel gives false, and so does a dialog that
+// fails, after text 1288 with its error code.
+bool ChooseSettingsFont(const char* section, LOGFONTA& font, int* size, int* style);
