@@ -1,5 +1,7 @@
 #include "BrowserLines.h"
 
+#include <algorithm>
+
 namespace {
 bool ShiftJisTrail(unsigned char, unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 }  // namespace
@@ -71,29 +73,19 @@ TBrowserRanges BrowserScrollRanges(long lineCount, long textWidth, long lineHeig
                              fullH - (needH ? hScrollHeight : 0));
 }
 
-TBrowserRect BrowserPlacement(int w, int h, const TWorkArea& work, int cascadeStep, int vScrollWidth,
-                              int hScrollHeight) {
+TPlacement BrowserPlacement(int w, int h, const TWorkArea& work, int cascadeStep, int vScrollWidth,
+                            int hScrollHeight) {
   const int areaW = work.right - work.left, areaH = work.bottom - work.top;
-  TBrowserRect r{work.left, work.top + cascadeStep, w, h};
-  auto fitHorizontally = [&] {
-    if (r.w >= areaW) {
-      r.x = work.left;
-      r.w = areaW;
-    } else if (r.x + r.w > work.right) {
-      r.x = work.right - r.w;
-    }
-  };
-  if (r.w >= areaW) r.h += hScrollHeight;
-  fitHorizontally();
-  if (r.h >= areaH) {
-    r.y = work.top;
-    r.h = areaH;
-    r.w += vScrollWidth;
-    fitHorizontally();
-  } else if (r.y + r.h > work.bottom) {
-    r.y = work.bottom - r.h;
+  TPlacement p{work.left, work.top + cascadeStep, w, h};
+  if (p.w >= areaW) {
+    p.w = areaW;
+    p.h += hScrollHeight;
   }
-  return r;
+  if (p.h >= areaH) {
+    p.h = areaH;
+    p.w = std::min(p.w + vScrollWidth, areaW);
+  }
+  return ClampPlacement(p, work);
 }
 
 long DragLines(long start, long now, long lineHeight) {

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "CommandLine.h"  // LeadBytePredicate
-#include "Settings.h"     // TWorkArea
+#include "Settings.h"     // TWorkArea, TPlacement
 
 // The system's double-byte table: lead bytes, and whether a byte completes a lead byte.
 struct TDbcsTable {
@@ -69,14 +69,11 @@ TBrowserRanges BrowserScrollRanges(long lineCount, long textWidth, long lineHeig
                                    bool hasVBar, bool hasHBar, int vScrollWidth, int hScrollHeight);
 
 // The browser window's rectangle from its outer size: at the work area's left, one cascade step
-// below its top, then kept inside the work area. A window as wide as the area takes the area's
-// width and grows by a horizontal scroll bar; one as high takes its height and grows by a vertical
-// scroll bar, then is fitted horizontally again.
-struct TBrowserRect {
-  int x, y, w, h;
-};
-TBrowserRect BrowserPlacement(int outerW, int outerH, const TWorkArea& work, int cascadeStep, int vScrollWidth,
-                              int hScrollHeight);
+// below its top. A window as wide as the area takes the area's width and grows by a horizontal
+// scroll bar; one as high takes its height and grows by a vertical scroll bar, up to the area's
+// width. Then ClampPlacement keeps it inside the work area.
+TPlacement BrowserPlacement(int outerW, int outerH, const TWorkArea& work, int cascadeStep, int vScrollWidth,
+                            int hScrollHeight);
 
 // Whole lines a drag has moved from start to now: (lineHeight / 2 + now - start) / lineHeight,
 // truncated toward zero; a line height of 0 counts as 1.

@@ -106,9 +106,8 @@ TBrowserWin::TBrowserWin(TWindow* parent, const char* title, HGLOBAL text, bool 
   Measure();
   RECT r{0, 0, (LONG)TextWidth, (LONG)(LineHeight * LineCount)};
   AdjustWindowRect(&r, kBrowserStyle, menu ? TRUE : FALSE);
-  TWorkArea work{WorkArea.left, WorkArea.top, WorkArea.right, WorkArea.bottom};
-  TBrowserRect p = BrowserPlacement(r.right - r.left, r.bottom - r.top, work, CascadeStep, Screen.VScrollWidth,
-                                    Screen.HScrollHeight);
+  TPlacement p = BrowserPlacement(r.right - r.left, r.bottom - r.top, WorkArea, CascadeStep, Screen.VScrollWidth,
+                                  Screen.HScrollHeight);
   Attr.X = p.x;
   Attr.Y = p.y;
   Attr.W = p.w;

@@ -125,7 +125,7 @@ TEST(BrowserWindow, PlacementKeepsTheWindowInTheWorkArea) {
   struct Case {
     const char* what;
     int w, h;
-    TBrowserRect expected;
+    TPlacement expected;
   } cases[] = {
       {"fits", 300, 200, {0, 30, 300, 200}},
       {"wider than the area: its width, a scroll bar taller", 1200, 200, {0, 30, 1000, 216}},
@@ -135,14 +135,14 @@ TEST(BrowserWindow, PlacementKeepsTheWindowInTheWorkArea) {
       {"as high once the horizontal bar is added", 1000, 684, {0, 0, 1000, 700}},
   };
   for (const Case& c : cases) {
-    TBrowserRect r = BrowserPlacement(c.w, c.h, work, 30, 17, 16);
+    TPlacement r = BrowserPlacement(c.w, c.h, work, 30, 17, 16);
     EXPECT_EQ(r.x, c.expected.x) << c.what;
     EXPECT_EQ(r.y, c.expected.y) << c.what;
     EXPECT_EQ(r.w, c.expected.w) << c.what;
     EXPECT_EQ(r.h, c.expected.h) << c.what;
   }
   TWorkArea offset{100, 50, 600, 450};
-  TBrowserRect r = BrowserPlacement(450, 100, offset, 30, 17, 16);
+  TPlacement r = BrowserPlacement(450, 100, offset, 30, 17, 16);
   EXPECT_EQ(r.x, 100);
   EXPECT_EQ(r.y, 80);
 }
