@@ -16,7 +16,6 @@
 #include "TBrowserWin.h"
 #include "TOXArc.h"
 #include "TPictureWin.h"
-#include "Texts.h"
 #include "resource.h"
 
 namespace {
@@ -28,16 +27,17 @@ SIZE TextSize(HDC dc, const std::string& s) {
 
 int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : a; }
 
-void SetText(HWND w, int id, unsigned textId) {
-  char text[64];
-  LoadText(textId, text, sizeof text);
-  SetDlgItemTextA(w, id, text);
+// Placed in the cascade the picture windows use, from the screen's origin.
+TPlacement CascadePlace() {
+  int n = CascadeIndex, x, y;
+  CascadePosition(n, CascadeStep, TWorkArea{0, 0, 0, 0}, x, y);
+  CascadeIndex = (n + 1) & 31;
+  return {x, y, 200, 300};
 }
 }  // namespace
 
-DEFINE_RESPONSE_TABLE(TArcDlg, TSmartMenuWin)
+DEFINE_RESPONSE_TABLE(TArcDlg, TListToolWin)
   EV_MESSAGE(WM_CLOSE, EvClose),
-  EV_MESSAGE(WM_SIZE, EvSize),
   EV_COMMAND(CM_FILECLOSE, CmCloseArchive),
   EV_COMMAND(IDC_ARC_CLOSE, CmCloseArchive),
   EV_COMMAND_RANGE(CM_NEXTPICTURE, CM_NEXTPICTURE, CmCycle),
@@ -48,67 +48,32 @@ DEFINE_RESPONSE_TABLE(TArcDlg, TSmartMenuWin)
 END_RESPONSE_TABLE;
 
 TArcDlg::TArcDlg(TOXArc* arc, TWindow* owner, const char* title, HGLOBAL entries)
-    : TSmartMenuWin(owner, title), Arc(arc), Owner(owner), Entries(entries) {
-  Attr.Style = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
-  // Placed in the cascade the picture windows use, from the screen's origin.
-  int n = CascadeIndex, x, y;
-  CascadePosition(n, CascadeStep, TWorkArea{0, 0, 0, 0}, x, y);
-  CascadeIndex = (n + 1) & 31;
-  Attr.X = x;
-  Attr.Y = y;
-  Attr.W = 200;
-  Attr.H = 300;
-}
-
-void TArcDlg::GetWindowClass(WNDCLASSEXA& wc) const {
-  TSmartMenuWin::GetWindowClass(wc);
-  wc.hIcon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_TOVIX));
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_MENU + 1);
+    : TListToolWin(owner, title, nullptr, IDC_ARC_LIST, CascadePlace()), Arc(arc), Owner(owner), Entries(entries) {
+  Attr.Style |= WS_VISIBLE;
+  // Several members are selected and opened at once, listed by name, in a plain border.
+  ListStyle = WS_BORDER | LBS_EXTENDEDSEL | LBS_MULTIPLESEL | LBS_SORT;
+  ListExStyle = 0;
 }
 
 void TArcDlg::SetupWindow() {
-  TSmartMenuWin::SetupWindow();
-  RECT c;
-  GetClientRect(HWindow, &c);
-  HINSTANCE inst = GetModuleHandleA(nullptr);
-  List = CreateWindowExA(0, "LISTBOX", "",
-                         WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP |
-                             LBS_EXTENDEDSEL | LBS_MULTIPLESEL | LBS_SORT | LBS_USETABSTOPS |
-                             LBS_NOINTEGRALHEIGHT | LBS_NOTIFY,
-                         0, 0, c.right, c.bottom, HWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_ARC_LIST)),
-                         inst, nullptr);
-  const struct {
-    int id;
-    DWORD style;
-  } buttons[] = {{IDC_ARC_OPEN, BS_DEFPUSHBUTTON}, {IDC_ARC_OPENASTEXT, BS_PUSHBUTTON}, {IDC_ARC_CLOSE, BS_PUSHBUTTON}};
-  for (const auto& b : buttons)
-    CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | b.style, 0, 0, 1, 1, HWindow,
-                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), inst, nullptr);
-  if (UiFont)
-    for (int id : {IDC_ARC_LIST, IDC_ARC_OPEN, IDC_ARC_OPENASTEXT, IDC_ARC_CLOSE})
-      SendDlgItemMessageA(HWindow, id, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont), FALSE);
+  TListToolWin::SetupWindow();
+  AddButton(IDC_ARC_OPEN, "", true);
+  AddButton(IDC_ARC_OPENASTEXT, "", false);
+  AddButton(IDC_ARC_CLOSE, "", false);
+  ButtonRow = {IDC_ARC_OPEN, IDC_ARC_OPENASTEXT, IDC_ARC_CLOSE};
   Fill();
   EnableWindow(GetDlgItem(HWindow, IDC_ARC_OPENASTEXT), FALSE);
-  SetText(HWindow, IDC_ARC_OPEN, IDS_ARC_OPENALL);
-  SetText(HWindow, IDC_ARC_OPENASTEXT, IDS_ARC_OPENASTEXT);
-  SetText(HWindow, IDC_ARC_CLOSE, IDS_ARC_CLOSE);
-}
-
-int TArcDlg::SpaceHeight() {
-  int h = 0;
-  if (TWindowDC dc(HWindow); dc) {
-    TSelectedObject font(dc, UiFont);
-    h = TextSize(dc, " ").cy;
-  }
-  return h;
+  SetButtonText(IDC_ARC_OPEN, IDS_ARC_OPENALL);
+  SetButtonText(IDC_ARC_OPENASTEXT, IDS_ARC_OPENASTEXT);
+  SetButtonText(IDC_ARC_CLOSE, IDS_ARC_CLOSE);
 }
 
 void TArcDlg::Fill() {
-  SendMessageA(List, LB_RESETCONTENT, 0, 0);
+  SendMessageA(List.Handle(), LB_RESETCONTENT, 0, 0);
   std::vector<ArchiveEntry> entries = ReadEntries(Entries);
   int extent = 0, height = 0;
   {
-    TWindowDC dc(List);
+    TWindowDC dc(List.Handle());
     if (!dc) {
       Layout();
       return;
@@ -126,9 +91,9 @@ void TArcDlg::Fill() {
     INT stops[2];
     stops[0] = CeilDiv((nameW + sizeW) * 4, base) + 4;
     stops[1] = stops[0] + CeilDiv(sizeW * 4, base) + 4;
-    SendMessageA(List, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
+    SendMessageA(List.Handle(), LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
     extent = (stops[1] * base + 3) / 4 + base + methodW;
-    SendMessageA(List, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
+    SendMessageA(List.Handle(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
 
     for (const ArchiveEntry& e : entries) {
       std::string line = std::string(e.path) + e.filename + '\t';
@@ -136,8 +101,8 @@ void TArcDlg::Fill() {
       // Right-aligned in the size field.
       for (int w = TextSize(dc, size).cx; w < sizeW && space.cx > 0; w += space.cx) line += ' ';
       line += size + '\t' + e.method;
-      LRESULT i = SendMessageA(List, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
-      if (i >= 0) height += static_cast<int>(SendMessageA(List, LB_GETITEMHEIGHT, static_cast<WPARAM>(i), 0));
+      LRESULT i = SendMessageA(List.Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+      if (i >= 0) height += static_cast<int>(SendMessageA(List.Handle(), LB_GETITEMHEIGHT, static_cast<WPARAM>(i), 0));
     }
     height += 2 * space.cy;
   }
@@ -151,31 +116,13 @@ void TArcDlg::Fill() {
   Layout();
 }
 
-void TArcDlg::Layout() {
-  if (!List) return;
-  const int row = SpaceHeight() * 3 / 2;
-  RECT c;
-  GetClientRect(HWindow, &c);
-  const int u = c.right / 15, y = c.bottom - row;
-  MoveWindow(List, 0, 0, c.right, std::max(0, y), TRUE);
-  MoveWindow(GetDlgItem(HWindow, IDC_ARC_OPEN), u, y, 4 * u, row, TRUE);
-  MoveWindow(GetDlgItem(HWindow, IDC_ARC_OPENASTEXT), 5 * u, y, 4 * u, row, TRUE);
-  MoveWindow(GetDlgItem(HWindow, IDC_ARC_CLOSE), c.right - 5 * u, y, 4 * u, row, TRUE);
-}
-
-LRESULT TArcDlg::EvSize(WPARAM wp, LPARAM lp) {
-  LRESULT r = TSmartMenuWin::EvSize(wp, lp);
-  if (wp != SIZE_MINIMIZED) Layout();
-  return r;
-}
-
 // The buttons follow the selection: "OPEN" with members selected, "OPEN ALL" without.
 void TArcDlg::AfterCommand() {
-  if (!HWindow || !List) return;
-  LRESULT n = SendMessageA(List, LB_GETSELCOUNT, 0, 0);
+  if (!HWindow || !List.Handle()) return;
+  LRESULT n = SendMessageA(List.Handle(), LB_GETSELCOUNT, 0, 0);
   int count = n == LB_ERR ? 0 : static_cast<int>(n);
   if (count != lastSelected) {
-    SetText(HWindow, IDC_ARC_OPEN, count ? IDS_ARC_OPEN : IDS_ARC_OPENALL);
+    SetButtonText(IDC_ARC_OPEN, count ? IDS_ARC_OPEN : IDS_ARC_OPENALL);
     EnableWindow(GetDlgItem(HWindow, IDC_ARC_OPENASTEXT), count != 0);
     lastSelected = count;
   }
@@ -191,7 +138,7 @@ void TArcDlg::CmCycle(UINT id) {
 }
 
 void TArcDlg::CmOpen() {
-  if (SendMessageA(List, LB_GETSELCOUNT, 0, 0) == 0) SendMessageA(List, LB_SETSEL, TRUE, -1);
+  if (SendMessageA(List.Handle(), LB_GETSELCOUNT, 0, 0) == 0) SendMessageA(List.Handle(), LB_SETSEL, TRUE, -1);
   OpenSelected(false);
 }
 
@@ -207,19 +154,20 @@ void TArcDlg::EvListNotify(UINT code) {
 void TArcDlg::OpenSelected(bool asText) {
   ++running;
   for (;;) {
-    if (!HWindow || !List) break;
+    if (!HWindow || !List.Handle()) break;
     int index = -1;
-    if (SendMessageA(List, LB_GETSELITEMS, 1, reinterpret_cast<LPARAM>(&index)) != 1 || index < 0) break;
-    LRESULT len = SendMessageA(List, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (SendMessageA(List.Handle(), LB_GETSELITEMS, 1, reinterpret_cast<LPARAM>(&index)) != 1 || index < 0) break;
+    LRESULT len = SendMessageA(List.Handle(), LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
     std::string text(len > 0 ? static_cast<size_t>(len) : 0, '\0');
-    if (len > 0) SendMessageA(List, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
+    if (len > 0)
+      SendMessageA(List.Handle(), LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
     size_t end = 0;
     while (end < text.size() && static_cast<unsigned char>(text[end]) >= 32) ++end;
     text.resize(end);
     std::string path = Arc->Title();
     if (text.empty() || text[0] != '\\') path += '\\';
     path += text;
-    SendMessageA(List, LB_SETSEL, FALSE, index);
+    SendMessageA(List.Handle(), LB_SETSEL, FALSE, index);
     if (path.size() >= kMaxArchivePath)
       ReportLoadError(ReadError, path.c_str());
     else if (asText)

@@ -3,13 +3,13 @@
 // Its owner is the archive's hidden window; closing the dialog closes the archive.
 #pragma once
 
-#include "TSmartMenuWin.h"
+#include "TListToolWin.h"
 #include "WindowClasses.h"
 #include "winport.h"
 
 class TOXArc;
 
-class TArcDlg : public TSmartMenuWin {
+class TArcDlg : public TListToolWin {
  public:
   TArcDlg(TOXArc* arc, TWindow* owner, const char* title, HGLOBAL entries);
 
@@ -19,20 +19,16 @@ class TArcDlg : public TSmartMenuWin {
 
  protected:
   const char* GetClassName() const override { return kArcDlgClass; }
-  void GetWindowClass(WNDCLASSEXA& wc) const override;
   void SetupWindow() override;
 
  private:
   void Fill();
-  void Layout();
   void AfterCommand();
   // Opens the selected members, the lowest first, deselecting each.
   void OpenSelected(bool asText);
   void OpenAsText(const char* path);
-  int SpaceHeight();
 
   LRESULT EvClose(WPARAM, LPARAM);
-  LRESULT EvSize(WPARAM, LPARAM);
   void CmCloseArchive();
   void CmCycle(UINT id);
   void CmOpen();
@@ -41,7 +37,6 @@ class TArcDlg : public TSmartMenuWin {
 
   TOXArc* Arc;
   TWindow* Owner;
-  HWND List = nullptr;
   int lastSelected = -1;
   HGLOBAL Entries;
   int running = 0;

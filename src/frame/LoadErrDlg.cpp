@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "GdiScope.h"
 #include "IniProfile.h"
 #include "NoticeCore.h"
 #include "ScreenMetrics.h"
@@ -16,7 +15,6 @@
 LoadErrDlg* NoticeWindow = nullptr;
 
 DEFINE_RESPONSE_TABLE(LoadErrDlg, TListToolWin)
-  EV_MESSAGE(WM_SIZE, EvSize),
   EV_COMMAND(IDOK, CmOk),
 END_RESPONSE_TABLE;
 
@@ -31,29 +29,10 @@ LoadErrDlg::~LoadErrDlg() {
 
 void LoadErrDlg::SetupWindow() {
   TListToolWin::SetupWindow();
-  OkButton = AddButton(IDOK, "OK", true);
+  AddButton(IDOK, "OK", true);
+  ButtonRow = {IDOK};
   Layout();
   if (SavedIconic() == 1) PostMessageA(HWindow, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-}
-
-void LoadErrDlg::Layout() {
-  if (!OkButton) return;
-  SIZE text{0, 0};
-  if (TWindowDC dc(OkButton); dc) {
-    TSelectedObject font(dc, UiFont);
-    GetTextExtentPoint32A(dc, "OK", 2, &text);
-  }
-  int bh = text.cy * 3 / 2, bw = text.cx * 4;
-  RECT c;
-  GetClientRect(HWindow, &c);
-  MoveWindow(List.Handle(), 0, 0, c.right, c.bottom - bh, TRUE);
-  MoveWindow(OkButton, (c.right - bw) / 2, c.bottom - bh, bw, bh, TRUE);
-}
-
-LRESULT LoadErrDlg::EvSize(WPARAM wp, LPARAM lp) {
-  LRESULT r = TListToolWin::EvSize(wp, lp);
-  if (wp != SIZE_MINIMIZED) Layout();
-  return r;
 }
 
 void LoadErrDlg::CmOk() { PostMessageA(HWindow, WM_CLOSE, 0, 0); }

@@ -18,11 +18,8 @@ class LoadErrDlg : public TListToolWin {
   void CleanupWindow() override;
 
  private:
-  void Layout();
-  LRESULT EvSize(WPARAM, LPARAM);
   void CmOk();
 
-  HWND OkButton = nullptr;
   int Widest = 0;
   DECLARE_RESPONSE_TABLE(LoadErrDlg);
 };

@@ -1,17 +1,13 @@
 #include "LoadQueDlg.h"
 
-#include "GdiScope.h"
 #include "IniProfile.h"
 #include "Messages.h"
 #include "OpenCore.h"
 #include "ScreenMetrics.h"
 #include "Settings.h"
-#include "OwnWindows.h"
-#include "Texts.h"
 #include "resource.h"
 
 DEFINE_RESPONSE_TABLE(LoadQueDlg, TListToolWin)
-  EV_MESSAGE(WM_SIZE, EvSize),
   EV_MESSAGE(WM_CLOSE, EvClose),
   EV_MESSAGE(UM_RUNQUEUE, EvRunQueue),
   EV_COMMAND(IDC_QUE_START, CmStartStop),
@@ -37,6 +33,7 @@ LoadQueDlg::~LoadQueDlg() {
 void LoadQueDlg::SetupWindow() {
   TListToolWin::SetupWindow();
   for (int id : kButtons) AddButton(id, "", false);
+  ButtonRow = {IDC_QUE_START, IDC_QUE_STEP, IDC_QUE_FIRST, IDC_QUE_CANCEL};
   if (ReadProfileInt(Profile(), "Que", "TopMost", 0))
     SetWindowPos(HWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetButtonText(IDC_QUE_START, IDS_QUE_STOP);
@@ -79,35 +76,6 @@ void LoadQueDlg::CmCancel() {
 void LoadQueDlg::CmFirst() {
   Core.First();
   AfterCommand();
-}
-
-void LoadQueDlg::SetButtonText(int id, unsigned textId) {
-  char text[64];
-  LoadText(textId, text, sizeof text);
-  SetDlgItemTextA(HWindow, id, text);
-}
-
-void LoadQueDlg::Layout() {
-  SIZE space{0, 0};
-  if (TWindowDC dc(HWindow); dc) {
-    TSelectedObject font(dc, UiFont);
-    GetTextExtentPoint32A(dc, " ", 1, &space);
-  }
-  int row = space.cy * 3 / 2;
-  RECT c;
-  GetClientRect(HWindow, &c);
-  int u = c.right / 19, y = c.bottom - row;
-  MoveWindow(List.Handle(), 0, 0, c.right, y, TRUE);
-  MoveWindow(GetDlgItem(HWindow, IDC_QUE_START), u, y, 4 * u, row, TRUE);
-  MoveWindow(GetDlgItem(HWindow, IDC_QUE_STEP), 5 * u, y, 4 * u, row, TRUE);
-  MoveWindow(GetDlgItem(HWindow, IDC_QUE_FIRST), 9 * u, y, 4 * u, row, TRUE);
-  MoveWindow(GetDlgItem(HWindow, IDC_QUE_CANCEL), c.right - 5 * u, y, 4 * u, row, TRUE);
-}
-
-LRESULT LoadQueDlg::EvSize(WPARAM wp, LPARAM lp) {
-  LRESULT r = TListToolWin::EvSize(wp, lp);
-  if (wp != SIZE_MINIMIZED) Layout();
-  return r;
 }
 
 LRESULT LoadQueDlg::EvRunQueue(WPARAM, LPARAM) {

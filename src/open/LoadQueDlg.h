@@ -29,9 +29,6 @@ class LoadQueDlg : public TListToolWin, private TQueueHost {
   void EnableStep(bool on) override;
   void ShowSelection(bool selected) override;
 
-  void Layout();
-  void SetButtonText(int id, unsigned textId);
-  LRESULT EvSize(WPARAM, LPARAM);
   LRESULT EvClose(WPARAM, LPARAM);
   LRESULT EvRunQueue(WPARAM, LPARAM);
   void EvListNotify(UINT code);
