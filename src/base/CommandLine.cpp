@@ -16,7 +16,7 @@ bool Append(std::vector<char>& out, size_t room, const unsigned char* p, size_t 
 }
 }  // namespace
 
-void TokenizeCommandLine(const char* line, size_t bufferSize, LeadBytePredicate isLead,
+void TokenizeCommandLine(const char* line, size_t bufferSize, LeadByteTest isLead,
                          const std::function<void(const char*)>& onToken) {
   if (!line || bufferSize == 0) return;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(line);
@@ -65,7 +65,7 @@ void TokenizeCommandLine(const char* line, size_t bufferSize, LeadBytePredicate 
   }
 }
 
-size_t CopyPokedText(const void* data, size_t size, char* out, LeadBytePredicate isLead) {
+size_t CopyPokedText(const void* data, size_t size, char* out, LeadByteTest isLead) {
   size_t n = size < kPokeBuffer ? size : kPokeBuffer;
   if (data && n) std::memcpy(out, data, n);
   if (n < kPokeBuffer) out[n] = 0;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "LeadByte.h"
+
 // Tab and '@' after a name: open every member of the archive rather than listing it.
 constexpr char OpenAllMarker[] = "\t@";
 
@@ -14,8 +16,6 @@ constexpr size_t kClientTokenBuffer = 256;
 
 // The DDE poke buffer: at most 80 bytes are taken, so a longer name keeps 79 characters.
 constexpr size_t kPokeBuffer = 80;
-
-using LeadBytePredicate = bool (*)(unsigned char);
 
 // Shift-JIS lead bytes (the host's stand-in for the system's double-byte test).
 bool IsShiftJisLeadByte(unsigned char c);
@@ -31,9 +31,9 @@ bool IsShiftJisLeadByte(unsigned char c);
 // Every token is copied into a buffer of bufferSize bytes. A name too long for it is cut so that
 // the name, the marker (when set) and the terminating zero fit, never between a lead byte and
 // its trail byte; the rest of that name is skipped.
-void TokenizeCommandLine(const char* line, size_t bufferSize, LeadBytePredicate isLead,
+void TokenizeCommandLine(const char* line, size_t bufferSize, LeadByteTest isLead,
                          const std::function<void(const char* token)>& onToken);
 
 // Copies poked data into out (kPokeBuffer bytes) as a zero-terminated string: at most 79
 // characters, never ending on a lone lead byte. Returns the length of the text.
-size_t CopyPokedText(const void* data, size_t size, char* out, LeadBytePredicate isLead);
+size_t CopyPokedText(const void* data, size_t size, char* out, LeadByteTest isLead);

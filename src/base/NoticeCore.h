@@ -3,12 +3,11 @@
 
 #include <string>
 
+#include "LeadByte.h"
 #include "ListModel.h"
 
 // The notice window keeps this many of the newest lines.
 constexpr int kNoticeLines = 32;
-
-typedef bool (*LeadByteTest)(unsigned char c);
 
 // The line for a failed load of path: the code's text, the name part, then " (directory)" when
 // the path has a directory part (kept with its final separator). Double-byte aware.

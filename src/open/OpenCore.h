@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "LeadByte.h"
 #include "winport.h"
 
 // Raised while an open, a preview or a catalog opening is in progress: queue processing and
@@ -53,8 +54,6 @@ class TOpenHost {
 };
 
 void SetOpenHost(TOpenHost* host);
-
-typedef bool (*LeadByteTest)(unsigned char c);
 
 // Whether a name that is not a directory opens a catalog: its name part is empty, holds a
 // wildcard, or is the catalog file's name in any ASCII case. directoryLength gets the length of

@@ -1,16 +1,5 @@
 #include "PathName.h"
 
-#include "winport.h"
-
-bool SystemLeadByte(unsigned char c) {
-#ifdef _WIN32
-  return IsDBCSLeadByte(c) != 0;
-#else
-  (void)c;
-  return false;
-#endif
-}
-
 namespace {
 bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 

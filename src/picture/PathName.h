@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-typedef bool (*LeadByteTest)(unsigned char c);
-bool SystemLeadByte(unsigned char c);
+#include "LeadByte.h"
 
 // Offset of the name part: after the last '\\', '/' or ':'.
 size_t NamePartOffset(const char* path, LeadByteTest lead = SystemLeadByte);

@@ -4,6 +4,7 @@ set(TOVIX_PICTURE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BmpWrite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BuiltinLoaders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bytestream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LeadByte.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Loader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PathName.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PictureText.cpp

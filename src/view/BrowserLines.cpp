@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "CommandLine.h"  // IsShiftJisLeadByte
+
 namespace {
 bool ShiftJisTrail(unsigned char, unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 }  // namespace

@@ -4,12 +4,12 @@
 
 #include <cstddef>
 
-#include "CommandLine.h"  // LeadBytePredicate
+#include "LeadByte.h"
 #include "Settings.h"     // TWorkArea, TPlacement
 
 // The system's double-byte table: lead bytes, and whether a byte completes a lead byte.
 struct TDbcsTable {
-  LeadBytePredicate isLead;
+  LeadByteTest isLead;
   bool (*isTrail)(unsigned char lead, unsigned char trail);
 };
 
