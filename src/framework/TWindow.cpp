@@ -99,24 +99,34 @@ void TWindow::Unbind() {
   HWindow = nullptr;
 }
 
+namespace {
+// The first entry for msg with that id along the chain from table, derived first.
+const TResponseEntry* FindEntry(const TResponseTable* table, UINT msg, UINT id) {
+  for (const TResponseTable* t = table; t; t = t->base)
+    for (const TResponseEntry* e = t->entries; e->handler; ++e)
+      if (e->msg == msg && (e->id == kAnyId || (id >= e->id && id <= e->lastId))) return e;
+  return nullptr;
+}
+}  // namespace
+
 bool TWindow::Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   return DispatchFrom(GetResponseTable(), msg, wp, lp, result);
 }
 
 bool TWindow::DispatchFrom(const TResponseTable* table, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-  UINT id = msg == WM_COMMAND ? LOWORD(wp) : kAnyId;
-  for (const TResponseTable* t = table; t; t = t->base) {
-    for (const TResponseEntry* e = t->entries; e->handler; ++e) {
-      if (e->msg == msg && (e->id == kAnyId || (id >= e->id && id <= e->lastId))) {
-        TCurrentMsg saved = Current;
-        Current = {msg, wp, lp};
-        result = e->handler(this, wp, lp);
-        Current = saved;
-        return true;
-      }
-    }
-  }
-  return false;
+  const bool command = msg == WM_COMMAND;
+  const TResponseEntry* e = FindEntry(table, msg, command ? LOWORD(wp) : kAnyId);
+  if (!e && command) e = FindEntry(table, msg, kForwardId);
+  if (!e) return false;
+  TCurrentMsg saved = Current;
+  Current = {msg, wp, lp};
+  result = e->handler(this, wp, lp);
+  Current = saved;
+  return true;
+}
+
+void PostCommand(HWND h, UINT id) {
+  if (h) PostMessageA(h, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }
 
 LRESULT TWindow::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {

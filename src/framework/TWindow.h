@@ -14,24 +14,33 @@
 //   class TMyWin : public TFrameWindow {
 //     LRESULT EvSize(WPARAM, LPARAM);
 //     void CmExit();
+//     void CmOther(UINT id) { PostCommand(Owner, id); }
 //     DECLARE_RESPONSE_TABLE(TMyWin);
 //   };
 //   DEFINE_RESPONSE_TABLE(TMyWin, TFrameWindow)
 //     EV_MESSAGE(WM_SIZE, EvSize),
 //     EV_COMMAND(CM_EXIT, CmExit),
+//     EV_COMMAND_FORWARD(CmOther),
 //   END_RESPONSE_TABLE;
 //
 // WindowProc() looks the message up in the object's most derived table first, then in each base
 // table in turn; the first entry that matches handles it. Commands (WM_COMMAND from menus,
-// accelerators, buttons) have three entry forms:
+// accelerators, buttons) have four entry forms:
 //   EV_COMMAND(id, CmX)                   void CmX()
 //   EV_COMMAND_RANGE(first, last, CmX)    void CmX(UINT id), for every id from first to last
 //   EV_NOTIFY(id, EvX)                    void EvX(UINT code), the control's notification code
-// EV_MESSAGE(WM_COMMAND, ...) takes every command, so within one table it goes after the command
-// entries it should not hide, and in a derived table it hides all of its bases' command entries. Menu item states
-// are set by the windows themselves in WM_INITMENUPOPUP. A handler that wants the default behaviour as well
-// calls DefaultProcessing(), which runs the window's default procedure on the message being
-// handled. Messages no table handles go to DefWindowProc (or the dialog manager).
+//   EV_COMMAND_FORWARD(CmX)               void CmX(UINT id), for every command no other entry took
+// The forward is where a window hands on the commands that are not its own (PostCommand, below,
+// gives one to the window it is meant for). It runs only after the class's table and all its base
+// tables have missed the command, so an entry of a base table wins over a derived class's forward;
+// of several forwards along the chain the most derived one runs. Its place in its table does not
+// matter. A window with a forward takes every command, so the default handling of commands (a
+// dialog's OK and Cancel) no longer runs for it. EV_MESSAGE(WM_COMMAND, ...) would take every
+// command before the command entries of the base tables and before any forward: windows leave the
+// commands that are not theirs to a forward instead. Menu item states are set by the windows
+// themselves in WM_INITMENUPOPUP. A handler that wants the default behaviour as well calls
+// DefaultProcessing(), which runs the window's default procedure on the message being handled.
+// Messages no table handles go to DefWindowProc (or the dialog manager).
 //
 // Ownership. An object is either owned by C++ code or by its window:
 //  - By default the code that created the object owns it and deletes it; the destructor destroys
@@ -55,10 +64,13 @@ class TApplication;
 
 // Id of entries that take every id of their message (EV_MESSAGE).
 constexpr UINT kAnyId = 0xFFFFFFFFu;
+// Id of the forward entry (EV_COMMAND_FORWARD), which no command id reaches: it is looked up on
+// its own once the whole chain has missed a command.
+constexpr UINT kForwardId = 0xFFFFFFFEu;
 
 struct TResponseEntry {
   UINT msg;
-  UINT id;      // first command id of command entries, kAnyId for EV_MESSAGE
+  UINT id;      // first command id of command entries, kAnyId for EV_MESSAGE, kForwardId
   UINT lastId;  // last command id of command entries
   LRESULT (*handler)(TWindow* self, WPARAM wParam, LPARAM lParam);
 };
@@ -110,6 +122,18 @@ struct TResponseTable {
      static_cast<ThisClass_*>(w)->method(HIWORD(wp));                     \
      return 0;                                                            \
    }}
+
+// The commands no other entry of the window's tables takes: void Method(UINT id).
+#define EV_COMMAND_FORWARD(method)                                                   \
+  {WM_COMMAND, kForwardId, kForwardId, [](TWindow* w, WPARAM wp, LPARAM) -> LRESULT { \
+     static_cast<ThisClass_*>(w)->method(LOWORD(wp));                                \
+     return 0;                                                                       \
+   }}
+
+// Hands command id to window h as a menu of its own would (WM_COMMAND posted, with notification
+// code and lParam 0): how a forward passes on a command, and how a window runs one of its own
+// commands later. Nothing for a null h.
+void PostCommand(HWND h, UINT id);
 
 class TWindow {
  public:
@@ -166,7 +190,8 @@ class TWindow {
   LRESULT DefaultProcessing();
   virtual LRESULT DefWindowProc(UINT msg, WPARAM wp, LPARAM lp);
 
-  // Looks msg up in the response tables, derived first; true when a handler ran.
+  // Looks msg up in the response tables, derived first (a command no entry takes, then in their
+  // forwards); true when a handler ran.
   bool Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
   // The same search from table on (a base class's table: what the window does without the
   // entries of the classes above it).

@@ -97,6 +97,13 @@ DEFINE_RESPONSE_TABLE(TDerivedWin, TBaseWin)
   EV_NOTIFY(300, EvNotify),
 END_RESPONSE_TABLE;
 
+// Sends the message: exactly the handler named (none for null) runs, and its answer comes back.
+void ExpectOneHandler(HWND h, UINT msg, WPARAM wp, const char* handled, LRESULT result) {
+  gLog.clear();
+  EXPECT_EQ(SendMessageA(h, msg, wp, 0), result);
+  EXPECT_EQ(gLog, handled ? std::vector<std::string>{handled} : std::vector<std::string>{});
+}
+
 TEST_F(Framework, MessagesFindTheMostDerivedHandler) {
   TBaseWin base;
   TDerivedWin derived;
@@ -134,12 +141,88 @@ TEST_F(Framework, MessagesFindTheMostDerivedHandler) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.onDerived ? "derived" : "base") << " msg 0x" << std::hex << c.msg
                                     << " wp 0x" << c.wp);
-    gLog.clear();
-    HWND h = c.onDerived ? derived.GetHandle() : base.GetHandle();
-    EXPECT_EQ(SendMessageA(h, c.msg, c.wp, 0), c.result);
-    std::vector<std::string> expected;
-    if (c.handled) expected.push_back(c.handled);
-    EXPECT_EQ(gLog, expected);
+    ExpectOneHandler(c.onDerived ? derived.GetHandle() : base.GetHandle(), c.msg, c.wp, c.handled, c.result);
+  }
+}
+
+// Forwards below rows: each class has one, written first in its table.
+class TForwardBase : public TWindow {
+ public:
+  TForwardBase() : TWindow(nullptr, "table") {}
+
+ protected:
+  void CmForward(UINT id) { Log("base.forward" + std::to_string(id)); }
+  void CmOne() { Log("base.cm101"); }
+  void CmRange(UINT id) { Log("base.range" + std::to_string(id)); }
+  DECLARE_RESPONSE_TABLE(TForwardBase);
+};
+DEFINE_RESPONSE_TABLE(TForwardBase, TWindow)
+  EV_COMMAND_FORWARD(CmForward),
+  EV_COMMAND(101, CmOne),
+  EV_COMMAND_RANGE(200, 299, CmRange),
+END_RESPONSE_TABLE;
+
+class TForwardDerived : public TForwardBase {
+ protected:
+  void CmForward(UINT id) { Log("derived.forward" + std::to_string(id)); }
+  void CmTwo() { Log("derived.cm102"); }
+  void CmRange(UINT id) { Log("derived.range" + std::to_string(id)); }
+  void EvNotify(UINT code) { Log("derived.notify" + std::to_string(code)); }
+  DECLARE_RESPONSE_TABLE(TForwardDerived);
+};
+DEFINE_RESPONSE_TABLE(TForwardDerived, TForwardBase)
+  EV_COMMAND_FORWARD(CmForward),
+  EV_COMMAND(102, CmTwo),
+  EV_COMMAND_RANGE(250, 259, CmRange),
+  EV_NOTIFY(300, EvNotify),
+END_RESPONSE_TABLE;
+
+// Without a forward of its own a class gets its base's.
+class TForwardInherited : public TForwardBase {
+ protected:
+  void CmThree() { Log("inherited.cm103"); }
+  DECLARE_RESPONSE_TABLE(TForwardInherited);
+};
+DEFINE_RESPONSE_TABLE(TForwardInherited, TForwardBase)
+  EV_COMMAND(103, CmThree),
+END_RESPONSE_TABLE;
+
+TEST_F(Framework, ForwardTakesOnlyWhatTheWholeChainMissed) {
+  TForwardBase base;
+  TForwardDerived derived;
+  TForwardInherited inherited;
+  ASSERT_TRUE(base.Create());
+  ASSERT_TRUE(derived.Create());
+  ASSERT_TRUE(inherited.Create());
+  const LRESULT titleLength = 5;  // "table": the default procedure answered
+  struct Case {
+    TWindow* on;
+    UINT msg;
+    WPARAM wp;
+    const char* handled;  // the one handler that must run, or null for none
+    LRESULT result;
+  } cases[] = {
+      {&derived, WM_COMMAND, 101, "base.cm101", 0},  // a base's row wins over the derived forward
+      {&derived, WM_COMMAND, 102, "derived.cm102", 0},
+      {&derived, WM_COMMAND, 210, "base.range210", 0},  // so does a base's range
+      {&derived, WM_COMMAND, 255, "derived.range255", 0},
+      {&derived, WM_COMMAND, MAKEWPARAM(300, BN_CLICKED), "derived.notify0", 0},
+      {&derived, WM_COMMAND, 103, "derived.forward103", 0},  // the most derived forward
+      {&derived, WM_COMMAND, 199, "derived.forward199", 0},
+      {&derived, WM_COMMAND, MAKEWPARAM(301, 1), "derived.forward301", 0},  // from an accelerator
+      {&derived, WM_COMMAND, 65535, "derived.forward65535", 0},
+      {&derived, WM_GETTEXTLENGTH, 0, nullptr, titleLength},  // other messages are not forwarded
+      {&base, WM_COMMAND, 101, "base.cm101", 0},
+      {&base, WM_COMMAND, 255, "base.range255", 0},
+      {&base, WM_COMMAND, 102, "base.forward102", 0},
+      {&inherited, WM_COMMAND, 103, "inherited.cm103", 0},
+      {&inherited, WM_COMMAND, 250, "base.range250", 0},
+      {&inherited, WM_COMMAND, 104, "base.forward104", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.on == &base ? "base" : c.on == &derived ? "derived" : "inherited")
+                                    << " msg 0x" << std::hex << c.msg << " wp 0x" << c.wp);
+    ExpectOneHandler(c.on->GetHandle(), c.msg, c.wp, c.handled, c.result);
   }
 }
 
