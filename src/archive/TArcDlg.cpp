@@ -40,8 +40,6 @@ DEFINE_RESPONSE_TABLE(TArcDlg, TListToolWin)
   EV_MESSAGE(WM_CLOSE, EvClose),
   EV_COMMAND(CM_FILECLOSE, CmCloseArchive),
   EV_COMMAND(IDC_ARC_CLOSE, CmCloseArchive),
-  EV_COMMAND_RANGE(CM_NEXTPICTURE, CM_NEXTPICTURE, CmCycle),
-  EV_COMMAND_RANGE(CM_WINDOWLISTFIRST, CM_WINDOWLISTFIRST, CmCycle),
   EV_COMMAND(IDC_ARC_OPEN, CmOpen),
   EV_COMMAND(IDC_ARC_OPENASTEXT, CmOpenAsText),
   EV_NOTIFY(IDC_ARC_LIST, EvListNotify),
@@ -131,10 +129,6 @@ void TArcDlg::AfterCommand() {
 void TArcDlg::CmCloseArchive() {
   if (Owner && Owner->GetHandle()) PostMessageA(Owner->GetHandle(), WM_CLOSE, 0, 0);
   AfterCommand();
-}
-
-void TArcDlg::CmCycle(UINT id) {
-  if (HWND main = MainWindowHandle()) PostMessageA(main, WM_COMMAND, id, 0);
 }
 
 void TArcDlg::CmOpen() {

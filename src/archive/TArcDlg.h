@@ -30,7 +30,6 @@ class TArcDlg : public TListToolWin {
 
   LRESULT EvClose(WPARAM, LPARAM);
   void CmCloseArchive();
-  void CmCycle(UINT id);
   void CmOpen();
   void CmOpenAsText();
   void EvListNotify(UINT code);

@@ -9,13 +9,11 @@
 #include "LoadError.h"
 #include "Messages.h"
 #include "OpenCore.h"
-#include "OpenDlg.h"
 #include "OwnWindows.h"
 #include "Settings.h"
 #include "TArcDlg.h"
 #include "TFileWindow.h"
 #include "TOXArc.h"
-#include "TPictureWin.h"
 #include "resource.h"
 
 // ---- the archive object's window side --------------------------------------------------------
@@ -55,16 +53,15 @@ int TOXArc::OpenPictureWindow() {
 
 // ---- the hidden window ----------------------------------------------------------------------
 
-DEFINE_RESPONSE_TABLE(TArcWindow, TWindow)
+DEFINE_RESPONSE_TABLE(TArcWindow, TProgramWin)
   EV_MESSAGE(WM_CLOSE, EvClose),
   EV_MESSAGE(WM_ACTIVATE, EvActivate),
   EV_MESSAGE(UM_ACTIVATED, EvActivated),
   EV_COMMAND(CM_FILECLOSE, CmClose),
   EV_COMMAND_RANGE(CM_OWNWINDOWFIRST, CM_OWNWINDOWLAST, CmOwnWindow),
-  EV_MESSAGE(WM_COMMAND, EvCommand),
 END_RESPONSE_TABLE;
 
-TArcWindow::TArcWindow(TOXArc* arc, TWindow* parent) : TWindow(parent, arc->Title()), Arc(arc) {
+TArcWindow::TArcWindow(TOXArc* arc, TWindow* parent) : TProgramWin(parent, arc->Title()), Arc(arc) {
   Attr.Style = WS_CAPTION;
   Attr.X = Attr.Y = 0;
   Attr.W = Attr.H = 0;
@@ -148,24 +145,6 @@ void TArcWindow::CmOwnWindow(UINT id) {
       return;
     }
   }
-}
-
-// The program's own commands, as the main window does them without a picture; picture commands
-// mean nothing to an archive.
-LRESULT TArcWindow::EvCommand(WPARAM wp, LPARAM) {
-  UINT id = LOWORD(wp);
-  if (id >= CM_RECENTFIRST && id <= CM_RECENTLAST) {
-    std::string name = RecentFiles[id - CM_RECENTFIRST];
-    if (!name.empty()) OpenByName(name.c_str(), 0);
-  } else if (id == CM_FILEOPEN) {
-    CmFileOpen(this);
-  } else if (id == CM_CLOSEALL) {
-    CloseNotice();
-    CloseAllPictures();
-  } else if (id == CM_EXIT) {
-    if (HWND main = MainWindowHandle()) PostMessageA(main, WM_CLOSE, 0, 0);
-  }
-  return 0;
 }
 
 TOXFile* TArcWindow::FindOpenPicture(const char* title) { return FindOpenPictureByTitle(title); }

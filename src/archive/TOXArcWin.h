@@ -1,16 +1,19 @@
 // The hidden window of an archive object (class "TovixFile", like every picture's): it stands
 // for the archive among the program's pictures, owns the archive dialog and closes the archive.
+// Of the commands it gets (from its text browsers, or from the main window while no window shows
+// a menu) it takes Close, its own windows and the program-wide ones (TProgramWin); those of a
+// picture mean nothing to an archive.
 #pragma once
 
 #include "LoadError.h"
 #include "TPictureView.h"
-#include "TWindow.h"
+#include "TProgramWin.h"
 #include "WindowClasses.h"
 
 class TArcDlg;
 class TOXArc;
 
-class TArcWindow : public TWindow, public TPictureView {
+class TArcWindow : public TProgramWin, public TPictureView {
  public:
   TArcWindow(TOXArc* arc, TWindow* parent);
 
@@ -44,7 +47,6 @@ class TArcWindow : public TWindow, public TPictureView {
   LRESULT EvActivated(WPARAM, LPARAM);
   void CmClose();
   void CmOwnWindow(UINT id);
-  LRESULT EvCommand(WPARAM, LPARAM);
   DECLARE_RESPONSE_TABLE(TArcWindow);
 };
 

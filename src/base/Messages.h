@@ -12,8 +12,6 @@ enum : unsigned {
   UM_MENUCHANGED = 0x505,       // main window: rebuild the system menu
   UM_MENUIDLE = 0x506,          // main window: a menu or dialog of another window waits (the eye)
   UM_DROPSWAITING = 0x507,      // own windows: files dropped through the drop target wait
-  UM_MAINCOMMAND = 0x508,       // main window: run its own handling of command wParam (a window's
-                                // commands that are not its own)
   UM_MAININITMENU = 0x509,      // main window: its own WM_INITMENUPOPUP handling of popup wParam
 };
 

@@ -38,9 +38,7 @@ DEFINE_RESPONSE_TABLE(TOXCatalogWin, TSmartMenuWin)
   EV_COMMAND(CM_CTLGUPDATE, CmUpdate),
   EV_COMMAND_RANGE(CM_CTLGPICTURES, CM_CTLGARCHIVES, CmView),
   EV_COMMAND_RANGE(CM_CTLGSORTNAME, CM_CTLGSORTDATE, CmSort),
-  EV_COMMAND(CM_CLOSETOOLBAR, CmCloseToolbar),
-  // The rest goes to the main window's own command handling; this entry hides the base's.
-  EV_MESSAGE(WM_COMMAND, EvOtherCommand),
+  // The program-wide commands are the base's (TProgramWin); those of a picture mean nothing here.
 END_RESPONSE_TABLE;
 
 namespace {
@@ -213,7 +211,7 @@ bool TOXCatalogWin::UpdateCatalog() {
     PostMessageA(HWindow, WM_CLOSE, 0, 0);
   } else if (HWindow && RescanPending) {
     RescanPending = false;
-    PostMessageA(HWindow, WM_COMMAND, CM_CTLGUPDATE, 0);
+    PostCommand(HWindow, CM_CTLGUPDATE);
   }
   return true;
 }
@@ -429,11 +427,6 @@ LRESULT TOXCatalogWin::EvSettingsChanged(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT TOXCatalogWin::EvOtherCommand(WPARAM wp, LPARAM) {
-  if (HWND main = MainWindowHandle()) PostMessageA(main, UM_MAINCOMMAND, LOWORD(wp), 0);
-  return 0;
-}
-
 void TOXCatalogWin::CmClose() { PostMessageA(HWindow, WM_CLOSE, 0, 0); }
 
 void TOXCatalogWin::Save(bool quiet) {
@@ -476,12 +469,12 @@ void TOXCatalogWin::CmUpdate() {
 
 void TOXCatalogWin::CmView(UINT id) {
   ViewMask ^= id == CM_CTLGPICTURES ? 1 : 2;
-  PostMessageA(HWindow, WM_COMMAND, CM_CTLGUPDATE, 0);
+  PostCommand(HWindow, CM_CTLGUPDATE);
 }
 
 void TOXCatalogWin::CmSort(UINT id) {
   SortMode = static_cast<CatalogSortMode>(id - CM_CTLGSORTNAME);
-  PostMessageA(HWindow, WM_COMMAND, CM_CTLGUPDATE, 0);
+  PostCommand(HWindow, CM_CTLGUPDATE);
 }
 
 void OpenCatalog(const char* directory) {

@@ -58,7 +58,6 @@ class TOXCatalogWin : public TSmartMenuWin {
   LRESULT EvInitMenuPopup(WPARAM, LPARAM);
   LRESULT EvSettingsChanged(WPARAM, LPARAM);
   LRESULT EvActivated(WPARAM, LPARAM);
-  LRESULT EvOtherCommand(WPARAM, LPARAM);
   void CmClose();
   void CmSave();
   void CmUpdate();

@@ -13,7 +13,7 @@
 
 TSmartMenuWin* ToolbarOwner = nullptr;
 
-DEFINE_RESPONSE_TABLE(TSmartMenuWin, TFrameWindow)
+DEFINE_RESPONSE_TABLE(TSmartMenuWin, TProgramWin)
   EV_MESSAGE(WM_MOUSEMOVE, EvMouseMove),
   EV_MESSAGE(WM_NCMOUSEMOVE, EvNcMouseMove),
   EV_MESSAGE(WM_TIMER, EvTimer),
@@ -32,7 +32,7 @@ DEFINE_RESPONSE_TABLE(TSmartMenuWin, TFrameWindow)
   EV_COMMAND(CM_CLOSETOOLBAR, CmCloseToolbar),
 END_RESPONSE_TABLE;
 
-TSmartMenuWin::TSmartMenuWin(TWindow* parent, const char* title) : TFrameWindow(parent, title) {}
+TSmartMenuWin::TSmartMenuWin(TWindow* parent, const char* title) : TProgramWin(parent, title) {}
 
 TSmartMenuWin::~TSmartMenuWin() {
   if (ToolbarOwner == this) ToolbarOwner = nullptr;
@@ -85,7 +85,7 @@ TSmartMenuWin* TSmartMenuWin::PictureWindowFor() {
 }
 
 void TSmartMenuWin::SetupWindow() {
-  TFrameWindow::SetupWindow();
+  TProgramWin::SetupWindow();
   // Drags of the platform (with enter, move and leave) reach the OLE target; senders that post
   // WM_DROPFILES are taken too.
   DragAcceptFiles(HWindow, TRUE);
@@ -104,7 +104,7 @@ void TSmartMenuWin::CleanupWindow() {
   if (DropTarget) DropTarget->Revoke();
   DropTarget = nullptr;
   WaitingDrops.clear();
-  TFrameWindow::CleanupWindow();
+  TProgramWin::CleanupWindow();
   if (HWND main = MainWindowHandle(); !BringNextSmartWindowForward(HWindow) && main)
     SendMessageA(main, UM_ACTIVATED, 1, 0);
   PostToMain(UM_MENUCHANGED, 0);

@@ -1,6 +1,7 @@
 // The frame-window base of the program's top-level windows: menu modes and the smart menu, the
 // whole menu as a popup on the right button, dropped files, the toolbar hand-over on activation,
-// the scroll bars and bringing the next window forward when one goes away.
+// the scroll bars and bringing the next window forward when one goes away; the program-wide
+// commands come with its base (TProgramWin).
 #pragma once
 
 #include <windows.h>
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "TFrameWindow.h"
+#include "TProgramWin.h"
 #include "TScroller.h"
 #include "WindowClasses.h"
 
@@ -36,7 +37,7 @@ enum : uint16_t {
 constexpr UINT kMenuTimerId = 1024;
 constexpr UINT kMenuTimerMs = 500;
 
-class TSmartMenuWin : public TFrameWindow {
+class TSmartMenuWin : public TProgramWin {
  public:
   TSmartMenuWin(TWindow* parent, const char* title);
   ~TSmartMenuWin() override;

@@ -110,13 +110,9 @@ const TResponseEntry* FindEntry(const TResponseTable* table, UINT msg, UINT id) 
 }  // namespace
 
 bool TWindow::Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-  return DispatchFrom(GetResponseTable(), msg, wp, lp, result);
-}
-
-bool TWindow::DispatchFrom(const TResponseTable* table, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   const bool command = msg == WM_COMMAND;
-  const TResponseEntry* e = FindEntry(table, msg, command ? LOWORD(wp) : kAnyId);
-  if (!e && command) e = FindEntry(table, msg, kForwardId);
+  const TResponseEntry* e = FindEntry(GetResponseTable(), msg, command ? LOWORD(wp) : kAnyId);
+  if (!e && command) e = FindEntry(GetResponseTable(), msg, kForwardId);
   if (!e) return false;
   TCurrentMsg saved = Current;
   Current = {msg, wp, lp};

@@ -193,9 +193,6 @@ class TWindow {
   // Looks msg up in the response tables, derived first (a command no entry takes, then in their
   // forwards); true when a handler ran.
   bool Dispatch(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
-  // The same search from table on (a base class's table: what the window does without the
-  // entries of the classes above it).
-  bool DispatchFrom(const TResponseTable* table, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
   static LRESULT CALLBACK StdWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void Bind(HWND hwnd);

@@ -11,6 +11,7 @@
 #include "LoadQueDlg.h"
 #include "TOXProgresWin.h"
 #include "OwnWindows.h"
+#include "TProgramWin.h"
 #include "Texts.h"
 #include "Loader.h"
 #include "LoadError.h"
@@ -160,6 +161,13 @@ TOXFile* LoadFromMember(const char* name, TWindow* parent, int* error) {
   GlobalFree(block);
   return file;
 }
+}  // namespace
+
+namespace {
+// The recent files of every window (TProgramWin) open through here.
+struct TFileOpenerInstaller {
+  TFileOpenerInstaller() { InstallFileOpener([](const char* name) { OpenByName(name, 0); }); }
+} InstallOpener;
 }  // namespace
 
 void SetMemberExtractor(MemberExtractor extractor) { Extractor = extractor; }

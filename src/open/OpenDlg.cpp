@@ -18,7 +18,7 @@
 #include "Settings.h"
 #include "TApplication.h"
 #include "OwnWindows.h"
-#include "TWindow.h"
+#include "ProgramDialogs.h"
 #include "Texts.h"
 #include "Loader.h"
 #include "resource.h"
@@ -226,7 +226,7 @@ void ForgetDialog() {
 }
 }  // namespace
 
-void CmFileOpen(TWindow* owner) {
+void CmFileOpen(HWND owner) {
   if (Dialog) {
     SetWindowPos(Dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     return;
@@ -243,7 +243,7 @@ void CmFileOpen(TWindow* owner) {
 
   OPENFILENAMEA ofn{};
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner ? owner->GetHandle() : nullptr;
+  ofn.hwndOwner = owner;
   ofn.hInstance = GetModuleHandleA(nullptr);
   ofn.lpstrFilter = filters.c_str();
   ofn.nFilterIndex = 2;
@@ -276,3 +276,10 @@ void CmFileOpen(TWindow* owner) {
   }
   Preview.FreePreview();
 }
+
+namespace {
+// Command 101 of every window (TProgramWin) shows this dialog.
+struct TOpenDialogInstaller {
+  TOpenDialogInstaller() { InstallProgramDialog(TProgramDialog::Open, CmFileOpen); }
+} InstallOpenDialog;
+}  // namespace

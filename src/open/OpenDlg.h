@@ -4,8 +4,8 @@
 // is remembered as History/LastDir.
 #pragma once
 
-class TWindow;
+#include <windows.h>
 
 // Shows the dialog owned by owner and returns when it closes; while it is up, a second call
-// only raises it.
-void CmFileOpen(TWindow* owner);
+// only raises it. Installed as the program dialog TProgramDialog::Open.
+void CmFileOpen(HWND owner);

@@ -28,11 +28,19 @@ DEFINE_RESPONSE_TABLE(TOXMainWin, TPictureWin)
   EV_MESSAGE(WM_SIZE, EvMainSize),
   EV_MESSAGE(WM_PAINT, EvPaintIcon),
   EV_MESSAGE(UM_MENUIDLE, EvMenuIdle),
-  EV_MESSAGE(UM_MAINCOMMAND, EvMainCommand),
   EV_MESSAGE(UM_MAININITMENU, EvMainOwnInitMenu),
-  // Every command goes to the window whose menu the system menu shows; this entry hides the
-  // picture commands of the base table, which run only when no picture is open (RouteCommand).
-  EV_MESSAGE(WM_COMMAND, EvCommand),
+  // The main window shows no picture: the commands of a picture (TPictureWin's, by menu) go to
+  // the window whose menu the system menu shows, and so does every command that no table of the
+  // main window takes. The program-wide commands (TProgramWin) run here.
+  EV_COMMAND_RANGE(CM_FILECLOSE, CM_FILESAVEAS, RouteCommand),
+  EV_COMMAND_RANGE(CM_UNDO, CM_COPY, RouteCommand),
+  EV_COMMAND_RANGE(CM_REALSIZE, CM_ASPECT, RouteCommand),
+  EV_COMMAND_RANGE(CM_ZOOMBASE, CM_ZOOMLAST, RouteCommand),
+  EV_COMMAND_RANGE(CM_FLIP, CM_CONCATE, RouteCommand),
+  EV_COMMAND_RANGE(CM_INCLUDEDDOC, CM_DOCLAST, RouteCommand),
+  EV_COMMAND_RANGE(CM_AUTORESIZE, CM_AUTORESIZE, RouteCommand),
+  EV_COMMAND_RANGE(CM_OWNWINDOWFIRST, CM_OWNWINDOWLAST, RouteCommand),
+  EV_COMMAND_FORWARD(RouteCommand),
 END_RESPONSE_TABLE;
 
 TOXMainWin::TOXMainWin(const char* title) : TPictureWin(nullptr, nullptr, title) {
@@ -117,43 +125,22 @@ LRESULT TOXMainWin::EvWinIniChange(WPARAM, LPARAM) {
   return DefaultProcessing();
 }
 
-LRESULT TOXMainWin::EvSysCommand(WPARAM wp, LPARAM lp) {
+LRESULT TOXMainWin::EvSysCommand(WPARAM wp, LPARAM) {
   if ((wp & 0xFFF0) < 0xF000) {
-    RouteCommand(wp, lp);  // an item copied into the system menu
+    LRESULT ignored;  // an item copied into the system menu: the command with that id
+    Dispatch(WM_COMMAND, MAKEWPARAM(LOWORD(wp), 0), 0, ignored);
     return 0;
   }
   return DefaultProcessing();
 }
 
-LRESULT TOXMainWin::EvCommand(WPARAM wp, LPARAM lp) {
-  RouteCommand(wp, lp);
-  return 0;
-}
-
-void TOXMainWin::RouteCommand(WPARAM wp, LPARAM lp) {
-  UINT id = LOWORD(wp);
-  if (id == CM_CLOSETOOLBAR) {
-    DetachToolbar();
-    return;
-  }
-  if (MenuOwner && IsWindow(MenuOwner)) {
-    PostMessageA(MenuOwner, WM_COMMAND, id, lp);
-    return;
-  }
-  if (HWND file = FindOwnWindow(kFileClass)) {
-    PostMessageA(file, WM_COMMAND, id, lp);
-    return;
-  }
-  // No picture: the main window's own picture commands (those that need none).
-  LRESULT ignored;
-  DispatchFrom(&TPictureWin::ResponseTable, WM_COMMAND, MAKEWPARAM(id, 0), lp, ignored);
-}
-
-// A window that leaves a command to the main window: the commands that need no picture.
-LRESULT TOXMainWin::EvMainCommand(WPARAM wp, LPARAM) {
-  LRESULT ignored;
-  DispatchFrom(&TPictureWin::ResponseTable, WM_COMMAND, MAKEWPARAM(LOWORD(wp), 0), 0, ignored);
-  return 0;
+// To the window whose menu the system menu shows, else to the first picture (its file window hands
+// the command to its picture window); with neither, a picture's command has nothing to act on.
+void TOXMainWin::RouteCommand(UINT id) {
+  if (MenuOwner && IsWindow(MenuOwner))
+    PostCommand(MenuOwner, id);
+  else
+    PostCommand(FindOwnWindow(kFileClass), id);
 }
 
 LRESULT TOXMainWin::EvMainOwnInitMenu(WPARAM wp, LPARAM) {

@@ -35,17 +35,15 @@ class TOXMainWin : public TPictureWin {
   LRESULT EvDestroy(WPARAM, LPARAM);
   LRESULT EvWinIniChange(WPARAM, LPARAM);
   LRESULT EvSysCommand(WPARAM, LPARAM);
-  LRESULT EvCommand(WPARAM, LPARAM);
   LRESULT EvMainActivate(WPARAM, LPARAM);
   LRESULT EvMenuChanged(WPARAM, LPARAM);
   LRESULT EvMainInitMenuPopup(WPARAM, LPARAM);
-  LRESULT EvMainCommand(WPARAM, LPARAM);
   LRESULT EvMainOwnInitMenu(WPARAM, LPARAM);
   LRESULT EvMainKeyDown(WPARAM, LPARAM);
   LRESULT EvMainSize(WPARAM, LPARAM);
   LRESULT EvPaintIcon(WPARAM, LPARAM);
   LRESULT EvMenuIdle(WPARAM, LPARAM);
-  void RouteCommand(WPARAM wp, LPARAM lp);
+  void RouteCommand(UINT id);
   void DrawEyeFrame(int x);
 
   HWND MenuOwner = nullptr;      // the window whose menu the system menu shows

@@ -1,5 +1,6 @@
-// The commands of picture windows (menu, accelerators, popup and the main window's system menu)
-// and the menu updates when a popup opens.
+// The commands of the picture a window shows (menu, accelerators, popup and the main window's
+// system menu) and the menu updates when a popup opens. The commands that need no picture are
+// the program's (TProgramWin).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -7,17 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "LoadErrDlg.h"
-#include "Messages.h"
-#include "OpenDispatch.h"
-#include "OpenDlg.h"
 #include "OwnWindows.h"
 #include "PictureDocuments.h"
-#include "ProgramDialogs.h"
 #include "SaveAsBmp.h"
 #include "Settings.h"
 #include "TFileWindow.h"
 #include "TPictureWin.h"
+#include "TProgramWin.h"
 #include "Texts.h"
 #include "RatioTexts.h"
 #include "RatioDialog.h"
@@ -30,98 +27,6 @@
 #include "WindowClasses.h"
 
 namespace {
-void IconicAll() {
-  // Each window is asked once: one that refuses to become an icon does not stop the others.
-  std::vector<HWND> asked;
-  for (HWND h = FindOwnWindow(kPictureClass); h;) {
-    if (!IsIconic(h) && std::find(asked.begin(), asked.end(), h) == asked.end()) {
-      asked.push_back(h);
-      CloseWindow(h);
-      h = FindOwnWindow(kPictureClass);  // the order changed: start again
-    } else {
-      h = FindNextOwnWindow(h, kPictureClass);
-    }
-  }
-}
-
-void RestoreAll() {
-  for (int guard = 0; guard < 1024; ++guard) {
-    HWND found = nullptr;
-    for (HWND h = FindOwnWindow(kPictureClass); h; h = FindNextOwnWindow(h, kPictureClass))
-      if (IsIconic(h) || IsZoomed(h)) {
-        found = h;
-        break;
-      }
-    if (!found) return;
-    ShowWindow(found, SW_SHOWNORMAL);
-  }
-}
-}  // namespace
-
-// Sends WM_CLOSE to every picture file window until none is left; one that refuses (a picture
-// busy loading or being changed) is skipped and not asked again.
-void CloseAllPictures() {
-  std::vector<HWND> refused;
-  for (HWND h = FindOwnWindow(kFileClass); h;) {
-    if (std::find(refused.begin(), refused.end(), h) != refused.end()) {
-      h = FindNextOwnWindow(h, kFileClass);
-      continue;
-    }
-    SendMessageA(h, WM_CLOSE, 0, 0);
-    if (IsWindow(h)) {
-      refused.push_back(h);
-      h = FindNextOwnWindow(h, kFileClass);
-    } else {
-      h = FindOwnWindow(kFileClass);
-    }
-  }
-}
-
-namespace {
-void BringToTop(HWND h) { SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
-
-bool HasClass(HWND h, const char* name) {
-  char cls[64];
-  return GetClassNameA(h, cls, sizeof cls) && std::strcmp(cls, name) == 0;
-}
-
-bool IsOurs(HWND h) {
-  DWORD p = 0;
-  GetWindowThreadProcessId(h, &p);
-  return p == GetCurrentProcessId();
-}
-
-// The windows a picture file window owns, top of the Z order first.
-std::vector<HWND> OwnedBy(HWND file) {
-  std::vector<HWND> out;
-  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
-    if (GetWindow(h, GW_OWNER) == file && IsOurs(h)) out.push_back(h);
-  return out;
-}
-
-// The window list of the program's top-level windows as they stand in the Z order now.
-std::vector<TListEntry> WindowList(bool withMenuBar) {
-  std::vector<TTopWindow> z;
-  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
-    if (!IsOurs(h)) continue;
-    HWND owner = GetWindow(h, GW_OWNER);
-    if (HasClass(h, kMenuBarClass)) {
-      z.push_back({h, TListKind::MenuBar, ""});
-    } else if (IsOwnWindow(h, kFileClass)) {
-      char title[1024] = "";
-      GetWindowTextA(h, title, sizeof title);
-      z.push_back({h, TListKind::File, title});
-    } else if (owner && IsWindowVisible(h) && IsOwnWindow(owner, kFileClass)) {
-      z.push_back({h, TListKind::Member, "", owner});
-    }
-  }
-  return WindowListEntries(z, withMenuBar);
-}
-
-HWND EntryWindow(const std::vector<TListEntry>& list, size_t n) {
-  return n < list.size() ? static_cast<HWND>(const_cast<void*>(list[n].handle)) : nullptr;
-}
-
 // Deletes the items first, first + 1, ... up to the first one that is missing.
 void DeleteRun(HMENU popup, UINT first, UINT last) {
   for (UINT id = first; id <= last && DeleteMenu(popup, id, MF_BYCOMMAND); ++id) {
@@ -132,7 +37,7 @@ void DeleteRun(HMENU popup, UINT first, UINT last) {
 // goes before the one made just before it.
 void FillWindowList(HMENU popup) {
   DeleteRun(popup, CM_WINDOWLISTFIRST, CM_WINDOWLISTLAST);
-  const std::vector<TListEntry> list = WindowList(true);
+  const std::vector<TListEntry> list = OwnWindowList(true);
   for (size_t n = 0; n < list.size(); ++n) {
     const UINT id = CM_WINDOWLISTFIRST + static_cast<UINT>(n);
     if (n == 0)
@@ -147,7 +52,7 @@ void FillWindowList(HMENU popup) {
 std::vector<HWND> OwnWindowsOf(HWND file) {
   std::vector<HWND> out;
   if (!file) return out;
-  for (HWND h : OwnedBy(file))
+  for (HWND h : OwnedWindows(file))
     if (TWindow::FromHandle(h)) out.push_back(h);
   std::stable_sort(out.begin(), out.end(), [](HWND a, HWND b) {
     return TWindow::FromHandle(a)->CreationOrder() > TWindow::FromHandle(b)->CreationOrder();
@@ -176,43 +81,7 @@ void FillOwnWindows(HMENU popup, HWND file) {
     }
   }
 }
-
-// The lowest of a picture file window and the windows it owns.
-HWND LowestOfFamily(HWND file) {
-  HWND lowest = nullptr;
-  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
-    if (h == file || GetWindow(h, GW_OWNER) == file) lowest = h;
-  return lowest;
-}
-
-// Puts a picture file window and the windows it owns directly behind the window below, in
-// their order. The file window goes first: a window never goes below its owner.
-void PlaceBehind(HWND file, HWND below) {
-  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-  const std::vector<HWND> own = OwnedBy(file);
-  SetWindowPos(file, below, 0, 0, 0, 0, flags);
-  // Each goes directly behind below: the lowest first, so that the topmost ends up first.
-  for (auto h = own.rbegin(); h != own.rend(); ++h) SetWindowPos(*h, below, 0, 0, 0, 0, flags);
-}
 }  // namespace
-
-void TPictureWin::CmWindowList(UINT id) {
-  if (HWND h = EntryWindow(WindowList(true), id - CM_WINDOWLISTFIRST)) BringToTop(h);
-}
-
-// The toolbar's close list: the window list without the menu bar.
-void TPictureWin::CmCloseListed(UINT id) {
-  HWND file = EntryWindow(WindowList(false), id - CM_CLOSELISTFIRST);
-  if (!file) return;
-  PostMessageA(file, WM_CLOSE, 0, 0);
-  // The closing picture's own window does not come forward again.
-  for (HWND h = FindOwnWindow(kPictureClass); h; h = FindNextOwnWindow(h, kPictureClass))
-    if (!IsIconic(h) && GetWindow(h, GW_OWNER) != file) {
-      BringToTop(h);
-      return;
-    }
-  if (HWND main = MainWindowHandle()) BringToTop(main);
-}
 
 void TPictureWin::CmOwnWindow(UINT id) {
   const std::vector<HWND> own = OwnWindowsOf(FileWindowHandle(Picture));
@@ -220,35 +89,7 @@ void TPictureWin::CmOwnWindow(UINT id) {
   if (n < own.size()) BringToTop(own[n]);
 }
 
-// Ctrl+Tab: the picture in front (this one, or the archive or catalog window a user pressed the
-// keys in, which hand them on, the catalog to the main window) goes behind all the others and
-// the one that was next comes forward.
-void TPictureWin::CmNextPicture() {
-  std::vector<TListEntry> list = WindowList(false);
-  if (list.empty()) return;
-  HWND front = EntryWindow(list, list.size() - 1), lowest = EntryWindow(list, 0);
-  if (lowest != front) PlaceBehind(front, LowestOfFamily(lowest));
-  list = WindowList(false);
-  if (!list.empty()) BringToTop(EntryWindow(list, list.size() - 1));
-}
-
 void TPictureWin::CmZoomTo(UINT id) { SetZoom(id - CM_ZOOMBASE); }
-
-void TPictureWin::CmRecentFile(UINT id) {
-  const std::string& name = RecentFiles[id - CM_RECENTFIRST];
-  if (name.empty()) return;
-  std::string copy = name;  // the list may change while the file opens
-  OpenByName(copy.c_str(), 0);
-}
-
-void TPictureWin::CmDisplayMode(UINT id) { Settings.DisplayMode = id - CM_MODESTANDARD; }
-
-void TPictureWin::CmOpen() { CmFileOpen(this); }
-
-void TPictureWin::CmSetting() { OpenProgramDialog(TProgramDialog::Setting, HWindow); }
-void TPictureWin::CmHelpIndex() { OpenProgramDialog(TProgramDialog::HelpIndex, HWindow); }
-void TPictureWin::CmHelpOnHelp() { OpenProgramDialog(TProgramDialog::HelpOnHelp, HWindow); }
-void TPictureWin::CmAbout() { OpenProgramDialog(TProgramDialog::About, HWindow); }
 
 namespace {
 // A picture the history may change now: not while a load, a dialog or another operation holds it.
@@ -325,18 +166,7 @@ void TPictureWin::CmClose() {
 
 void TPictureWin::CmSaveAs() { SaveAsBmp(this); }
 
-void TPictureWin::CmCloseAll() {
-  CloseNotice();
-  CloseAllPictures();
-}
-
 void TPictureWin::CmCopy() { CopyToClipboard(); }
-
-void TPictureWin::CmClearClipboard() {
-  if (!OpenClipboard(HWindow)) return;
-  EmptyClipboard();
-  CloseClipboard();
-}
 
 void TPictureWin::CmRealSize() { SetZoom(2); }
 void TPictureWin::CmZoomIn() { SetZoom(Zoom + 1); }
@@ -347,9 +177,6 @@ void TPictureWin::CmAutoResize() {
   WindowFlags ^= AutoResize;
   if (WindowFlags & AutoResize) FitWindowToPicture();
 }
-
-void TPictureWin::CmIconicAll() { IconicAll(); }
-void TPictureWin::CmRestoreAll() { RestoreAll(); }
 
 void TPictureWin::CmIncludedDoc() {
   if (Picture) OpenDocument(*Picture, nullptr);
@@ -363,10 +190,6 @@ void TPictureWin::CmDocument(UINT id) {
   if (!d) return;
   std::string name = d->name;  // the list may be rebuilt while the document opens
   OpenDocument(*Picture, name.c_str());
-}
-
-void TPictureWin::CmExit() {
-  if (HWND main = MainWindowHandle()) PostMessageA(main, WM_CLOSE, 0, 0);
 }
 
 // Copies the displayed picture to the clipboard as a device-independent bitmap. The header part

@@ -12,6 +12,7 @@
 #include "TBrowserWin.h"
 #include "TFileWindow.h"
 #include "TOXFile.h"
+#include "TProgramWin.h"
 
 namespace {
 // A top-level window of this process owned by the file window with that title, or 0.
@@ -27,8 +28,6 @@ HWND OwnedWindowTitled(HWND owner, const char* title) {
   }
   return nullptr;
 }
-
-void BringToTop(HWND w) { SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 }  // namespace
 
 void OpenDocument(TOXFile& f, const char* name) {

@@ -90,8 +90,7 @@ DEFINE_RESPONSE_TABLE(TBrowserWin, TSmartMenuWin)
   EV_COMMAND(CM_COPY, CmCopy),
   EV_COMMAND(CM_LAUNCHEDITOR, CmLaunchEditor),
   EV_COMMAND(CM_FILECLOSE, CmClose),
-  EV_COMMAND(CM_CLOSETOOLBAR, CmCloseToolbar),
-  EV_MESSAGE(WM_COMMAND, EvCommand),
+  EV_COMMAND_FORWARD(CmParentCommand),
 END_RESPONSE_TABLE;
 
 TBrowserWin::TBrowserWin(TWindow* parent, const char* title, HGLOBAL text, bool ownsText)
@@ -315,9 +314,9 @@ LRESULT TBrowserWin::EvSettingsChanged(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT TBrowserWin::EvCommand(WPARAM wp, LPARAM) {
-  if (GetParent() && GetParent()->GetHandle()) PostMessageA(GetParent()->GetHandle(), WM_COMMAND, wp, 0);
-  return 0;
+// The commands of the picture (or archive) the text belongs to.
+void TBrowserWin::CmParentCommand(UINT id) {
+  if (GetParent()) PostCommand(GetParent()->GetHandle(), id);
 }
 
 void TBrowserWin::CmClose() { PostMessageA(HWindow, WM_CLOSE, 0, 0); }

@@ -2,7 +2,7 @@
 // column (Browser/Column) in the browser font, scrolls by lines, is dragged with the grip, copies
 // its text to the clipboard and hands it to the user's editor. Its parent is the window that
 // asked for it (a picture's file window, or an archive's window for a member opened as text);
-// commands it does not handle go there.
+// commands it does not handle, beside the program-wide ones (TProgramWin), go there.
 #pragma once
 
 #include <windows.h>
@@ -43,10 +43,10 @@ class TBrowserWin : public TSmartMenuWin {
   LRESULT EvKeyDown(WPARAM, LPARAM);
   LRESULT EvInitMenuPopup(WPARAM, LPARAM);
   LRESULT EvSettingsChanged(WPARAM, LPARAM);
-  LRESULT EvCommand(WPARAM, LPARAM);
   void CmCopy();
   void CmLaunchEditor();
   void CmClose();
+  void CmParentCommand(UINT id);
 
   HGLOBAL Text;
   bool OwnsText;

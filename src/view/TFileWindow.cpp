@@ -16,7 +16,7 @@ DEFINE_RESPONSE_TABLE(TFileWindow, TWindow)
   EV_MESSAGE(WM_ACTIVATE, EvActivate),
   EV_MESSAGE(WM_INITMENUPOPUP, EvInitMenuPopup),
   EV_MESSAGE(UM_ACTIVATED, EvActivated),
-  EV_MESSAGE(WM_COMMAND, EvCommand),
+  EV_COMMAND_FORWARD(CmPictureCommand),
 END_RESPONSE_TABLE;
 
 TFileWindow::TFileWindow(TOXFile* file, TWindow* parent) : TWindow(parent, file->Title()), File(file) {
@@ -154,7 +154,5 @@ LRESULT TFileWindow::EvActivated(WPARAM wp, LPARAM) {
   return 0;
 }
 
-LRESULT TFileWindow::EvCommand(WPARAM wp, LPARAM lp) {
-  if (HWND pic = PictureHandle()) PostMessageA(pic, WM_COMMAND, wp, lp);
-  return 0;
-}
+// Every command goes to the picture window; while there is none it has nothing to act on.
+void TFileWindow::CmPictureCommand(UINT id) { PostCommand(PictureHandle(), id); }

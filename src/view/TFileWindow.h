@@ -40,7 +40,7 @@ class TFileWindow : public TWindow, public TPictureView {
   LRESULT EvActivate(WPARAM, LPARAM);
   LRESULT EvInitMenuPopup(WPARAM, LPARAM);
   LRESULT EvActivated(WPARAM, LPARAM);
-  LRESULT EvCommand(WPARAM, LPARAM);
+  void CmPictureCommand(UINT id);
   DECLARE_RESPONSE_TABLE(TFileWindow);
 };
 

@@ -26,10 +26,6 @@ extern int CascadeIndex;
 
 void ComputeCascadeStep();
 
-// Closes every picture: WM_CLOSE to each "TovixFile" window until none is left; a busy picture
-// that refuses is skipped and not asked again.
-void CloseAllPictures();
-
 class TPictureWin : public TSmartMenuWin {
  public:
   // With a parent (the picture's file window) the window is placed in the cascade and sized to
@@ -75,31 +71,17 @@ class TPictureWin : public TSmartMenuWin {
   void SetupWindow() override;
   void InitMenuPopup(HMENU popup);
 
-  // The picture commands (PictureCommands.cpp), shared by picture windows and the main window.
+  // The commands of the picture shown (PictureCommands.cpp); the main window, which shows none,
+  // hands them on to the active window.
   void CmZoomTo(UINT id);
-  void CmRecentFile(UINT id);
-  void CmDisplayMode(UINT id);
-  void CmWindowList(UINT id);
-  void CmCloseListed(UINT id);
   void CmOwnWindow(UINT id);
-  void CmNextPicture();
-  void CmOpen();
-  void CmSetting();
-  void CmHelpIndex();
-  void CmHelpOnHelp();
-  void CmAbout();
   void CmClose();
   void CmSaveAs();
-  void CmCloseAll();
   void CmCopy();
-  void CmClearClipboard();
   void CmRealSize();
   void CmZoomIn();
   void CmZoomOut();
   void CmAutoResize();
-  void CmIconicAll();
-  void CmRestoreAll();
-  void CmExit();
   void CmUndo();
   void CmRedo();
   void CmAspect();

@@ -12,7 +12,8 @@ import browsertests as bt
 import pictures as pic
 import plugintests as pt
 from resource_ids import (IDC_ARC_CLOSE as CLOSE, IDC_ARC_LIST as LIST,
-                          IDC_ARC_OPEN as OPEN, IDC_ARC_OPENASTEXT as OPENASTEXT, CM_COPY)
+                          IDC_ARC_OPEN as OPEN, IDC_ARC_OPENASTEXT as OPENASTEXT, CM_COPY, CM_ICONICALL,
+                          CM_RESTOREALL)
 
 WM_COMMAND = 0x0111
 WM_CLOSE = 0x0010
@@ -187,6 +188,25 @@ class Archives(bt.BrowserChecks, pt.PluginCase):
         pic_win = self.wait_window("TovixSMWPic", "p.bmp (")
         dlg = self.wait_window("OXArcDlg")
         self.check_ctrl_tab_alternates(dlg, pic_win)
+        self.exit(prog)
+
+    def test_the_dialog_and_a_members_browser_take_the_program_wide_commands(self):
+        # Iconic all and Restore all act on the picture whichever of the archive's windows they
+        # are given in, as in every other window of the program.
+        exe = pt.program_folder(self.root, "prog", ["tparc"])
+        path = self.write("a.tva", archive([("notes.txt", b"notes\r\n")]))
+        picture = self.write("p.bmp", self.bmp(40, 30, (200, 0, 0))[0])
+        prog = self.start(exe, picture, path)
+        pic_win = self.wait_window("TovixSMWPic", "p.bmp (")
+        dlg = self.wait_window("OXArcDlg")
+        self.select(dlg, self.kids(dlg)[LIST], 0)
+        self.probe.command(dlg, OPENASTEXT)
+        browser = self.wait_window("TovixSMWDoc", path + "\\notes.txt")
+        for window, command, iconic in ((dlg, CM_ICONICALL, "1"), (browser, CM_RESTOREALL, "0"),
+                                        (browser, CM_ICONICALL, "1"), (dlg, CM_RESTOREALL, "0")):
+            self.probe.command(window, command)
+            self.until("picture iconic %s after %d" % (iconic, command),
+                       lambda: self.probe.info(pic_win)["iconic"] == iconic)
         self.exit(prog)
 
     def test_paths_through_two_archives_and_long_member_names_open_the_picture(self):
