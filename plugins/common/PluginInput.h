@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "GlobalMemory.h"
 #include "tovixplg.h"
 
 class PluginInput {
@@ -72,10 +73,9 @@ class PluginInput {
 inline HGLOBAL PluginTextBlock(const char* text, size_t n) {
   if (!n) return nullptr;
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, n + 1);
-  if (char* p = h ? static_cast<char*>(GlobalLock(h)) : nullptr) {
-    CopyMemory(p, text, n);
-    p[n] = 0;
-    GlobalUnlock(h);
+  if (TGlobalLock<char> p(h); p) {
+    CopyMemory(p.get(), text, n);
+    p.get()[n] = 0;
   }
   return h;
 }

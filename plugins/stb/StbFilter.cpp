@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Compose.h"
+#include "DibLayout.h"
+#include "GlobalMemory.h"
 #include "stb_image.h"
 
 extern "C" void* tovix_stbi_malloc(size_t n);
@@ -24,23 +26,19 @@ HGLOBAL AdoptRows(void* px, size_t bytes) {
   (void)bytes;
   return static_cast<HGLOBAL>(px);
 #else
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  void* p = h ? GlobalLock(h) : nullptr;
-  if (!p) {
-    if (h) GlobalFree(h);
-    return nullptr;
+  TGlobalBlock h(GlobalAlloc(GMEM_MOVEABLE, bytes));
+  {
+    TGlobalLock<BYTE> p(h.get());
+    if (!p) return nullptr;
+    std::memcpy(p.get(), px, bytes);
   }
-  std::memcpy(p, px, bytes);
-  GlobalUnlock(h);
   std::free(px);
-  return h;
+  return h.Release();
 #endif
 }
 
 // The load error codes of the plug-in interface.
 enum { kOk = 0, kAborted = 1, kUnknownType = 2, kBrokenFile = 3, kMemoryEmpty = 4, kMemoryError = 5 };
-
-constexpr long kMaxSide = 32767;
 
 uint32_t Be32(const BYTE* p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
 uint16_t Be16(const BYTE* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
@@ -402,43 +400,6 @@ bool MapToPalette(const Image& im, const Palette& pal, RGBQUAD table[256], BYTE*
   return true;
 }
 
-class Block {
- public:
-  // No block for 0 bytes.
-  explicit Block(SIZE_T bytes) : h_(bytes ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes) : nullptr) {}
-  ~Block() {
-    if (p_) GlobalUnlock(h_);
-    if (h_) GlobalFree(h_);
-  }
-  Block(const Block&) = delete;
-  Block& operator=(const Block&) = delete;
-  BYTE* Lock() { return p_ = h_ ? static_cast<BYTE*>(GlobalLock(h_)) : nullptr; }
-  HGLOBAL Release() {
-    if (p_) GlobalUnlock(h_);
-    p_ = nullptr;
-    HGLOBAL h = h_;
-    h_ = nullptr;
-    return h;
-  }
-  explicit operator bool() const { return h_ != nullptr; }
-  // Drops the block for a new one of bytes (none for 0).
-  bool Reset(SIZE_T bytes) {
-    Adopt(bytes ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes) : nullptr);
-    return h_ != nullptr;
-  }
-  // Drops the block for h, unlocked.
-  void Adopt(HGLOBAL h) {
-    if (p_) GlobalUnlock(h_);
-    p_ = nullptr;
-    if (h_) GlobalFree(h_);
-    h_ = h;
-  }
-
- private:
-  HGLOBAL h_;
-  BYTE* p_ = nullptr;
-};
-
 // Four pixels of red, green, blue (12 bytes, as three little-endian words) to blue, green, red:
 // the bytes R0 G0 B0 R1 | G1 B1 R2 G2 | B2 R3 G3 B3 become B0 G0 R0 B1 | G1 R1 B2 G2 | R2 B3 G3 R3.
 inline void SwapRedBlue4(uint32_t w[3]) {
@@ -553,8 +514,7 @@ int Decode(const BYTE* data, int n, StbFormat format, Image* im) {
   if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || comp < 1 || comp > 4) return kUnknownType;
   // The rows of the 24-bit picture must fit the interface's signed 32-bit sizes, and what the
   // library holds meanwhile (up to 4 channels of 16 bits) a 64-bit size.
-  const unsigned long long rows = ((static_cast<unsigned long long>(w) * 24 + 31) / 32 * 4) * h;
-  if (rows > 0x7FFFFFFFull - 4) return kUnknownType;
+  if (!DibImageBytes(w, h, 24, kMaxPluginDibBytes)) return kUnknownType;
   void* px;
   if (format != StbFormat::Hdr && stbi_is_16_bit_from_memory(data, n)) {
     stbi_us* wide = stbi_load_16_from_memory(data, n, &w, &h, &comp, 0);
@@ -667,49 +627,42 @@ int StbDecode(const BYTE* data, size_t n, const StbProgress* progress, HGLOBAL* 
 
   const bool grey = im.comp <= 2;
   const int depth = pal.count || grey ? 8 : 24;
-  DWORD stride = static_cast<DWORD>((static_cast<unsigned long long>(im.w) * depth + 31) / 32 * 4);
-  SIZE_T size = static_cast<SIZE_T>(stride) * im.h;
-  Block hi(sizeof(BITMAPINFOHEADER) + (depth == 8 ? 256 * sizeof(RGBQUAD) : 0));
+  DWORD stride = static_cast<DWORD>(DibStride(im.w, depth));
   // Indices into the palette go to a block of their own; the other forms are made in place.
-  Block hb(pal.count ? size : 0);
+  TGlobalBlock hi(GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + (depth == 8 ? 256 * sizeof(RGBQUAD) : 0)));
+  TGlobalBlock hb(pal.count ? GlobalAlloc(GHND, DibImageBytes(im.w, im.h, depth)) : nullptr);
   if (!hi || (pal.count && !hb)) return kMemoryEmpty;
-  BYTE* pi = hi.Lock();
-  BYTE* pb = pal.count ? hb.Lock() : nullptr;
+  TGlobalLock<BYTE> pi(hi.get()), pb(hb.get());
   if (!pi || (pal.count && !pb)) return kMemoryError;
-  RGBQUAD* table = reinterpret_cast<RGBQUAD*>(pi + sizeof(BITMAPINFOHEADER));
+  RGBQUAD* table = reinterpret_cast<RGBQUAD*>(pi.get() + sizeof(BITMAPINFOHEADER));
 
-  const bool mapped = pal.count && MapToPalette(im, pal, table, pb, stride);
+  const bool mapped = pal.count && MapToPalette(im, pal, table, pb.get(), stride);
   int outDepth = depth;
   if (pal.count && !mapped && !grey) {
     // A pixel outside the palette (a frame smaller than the screen, say): true colour after all.
     outDepth = 24;
-    stride = static_cast<DWORD>((static_cast<unsigned long long>(im.w) * 24 + 31) / 32 * 4);
-    size = static_cast<SIZE_T>(stride) * im.h;
+    stride = static_cast<DWORD>(DibStride(im.w, 24));
   }
+  BITMAPINFOHEADER h = DibHeader(im.w, im.h, outDepth);
   if (!mapped) {
     if (outDepth == 8)
       for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
     // The decoded pixels become the rows block itself: converted and turned bottom-up in place.
-    hb.Reset(0);
+    pb.Unlock();
+    hb.Reset();
     if (int rc = ToDibRows(&im, outDepth, stride, progress)) return rc;
-    HGLOBAL rows = AdoptRows(im.px.get(), size);
+    HGLOBAL rows = AdoptRows(im.px.get(), h.biSizeImage);
     if (!rows) return kMemoryEmpty;
     im.px.release();
-    hb.Adopt(rows);
+    hb.Reset(rows);
   }
 
-  BITMAPINFOHEADER h{};
-  h.biSize = sizeof h;
-  h.biWidth = im.w;
-  h.biHeight = im.h;
-  h.biPlanes = 1;
-  h.biBitCount = static_cast<WORD>(outDepth);
-  h.biCompression = BI_RGB;
-  h.biSizeImage = static_cast<DWORD>(size);
   h.biXPelsPerMeter = dens.x;
   h.biYPelsPerMeter = dens.y;
-  std::memcpy(pi, &h, sizeof h);
+  std::memcpy(pi.get(), &h, sizeof h);
   if (Report(progress, 2 * im.h, 2 * im.h)) return kAborted;
+  pi.Unlock();
+  pb.Unlock();
   *info = hi.Release();
   *bits = hb.Release();
   return kOk;

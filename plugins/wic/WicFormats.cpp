@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Compose.h"
+#include "DibLayout.h"
 
 bool WicPatternMatches(const WicPattern& p, const BYTE* data, size_t n) {
   if (p.endOfStream || p.bytes.empty() || p.mask.size() != p.bytes.size()) return false;
@@ -52,9 +53,8 @@ std::string WicFilePatterns(const std::string& extensions) {
 }
 
 int WicCheckSize(uint64_t width, uint64_t height, int bits) {
-  if (width < 1 || height < 1 || width > 32767 || height > 32767) return 2;
-  const uint64_t rows = (width * static_cast<uint64_t>(bits) + 31) / 32 * 4 * height;
-  return rows > 0x7FFFFFFBull ? 2 : 0;
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return 2;
+  return DibImageBytes(static_cast<int64_t>(width), static_cast<int64_t>(height), bits, kMaxPluginDibBytes) ? 0 : 2;
 }
 
 void WicRowFromBgra(const BYTE* s, BYTE* o, size_t width) {

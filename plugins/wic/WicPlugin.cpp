@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "DibLayout.h"
+#include "GlobalMemory.h"
 #include "PluginInput.h"
 #include "tovixplg.h"
 #include "WicFormats.h"
@@ -197,12 +199,11 @@ int Decode(const PluginInput& in, HGLOBAL* info, HGLOBAL* bits, ProgressCallback
   }
   if (FAILED(hr)) return TOVIX_ERR_UNKNOWNTYPE;
 
-  const DWORD stride = ((w * depth + 31) / 32) * 4;
-  const SIZE_T size = static_cast<SIZE_T>(stride) * h;
-  HGLOBAL hi = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + (depth == 8 ? sizeof table : 0));
-  HGLOBAL hb = GlobalAlloc(GHND, size);
-  BYTE* pi = hi ? static_cast<BYTE*>(GlobalLock(hi)) : nullptr;
-  BYTE* pb = hb ? static_cast<BYTE*>(GlobalLock(hb)) : nullptr;
+  const DWORD stride = static_cast<DWORD>(DibStride(w, depth));
+  BITMAPINFOHEADER bih = DibHeader(static_cast<LONG>(w), static_cast<LONG>(h), depth);
+  TGlobalBlock hi(GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + (depth == 8 ? sizeof table : 0)));
+  TGlobalBlock hb(GlobalAlloc(GHND, bih.biSizeImage));
+  TGlobalLock<BYTE> pi(hi.get()), pb(hb.get());
   int rc = pi && pb ? TOVIX_OK : TOVIX_ERR_MEMORYEMPTY;
   // The decoder's rows, top-down, a band at a time: 32-bit BGRA or 8-bit.
   const UINT band = 64;
@@ -224,7 +225,7 @@ int Decode(const PluginInput& in, HGLOBAL* info, HGLOBAL* bits, ProgressCallback
       break;
     }
     for (UINT i = 0; i < n; ++i) {
-      BYTE* out = pb + static_cast<size_t>(h - 1 - (y + i)) * stride;
+      BYTE* out = pb.get() + static_cast<size_t>(h - 1 - (y + i)) * stride;
       const BYTE* in = rows.data() + static_cast<size_t>(i) * inStride;
       if (indexed)
         WicUnpackIndices(in, indexBits, w, out);
@@ -235,30 +236,16 @@ int Decode(const PluginInput& in, HGLOBAL* info, HGLOBAL* bits, ProgressCallback
     }
     if (cb && cb(static_cast<int>(y + n), static_cast<int>(h), lData)) rc = TOVIX_ERR_ABORTED;
   }
-  if (rc == TOVIX_OK) {
-    BITMAPINFOHEADER bih{};
-    bih.biSize = sizeof bih;
-    bih.biWidth = static_cast<LONG>(w);
-    bih.biHeight = static_cast<LONG>(h);
-    bih.biPlanes = 1;
-    bih.biBitCount = static_cast<WORD>(depth);
-    bih.biCompression = BI_RGB;
-    bih.biSizeImage = static_cast<DWORD>(size);
-    // Dots per inch to pixels per metre.
-    bih.biXPelsPerMeter = dpiX > 0 && dpiX < 1e6 ? static_cast<LONG>(dpiX / 0.0254 + 0.5) : 0;
-    bih.biYPelsPerMeter = dpiY > 0 && dpiY < 1e6 ? static_cast<LONG>(dpiY / 0.0254 + 0.5) : 0;
-    CopyMemory(pi, &bih, sizeof bih);
-    if (depth == 8) CopyMemory(pi + sizeof bih, table, sizeof table);
-  }
-  if (pi) GlobalUnlock(hi);
-  if (pb) GlobalUnlock(hb);
-  if (rc != TOVIX_OK) {
-    if (hi) GlobalFree(hi);
-    if (hb) GlobalFree(hb);
-    return rc;
-  }
-  *info = hi;
-  *bits = hb;
+  if (rc != TOVIX_OK) return rc;
+  // Dots per inch to pixels per metre.
+  bih.biXPelsPerMeter = dpiX > 0 && dpiX < 1e6 ? static_cast<LONG>(dpiX / 0.0254 + 0.5) : 0;
+  bih.biYPelsPerMeter = dpiY > 0 && dpiY < 1e6 ? static_cast<LONG>(dpiY / 0.0254 + 0.5) : 0;
+  CopyMemory(pi.get(), &bih, sizeof bih);
+  if (depth == 8) CopyMemory(pi.get() + sizeof bih, table, sizeof table);
+  pi.Unlock();
+  pb.Unlock();
+  *info = hi.Release();
+  *bits = hb.Release();
   return TOVIX_OK;
 }
 }  // namespace

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "GlobalMemory.h"
+
 namespace {
 constexpr uint32_t kLocalSig = 0x04034b50;
 constexpr uint32_t kCentralSig = 0x02014b50;
@@ -225,33 +227,6 @@ bool SameName(const std::string& a, const std::string& b, bool foldCase) {
   return true;
 }
 
-// A locked movable block, freed unless handed over.
-class Block {
- public:
-  explicit Block(size_t n) : h_(GlobalAlloc(GMEM_MOVEABLE, n)) {
-    if (h_ && n) p_ = static_cast<BYTE*>(GlobalLock(h_));
-  }
-  ~Block() {
-    if (p_) GlobalUnlock(h_);
-    if (h_) GlobalFree(h_);
-  }
-  Block(const Block&) = delete;
-  Block& operator=(const Block&) = delete;
-  bool Allocated() const { return h_ != nullptr; }
-  BYTE* Data() const { return p_; }
-  HGLOBAL Release() {
-    if (p_) GlobalUnlock(h_);
-    p_ = nullptr;
-    HGLOBAL h = h_;
-    h_ = nullptr;
-    return h;
-  }
-
- private:
-  HGLOBAL h_;
-  BYTE* p_ = nullptr;
-};
-
 int Report(const ZipProgress* progress, uint64_t done, uint64_t total) {
   if (!progress || !progress->fn) return TOVIX_OK;
   return progress->fn(progress->ctx, static_cast<int>(done), static_cast<int>(total)) ? TOVIX_ERR_ABORTED
@@ -435,19 +410,21 @@ int ZipExtract(ZipReader& in, uint64_t position, const ZipProgress* progress, HG
   if (data > in.Size() || c.packed > in.Size() - data) return TOVIX_ERR_BROKENFILE;
   if (c.method == kDeflated && c.size > c.packed * kMaxInflateRatio + 64) return TOVIX_ERR_BROKENFILE;
 
-  Block block(static_cast<size_t>(c.size));
-  if (!block.Allocated()) return TOVIX_ERR_MEMORYEMPTY;
-  if (c.size && !block.Data()) return TOVIX_ERR_MEMORYERROR;
+  TGlobalBlock block(GlobalAlloc(GMEM_MOVEABLE, static_cast<size_t>(c.size)));
+  if (!block) return TOVIX_ERR_MEMORYEMPTY;
+  TGlobalLock<BYTE> bytes(c.size ? block.get() : nullptr);
+  if (c.size && !bytes) return TOVIX_ERR_MEMORYERROR;
   if (int rc2 = Report(progress, 0, c.size)) return rc2;
-  rc = c.method == kStored ? Unstore(in, data, c, progress, block.Data()) : Inflate(in, data, c, progress, block.Data());
+  rc = c.method == kStored ? Unstore(in, data, c, progress, bytes.get()) : Inflate(in, data, c, progress, bytes.get());
   if (rc) return rc;
   uLong crc = crc32(0L, Z_NULL, 0);
   for (uint64_t done = 0; done < c.size;) {
     const uInt step = static_cast<uInt>(std::min<uint64_t>(c.size - done, 1u << 30));
-    crc = crc32(crc, block.Data() + done, step);
+    crc = crc32(crc, bytes.get() + done, step);
     done += step;
   }
   if (crc != c.crc) return TOVIX_ERR_BROKENFILE;
+  bytes.Unlock();
   *out = block.Release();
   return TOVIX_OK;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GlobalMemory.h"
 #include "ZipArchive.h"
 #include "PluginInput.h"
 #include "tovixplg.h"
@@ -84,16 +85,14 @@ int Forward(void* ctx, int done, int total) {
 
 // The records of GetArchiveInfo: one per member, then one whose first byte is 0.
 HGLOBAL EntryList(const std::vector<ZipMember>& members) {
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (members.size() + 1) * sizeof(ArchiveEntry));
-  if (!h) return nullptr;
-  ArchiveEntry* rec = static_cast<ArchiveEntry*>(GlobalLock(h));
-  if (!rec) {
-    GlobalFree(h);
-    return nullptr;
+  TGlobalBlock h(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (members.size() + 1) * sizeof(ArchiveEntry)));
+  {
+    TGlobalLock<ArchiveEntry> rec(h.get());
+    if (!rec) return nullptr;
+    ArchiveEntry* next = rec.get();
+    for (const ZipMember& m : members) ZipFillEntry(m, next++);
   }
-  for (const ZipMember& m : members) ZipFillEntry(m, rec++);
-  GlobalUnlock(h);
-  return h;
+  return h.Release();
 }
 
 template <typename Work>

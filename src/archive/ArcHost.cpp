@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ArcLoader.h"
+#include "GlobalMemory.h"
 #include "ImpFilter.h"
 #include "LoadError.h"
 #include "Loader.h"
@@ -81,18 +82,17 @@ void SetExtractProgressMaker(ExtractProgressMaker maker) { gProgressMaker = make
 std::vector<ArchiveEntry> ReadEntries(HGLOBAL list) {
   std::vector<ArchiveEntry> out;
   if (!list) return out;
-  SIZE_T bytes = GlobalSize(list);
-  const char* p = static_cast<const char*>(GlobalLock(list));
+  TGlobalLock<const char> p(list);
   if (!p) return out;
-  for (SIZE_T at = 0; at + sizeof(ArchiveEntry) <= bytes && p[at]; at += sizeof(ArchiveEntry)) {
+  const SIZE_T bytes = p.Bytes();
+  for (SIZE_T at = 0; at + sizeof(ArchiveEntry) <= bytes && p.get()[at]; at += sizeof(ArchiveEntry)) {
     ArchiveEntry e;
-    std::memcpy(&e, p + at, sizeof e);
+    std::memcpy(&e, p.get() + at, sizeof e);
     e.method[sizeof e.method - 1] = 0;
     e.path[sizeof e.path - 1] = 0;
     e.filename[sizeof e.filename - 1] = 0;
     out.push_back(e);
   }
-  GlobalUnlock(list);
   return out;
 }
 
@@ -120,10 +120,9 @@ bool PadBlock(HGLOBAL* block, DWORD size) {
   HGLOBAL bigger = GlobalReAlloc(*block, kArchiveLook, GMEM_MOVEABLE | GMEM_ZEROINIT);
   if (!bigger) return false;
   *block = bigger;
-  char* p = static_cast<char*>(GlobalLock(bigger));
+  TGlobalLock<char> p(bigger);
   if (!p) return false;
-  std::memset(p + size, 0, kArchiveLook - size);
-  GlobalUnlock(bigger);
+  std::memset(p.get() + size, 0, kArchiveLook - size);
   return true;
 }
 
@@ -179,40 +178,39 @@ int ExtractMember(const char* path, HGLOBAL* out, DWORD* size) {
       rc = MemoryError;
       break;
     }
-    const char* mem = static_cast<const char*>(GlobalLock(block));
-    if (!mem) {
-      rc = MemoryError;
-      break;
-    }
-    DWORD at = 0;
-    ArcLoader* inner = ArchiveLoaderForMemory(container.c_str(), mem, bytes, &at);
-    auto innerInfo = inner ? PluginProc<GetFileInfoProc>(inner->Library(), "GetFileInfo") : nullptr;
-    auto innerFile = inner ? PluginProc<GetFileProc>(inner->Library(), "GetFile") : nullptr;
-    if (!innerInfo || !innerFile || at > bytes) {
-      GlobalUnlock(block);
-      rc = UnknownType;
-      break;
-    }
-    const char* image = mem + at;
-    const LONG imageBytes = static_cast<LONG>(bytes - at);
-    const size_t begin = end + 1;
-    end = FindMember(path, begin, cuts, len, &rec, [&](const char* member, ArchiveEntry* r) {
-      return innerInfo(image, imageBytes, member, TOVIX_FILEINFO_MEMORY, r);
-    });
-    if (end == std::string::npos) {
-      GlobalUnlock(block);
-      rc = ReadError;
-      break;
-    }
-    if (rec.position > static_cast<DWORD>(imageBytes)) {
-      GlobalUnlock(block);
-      rc = BrokenFile;
-      break;
-    }
     HGLOBAL next = nullptr;
-    rc = innerFile(image + rec.position, imageBytes - static_cast<LONG>(rec.position), &next,
-                   TOVIX_GETFILE_MEMORY, cb, data);
-    GlobalUnlock(block);
+    size_t begin = 0;
+    {
+      TGlobalLock<const char> mem(block);
+      if (!mem) {
+        rc = MemoryError;
+        break;
+      }
+      DWORD at = 0;
+      ArcLoader* inner = ArchiveLoaderForMemory(container.c_str(), mem.get(), bytes, &at);
+      auto innerInfo = inner ? PluginProc<GetFileInfoProc>(inner->Library(), "GetFileInfo") : nullptr;
+      auto innerFile = inner ? PluginProc<GetFileProc>(inner->Library(), "GetFile") : nullptr;
+      if (!innerInfo || !innerFile || at > bytes) {
+        rc = UnknownType;
+        break;
+      }
+      const char* image = mem.get() + at;
+      const LONG imageBytes = static_cast<LONG>(bytes - at);
+      begin = end + 1;
+      end = FindMember(path, begin, cuts, len, &rec, [&](const char* member, ArchiveEntry* r) {
+        return innerInfo(image, imageBytes, member, TOVIX_FILEINFO_MEMORY, r);
+      });
+      if (end == std::string::npos) {
+        rc = ReadError;
+        break;
+      }
+      if (rec.position > static_cast<DWORD>(imageBytes)) {
+        rc = BrokenFile;
+        break;
+      }
+      rc = innerFile(image + rec.position, imageBytes - static_cast<LONG>(rec.position), &next,
+                     TOVIX_GETFILE_MEMORY, cb, data);
+    }
     FreeBlock(&block);
     block = rc == 0 ? next : nullptr;
     if (rc != 0 && next) GlobalFree(next);
@@ -246,13 +244,12 @@ int ListArchiveDocuments(const char* archive, const char* member, const char* ex
     DWORD size = 0;
     if (ExtractMember(archive, &block, &size) != 0) return -1;
     if (PadBlock(&block, size)) {
-      if (const char* mem = static_cast<const char*>(GlobalLock(block))) {
+      if (TGlobalLock<const char> mem(block); mem) {
         DWORD at = 0;
-        ArcLoader* arc = ArchiveLoaderForMemory(archive, mem, size, &at);
+        ArcLoader* arc = ArchiveLoaderForMemory(archive, mem.get(), size, &at);
         auto info = arc ? PluginProc<GetArchiveInfoProc>(arc->Library(), "GetArchiveInfo") : nullptr;
         if (info && at <= size)
-          info(mem + at, static_cast<LONG>(size - at), TOVIX_FROM_MEMORY, &list);
-        GlobalUnlock(block);
+          info(mem.get() + at, static_cast<LONG>(size - at), TOVIX_FROM_MEMORY, &list);
       }
     }
     GlobalFree(block);

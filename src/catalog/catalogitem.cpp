@@ -3,6 +3,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "DibLayout.h"
+#include "GlobalMemory.h"
 #include "tovixutl.h"
 
 namespace {
@@ -53,25 +55,16 @@ int ReadShort(const BYTE* record, size_t size, const CatalogOptions& options, fi
 // The 24-bit rows of a width x height thumbnail reduced to 8 bits with the fixed palette; null
 // when that fails.
 HGLOBAL ReduceTo8(HGLOBAL bits24, long width, long height) {
-  HGLOBAL info = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER));
-  BITMAPINFOHEADER* h = info ? static_cast<BITMAPINFOHEADER*>(GlobalLock(info)) : nullptr;
-  if (!h) {
-    if (info) GlobalFree(info);
-    return nullptr;
+  TGlobalBlock info(GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER)));
+  {
+    TGlobalLock<BITMAPINFOHEADER> h(info.get());
+    if (!h) return nullptr;
+    *h.get() = DibHeader(width, height, 24);
   }
-  h->biSize = sizeof(BITMAPINFOHEADER);
-  h->biWidth = width;
-  h->biHeight = height;
-  h->biPlanes = 1;
-  h->biBitCount = 24;
-  h->biSizeImage = DibStride(width, 24) * static_cast<DWORD>(height);
-  GlobalUnlock(info);
   HGLOBAL bits8 = nullptr, info8 = nullptr;
-  int rc = c24bto8b(&bits8, &info8, bits24, info, nullptr, 0);
-  GlobalFree(info);
-  if (info8) GlobalFree(info8);
-  if (rc != 0 && bits8) GlobalFree(bits8), bits8 = nullptr;
-  return bits8;
+  const int rc = c24bto8b(&bits8, &info8, bits24, info.get(), nullptr, 0);
+  TGlobalBlock reduced(bits8), reducedInfo(info8);
+  return rc == 0 ? reduced.Release() : nullptr;
 }
 
 // The depth a thumbnail of memDepth bits is stored with. A 24-bit thumbnail while the setting
@@ -90,7 +83,7 @@ int WriteThumb(CatalogSink& out, BYTE type, const catalogitem& item, int32_t tim
   const int depth = StoredDepth(thumb.depth, options);
   const size_t w = static_cast<size_t>(item.width), rows = static_cast<size_t>(item.height);
   const size_t rowBytes = w * depth / 8;
-  const DWORD stride = DibStride(item.width, thumb.depth);
+  const DWORD stride = static_cast<DWORD>(DibStride(item.width, thumb.depth));
   const uint64_t length = kThumbHeader + item.name.size() + static_cast<uint64_t>(rowBytes) * rows;
   if (length > 0x7FFFFFFF || GlobalSize(thumb.bits) < static_cast<SIZE_T>(stride) * rows) return 0;
 
@@ -104,8 +97,9 @@ int WriteThumb(CatalogSink& out, BYTE type, const catalogitem& item, int32_t tim
   h[14] = static_cast<BYTE>(item.name.size());
   if (!out.Put(h, sizeof h) || !out.Put(item.name.data(), item.name.size())) return -1;
 
-  const BYTE* src = static_cast<const BYTE*>(GlobalLock(thumb.bits));
-  if (!src) return -1;
+  TGlobalLock<const BYTE> pixels(thumb.bits);
+  if (!pixels) return -1;
+  const BYTE* src = pixels.get();
   std::vector<BYTE> scratch(depth == 16 ? 2 * w : 0);
   int rc = 0;
   for (size_t y = 0; y < rows && rc == 0; ++y, src += stride) {
@@ -120,7 +114,6 @@ int WriteThumb(CatalogSink& out, BYTE type, const catalogitem& item, int32_t tim
     }
     if (!out.Put(row, rowBytes)) rc = -1;
   }
-  GlobalUnlock(thumb.bits);
   return rc;
 }
 
@@ -139,15 +132,12 @@ int ReadThumb(const BYTE* record, size_t size, const CatalogOptions& options, ca
   if (static_cast<uint64_t>(rowBytes) * rows > size - kThumbHeader - name.size()) return -1;
 
   const int memDepth = depth == 8 ? 8 : 24;
-  const DWORD stride = DibStride(width, memDepth);
-  HGLOBAL bits = GlobalAlloc(GHND, static_cast<SIZE_T>(stride) * rows);
-  BYTE* dst = bits ? static_cast<BYTE*>(GlobalLock(bits)) : nullptr;
-  if (!dst) {
-    if (bits) GlobalFree(bits);
-    return -1;
-  }
+  const DWORD stride = static_cast<DWORD>(DibStride(width, memDepth));
+  TGlobalBlock bits(GlobalAlloc(GHND, static_cast<SIZE_T>(stride) * rows));
+  TGlobalLock<BYTE> dst(bits.get());
+  if (!dst) return -1;
   for (size_t y = 0; y < rows; ++y, src += rowBytes) {
-    BYTE* row = dst + y * stride;
+    BYTE* row = dst.get() + y * stride;
     if (depth != 16) {
       std::memcpy(row, src, rowBytes);
       continue;
@@ -159,18 +149,16 @@ int ReadThumb(const BYTE* record, size_t size, const CatalogOptions& options, ca
       row[3 * x + 2] = static_cast<BYTE>((second << 3) & 0xFF);
     }
   }
-  GlobalUnlock(bits);
+  dst.Unlock();
 
   int finalDepth = memDepth;
   if (memDepth == 24 && options.EightBit()) {
-    HGLOBAL bits8 = ReduceTo8(bits, width, height);
-    GlobalFree(bits);
-    if (!bits8) return -1;
-    bits = bits8;
+    bits.Reset(ReduceTo8(bits.get(), width, height));
+    if (!bits) return -1;
     finalDepth = 8;
   }
   thumb->Clear();
-  thumb->bits = bits;
+  thumb->bits = bits.Release();
   thumb->depth = static_cast<WORD>(finalDepth);
   item->width = width;
   item->height = height;

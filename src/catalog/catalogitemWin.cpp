@@ -2,9 +2,10 @@
 
 #include <cstring>
 
+#include "DibLayout.h"
 #include "FixedPalette.h"
 #include "GdiScope.h"
-#include "TDib.h"
+#include "GlobalMemory.h"
 
 namespace {
 // The archive bitmap ("bmArchive"): loaded with the first archive drawn, kept for the run.
@@ -30,11 +31,7 @@ void DrawThumb(HDC dc, const catalogitem& item, const CatalogThumb& thumb, int x
   if (!thumb.bits || item.width <= 0 || item.height <= 0) return;
   ThumbInfo info;
   std::memset(&info, 0, sizeof info);
-  info.h.biSize = sizeof info.h;
-  info.h.biWidth = item.width;
-  info.h.biHeight = item.height;
-  info.h.biPlanes = 1;
-  info.h.biBitCount = thumb.depth;
+  info.h = DibHeader(item.width, item.height, thumb.depth);
   if (thumb.depth == 8) {
     info.h.biClrUsed = 256;
     for (int i = 0; i < 256; ++i) {
@@ -42,13 +39,11 @@ void DrawThumb(HDC dc, const catalogitem& item, const CatalogThumb& thumb, int x
       info.table[i] = {c.b, c.g, c.r, 0};
     }
   }
-  const SIZE_T need = static_cast<SIZE_T>(DibStride(item.width, thumb.depth)) * static_cast<SIZE_T>(item.height);
-  if (GlobalSize(thumb.bits) < need) return;
-  const void* bits = GlobalLock(thumb.bits);
+  if (GlobalSize(thumb.bits) < info.h.biSizeImage) return;
+  TGlobalLock<const BYTE> bits(thumb.bits);
   if (!bits) return;
-  SetDIBitsToDevice(dc, x, y, item.width, item.height, 0, 0, 0, item.height, bits,
+  SetDIBitsToDevice(dc, x, y, item.width, item.height, 0, 0, 0, item.height, bits.get(),
                     reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS);
-  GlobalUnlock(thumb.bits);
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "DropFiles.h"
+#include "GlobalMemory.h"
 #include "TSmartMenuWin.h"
 
 namespace {
@@ -23,17 +24,16 @@ std::string Narrow(const std::u16string& wide) {
 std::vector<std::string> DroppedNames(HGLOBAL drop) {
   std::vector<std::string> names;
   const SIZE_T size = drop ? GlobalSize(drop) : 0;
-  const void* block = size ? GlobalLock(drop) : nullptr;
+  TGlobalLock<const BYTE> block(size ? drop : nullptr);
   if (!block) return names;
   TDropFilesBlock parsed;
-  if (ParseDropFiles(block, size, &parsed)) {
+  if (ParseDropFiles(block.get(), size, &parsed)) {
     names = std::move(parsed.names);
     for (const std::u16string& w : parsed.wideNames) {
       std::string n = Narrow(w);
       if (!n.empty()) names.push_back(std::move(n));
     }
   }
-  GlobalUnlock(drop);
   return names;
 }
 

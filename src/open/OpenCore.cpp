@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "GlobalMemory.h"
 #include "QueueCore.h"
 #include "LoadError.h"
 #include "PathName.h"
@@ -42,20 +43,16 @@ void OpenOne(const char* name, const std::string& catalogFile) {
 
 bool TPendingOpens::Push(const char* name) {
   size_t len = std::strlen(name);
-  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, len + 1);
+  TGlobalBlock copy(GlobalAlloc(GMEM_MOVEABLE, len + 1));
   if (!copy) return false;
-  char* p = static_cast<char*>(GlobalLock(copy));
-  if (!p) {
-    GlobalFree(copy);
-    return false;
+  {
+    TGlobalLock<char> p(copy.get());
+    if (!p) return false;
+    std::memcpy(p.get(), name, len + 1);
   }
-  std::memcpy(p, name, len + 1);
-  GlobalUnlock(copy);
-  Node* node = new (std::nothrow) Node{copy, nullptr};
-  if (!node) {
-    GlobalFree(copy);
-    return false;
-  }
+  Node* node = new (std::nothrow) Node{copy.get(), nullptr};
+  if (!node) return false;
+  copy.Release();  // the node holds it now
   if (tail)
     tail->next = node;
   else
@@ -69,11 +66,11 @@ bool TPendingOpens::Pop(std::string& name) {
     Node* node = head;
     head = node->next;
     if (!head) tail = nullptr;
-    const char* p = static_cast<const char*>(GlobalLock(node->name));
-    bool ok = p != nullptr;
-    if (ok) {
-      name = p;
-      GlobalUnlock(node->name);
+    bool ok;
+    {
+      TGlobalLock<const char> p(node->name);
+      ok = static_cast<bool>(p);
+      if (ok) name = p.get();
     }
     GlobalFree(node->name);
     delete node;

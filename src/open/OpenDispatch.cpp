@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "GlobalMemory.h"
 #include "LoadErrDlg.h"
 #include "LoadQueDlg.h"
 #include "TOXProgresWin.h"
@@ -129,18 +130,15 @@ TOXFile* LoadFromMember(const char* name, TWindow* parent, int* error) {
       return nullptr;
     }
     block = bigger;
-    char* p = static_cast<char*>(GlobalLock(block));
-    if (p) {
-      std::memset(p + size, 0, kMemberLook - size);
-      GlobalUnlock(block);
-    }
+    if (TGlobalLock<char> p(block); p) std::memset(p.get() + size, 0, kMemberLook - size);
   }
-  const char* data = static_cast<const char*>(GlobalLock(block));
-  if (!data) {
-    GlobalFree(block);
+  TGlobalBlock member(block);
+  TGlobalLock<const char> lock(block);
+  if (!lock) {
     *error = MemoryError;
     return nullptr;
   }
+  const char* data = lock.get();
   Loader* loader = FindLoaderForMemory(name, data);
   if (!loader && size > static_cast<DWORD>(kSecondLookOffset)) {
     loader = FindLoaderForMemory(name, data + kSecondLookOffset);
@@ -157,8 +155,6 @@ TOXFile* LoadFromMember(const char* name, TWindow* parent, int* error) {
   } else {
     file = LoadPicture(file, data, size, error);
   }
-  GlobalUnlock(block);
-  GlobalFree(block);
   return file;
 }
 }  // namespace

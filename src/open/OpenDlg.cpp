@@ -9,6 +9,7 @@
 #include <string>
 
 #include "GdiScope.h"
+#include "GlobalMemory.h"
 #include "IniProfile.h"
 #include "OpenCore.h"
 #include "OpenDispatch.h"
@@ -77,18 +78,16 @@ class PreviewProgres : public TOXProgres {
 
 // Draws a preview into dc at the centre of the box.
 void DrawInto(HDC dc, const RECT& box, HGLOBAL bits, HGLOBAL info) {
-  const BITMAPINFO* bi = static_cast<const BITMAPINFO*>(GlobalLock(info));
-  const void* pixels = bi ? GlobalLock(bits) : nullptr;
+  TGlobalLock<const BITMAPINFO> bi(info);
+  TGlobalLock<const BYTE> pixels(bi ? bits : nullptr);
   if (bi && pixels) {
     HPALETTE fixed = Screen.DisplayBits <= 8 ? FixedPalette : nullptr;
     TSelectedPalette palette(dc, fixed);
     if (fixed) RealizePalette(dc);
     int w = bi->bmiHeader.biWidth, h = bi->bmiHeader.biHeight;
     TPoint at = PreviewOrigin(box.right, box.bottom, w, h);
-    SetDIBitsToDevice(dc, at.x, at.y, w, h, 0, 0, 0, h, pixels, bi, DIB_RGB_COLORS);
+    SetDIBitsToDevice(dc, at.x, at.y, w, h, 0, 0, 0, h, pixels.get(), bi.get(), DIB_RGB_COLORS);
   }
-  if (pixels) GlobalUnlock(bits);
-  if (bi) GlobalUnlock(info);
 }
 
 class TDialogPreviewHost : public TPreviewHost {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "DibLayout.h"
+#include "GlobalMemory.h"
 #include "PathName.h"
 #include "TOXFile.h"
 #include "TempFile.h"
@@ -23,7 +25,7 @@ bool WriteDib(FILE* f, const BYTE* info, SIZE_T infoBytes, const BYTE* bits, SIZ
     return false;
   unsigned long long table = 0;
   if (bih.biBitCount <= 8) table = 4ull * (bih.biClrUsed ? bih.biClrUsed : 1u << bih.biBitCount);
-  unsigned long long pixels =
+  const unsigned long long pixels =
       static_cast<unsigned long long>(DibStride(bih.biWidth, bih.biBitCount)) * static_cast<unsigned long long>(bih.biHeight);
   if (40 + table > infoBytes || pixels > bitsBytes || 54 + table + pixels > 0xFFFFFFFFull)
     return false;
@@ -45,11 +47,11 @@ int WriteBmp(const TOXFile& pic, const char* path, bool loadedCopy) {
   FILE* f = CreateTemporaryBeside(path, &temp);
   if (!f) return BmpCannotOpen;
 
-  const BYTE* info = hi ? static_cast<const BYTE*>(GlobalLock(hi)) : nullptr;
-  const BYTE* bits = hb ? static_cast<const BYTE*>(GlobalLock(hb)) : nullptr;
-  bool ok = info && bits && WriteDib(f, info, GlobalSize(hi), bits, GlobalSize(hb));
-  if (bits) GlobalUnlock(hb);
-  if (info) GlobalUnlock(hi);
+  bool ok;
+  {
+    TGlobalLock<const BYTE> info(hi), bits(hb);
+    ok = info && bits && WriteDib(f, info.get(), info.Bytes(), bits.get(), bits.Bytes());
+  }
   ok = std::fflush(f) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
   if (!ok) {
@@ -65,11 +67,12 @@ int WriteBmp(const TOXFile& pic, const char* path, bool loadedCopy) {
 
 namespace {
 bool AddEntry(HGLOBAL hi, std::string* filter) {
-  const BYTE* p = hi ? static_cast<const BYTE*>(GlobalLock(hi)) : nullptr;
-  if (!p) return false;
   BITMAPINFOHEADER bih;
-  std::memcpy(&bih, p, sizeof bih);
-  GlobalUnlock(hi);
+  {
+    TGlobalLock<const BYTE> p(hi);
+    if (!p) return false;
+    std::memcpy(&bih, p.get(), sizeof bih);
+  }
   char entry[80];
   std::snprintf(entry, sizeof entry, "BITMAP(%ldx%ldx%dbit)", static_cast<long>(bih.biWidth),
                 static_cast<long>(bih.biHeight), static_cast<int>(bih.biBitCount));

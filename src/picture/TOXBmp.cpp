@@ -7,13 +7,14 @@
 #include <optional>
 
 #include "bytestream.h"
+#include "DibLayout.h"
 #include "DibRows.h"
+#include "GlobalMemory.h"
 #include "LoadError.h"
 #include "TOXProgres.h"
 
 namespace {
 constexpr DWORD kChunk = 32768;
-constexpr long kMaxSide = 32767;
 
 DWORD Le32(const BYTE* p) { return p[0] | p[1] << 8 | p[2] << 16 | DWORD(p[3]) << 24; }
 WORD Le16(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
@@ -155,7 +156,7 @@ struct Channel {
 
 int ReadMasked(bytestream& s, const BmpHeader& h, BYTE* bits, DWORD stride, TOXProgres* p) {
   Channel r(h.masks[0]), g(h.masks[1]), b(h.masks[2]);
-  DWORD inStride = DibStride(h.width, h.fileBits);
+  const DWORD inStride = static_cast<DWORD>(DibStride(h.width, h.fileBits));
   std::unique_ptr<BYTE[]> row(new (std::nothrow) BYTE[inStride]);
   if (!row) return MemoryError;
   int bpp = h.fileBits / 8;
@@ -261,11 +262,9 @@ int TOXBmp::Load(const void* image, DWORD length, TOXProgres* progress) {
   if (rc) return rc;
 
   const int entries = h.bits <= 8 ? 1 << h.bits : 0;
-  const DWORD stride = DibStride(h.width, h.bits);
-  const unsigned long long size64 = static_cast<unsigned long long>(stride) * h.height;
-  if (size64 > 0xFFFFFFFFull - 4 || size64 + 4 > static_cast<unsigned long long>(SIZE_T(-1)))
-    return MemoryError;  // no block can hold it
-  const DWORD size = static_cast<DWORD>(size64);
+  const DWORD stride = static_cast<DWORD>(DibStride(h.width, h.bits));
+  const DWORD size = DibImageBytes(h.width, h.height, h.bits);
+  if (!size) return MemoryError;  // no block can hold it
 
   // The header kept in memory describes the DIB it belongs to.
   BITMAPINFOHEADER mem = h.bih;
@@ -281,34 +280,29 @@ int TOXBmp::Load(const void* image, DWORD length, TOXProgres* progress) {
     mem.biClrUsed = mem.biClrImportant = 0;
   }
 
-  HGLOBAL info = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + sizeof(RGBQUAD) * entries);
+  TGlobalBlock info(GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + sizeof(RGBQUAD) * entries));
   if (!info) return MemoryError;
-  BYTE* pi = static_cast<BYTE*>(GlobalLock(info));
-  if (!pi) {
-    GlobalFree(info);
-    return MemoryError;
-  }
-  std::memcpy(pi, &mem, sizeof mem);
-  if (entries) {
-    DWORD n = h.bih.biClrUsed && h.bih.biClrUsed < static_cast<DWORD>(entries) ? h.bih.biClrUsed : entries;
-    if (h.tablePos > 0x7FFFFFFF) {
-      rc = ReadError;
-    } else {
-      s.Seek(static_cast<LONG>(h.tablePos), bytestream::FromStart);
-      RGBQUAD* table = reinterpret_cast<RGBQUAD*>(pi + sizeof mem);
-      for (DWORD i = 0; i < n; ++i) {
-        BYTE q[4] = {};
-        s.Read(q, h.core ? 3 : 4);
-        table[i] = RGBQUAD{q[0], q[1], q[2], 0};
+  {
+    TGlobalLock<BYTE> pi(info.get());
+    if (!pi) return MemoryError;
+    std::memcpy(pi.get(), &mem, sizeof mem);
+    if (entries) {
+      DWORD n = h.bih.biClrUsed && h.bih.biClrUsed < static_cast<DWORD>(entries) ? h.bih.biClrUsed : entries;
+      if (h.tablePos > 0x7FFFFFFF) {
+        rc = ReadError;
+      } else {
+        s.Seek(static_cast<LONG>(h.tablePos), bytestream::FromStart);
+        RGBQUAD* table = reinterpret_cast<RGBQUAD*>(pi.get() + sizeof mem);
+        for (DWORD i = 0; i < n; ++i) {
+          BYTE q[4] = {};
+          s.Read(q, h.core ? 3 : 4);
+          table[i] = RGBQUAD{q[0], q[1], q[2], 0};
+        }
+        if (s.Error()) rc = ReadError;
       }
-      if (s.Error()) rc = ReadError;
     }
   }
-  GlobalUnlock(info);
-  if (rc) {
-    GlobalFree(info);
-    return rc;
-  }
+  if (rc) return rc;
 
   width = origWidth = static_cast<int16_t>(h.width);
   height = origHeight = static_cast<int16_t>(h.height);
@@ -316,11 +310,11 @@ int TOXBmp::Load(const void* image, DWORD length, TOXProgres* progress) {
   aspect = AspectOf(h.bih.biXPelsPerMeter, h.bih.biYPelsPerMeter);
   imageSize = size;
 
-  HGLOBAL bitsBlock = GlobalAlloc(GHND, static_cast<SIZE_T>(size) + 4);
-  BYTE* pb = bitsBlock ? static_cast<BYTE*>(GlobalLock(bitsBlock)) : nullptr;
-  if (!pb) {
+  TGlobalBlock bitsBlock(GlobalAlloc(GHND, static_cast<SIZE_T>(size) + 4));
+  if (TGlobalLock<BYTE> lock(bitsBlock.get()); !lock) {
     rc = MemoryError;
   } else {
+    BYTE* pb = lock.get();
     // An offset past what a stream can address lies past its end like any other: the pixels
     // read as cut short.
     long long pos = std::min<long long>(static_cast<long long>(startOffset) + h.offBits, 0x7FFFFFFF);
@@ -337,16 +331,13 @@ int TOXBmp::Load(const void* image, DWORD length, TOXProgres* progress) {
     }
     // Top-down files become the usual bottom-up rows.
     if (!rc && h.topDown) FlipRows(pb, stride, h.height);
-    GlobalUnlock(bitsBlock);
   }
   if (rc) {
-    if (bitsBlock) GlobalFree(bitsBlock);
-    GlobalFree(info);
     width = height = 0;
     imageSize = 0;
     return rc;
   }
-  dib.hInfo = info;
-  dib.hBits = bitsBlock;
+  dib.hInfo = info.Release();
+  dib.hBits = bitsBlock.Release();
   return LoadOk;
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "DibLayout.h"
+#include "GlobalMemory.h"
 #include "LoadError.h"
 #include "PathName.h"
 #include "TOXFile.h"
@@ -40,19 +42,18 @@ LONG RowBytes(long width, int depth) { return static_cast<LONG>((static_cast<lon
 // Clears what follows the pixels in every row (the rest of a last byte and the fill bytes), so
 // that a picture cut or cropped out of a wider one holds nothing of its former neighbours.
 void ClearRowEnds(HGLOBAL bits, long width, long height, int depth) {
-  BYTE* p = bits ? static_cast<BYTE*>(GlobalLock(bits)) : nullptr;
+  TGlobalLock<BYTE> p(bits);
   if (!p) return;
-  const DWORD stride = DibStride(width, depth);
+  const DWORD stride = static_cast<DWORD>(DibStride(width, depth));
   const long long used = static_cast<long long>(width) * depth;
   const DWORD full = static_cast<DWORD>(used / 8);
   const int rest = static_cast<int>(used % 8);
   for (long y = 0; y < height; ++y) {
-    BYTE* row = p + static_cast<size_t>(y) * stride;
+    BYTE* row = p.get() + static_cast<size_t>(y) * stride;
     DWORD from = full;
     if (rest) row[from++] &= static_cast<BYTE>(0xFF00 >> rest);
     if (from < stride) std::memset(row + from, 0, stride - from);
   }
-  GlobalUnlock(bits);
 }
 
 int Rotate(TOXFile& f, bool clockwise) {
@@ -175,7 +176,7 @@ int TOXFile::Concatenate(TOXFile* other, bool sideBySide) {
   const long newW = sideBySide ? wA + wB : (wA > wB ? wA : wB);
   const long newH = sideBySide ? (hA > hB ? hA : hB) : hA + hB;
   // The result must fit the 16-bit sizes of every header and window.
-  if (newW > 32767 || newH > 32767) return MemoryError;
+  if (newW > kMaxSide || newH > kMaxSide) return MemoryError;
   const LONG rA = RowBytes(wA, d), rN = RowBytes(newW, d);
 
   int rc = 0;
@@ -233,8 +234,8 @@ int TOXFile::CutOut(TOXFile** result, int x, int y, int w, int h) {
     return MemoryEmpty;
   }
   cut->dib.SetSize(w, h, cut->imageSize);
-  const LONG srcRowBits = static_cast<LONG>((static_cast<long long>(static_cast<int16_t>(src.biWidth)) * d + 31) & ~31LL);
-  const LONG cutRowBits = static_cast<LONG>((static_cast<long long>(w) * d + 31) & ~31LL);
+  const LONG srcRowBits = static_cast<LONG>(8 * DibStride(static_cast<int16_t>(src.biWidth), d));
+  const LONG cutRowBits = static_cast<LONG>(8 * DibStride(w, d));
   b1_pickuppic(srcRowBits, static_cast<int16_t>(src.biHeight), static_cast<LONG>(x) * d, y, cutRowBits, h, dib.hBits,
                cut->dib.hBits);
   ClearRowEnds(cut->dib.hBits, w, h, d);
@@ -267,18 +268,13 @@ int TOXFile::Resize(int w, int h) {
 HGLOBAL TOXFile::CopyHandle(HGLOBAL handle) {
   if (!handle) return nullptr;
   const SIZE_T n = GlobalSize(handle);
-  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, n);
+  TGlobalBlock copy(GlobalAlloc(GMEM_MOVEABLE, n));
   if (!copy) return nullptr;
-  const void* from = GlobalLock(handle);
-  void* to = GlobalLock(copy);
-  if (!from || !to) {
-    if (from) GlobalUnlock(handle);
-    if (to) GlobalUnlock(copy);
-    GlobalFree(copy);
-    return nullptr;
+  {
+    TGlobalLock<const BYTE> from(handle);
+    TGlobalLock<BYTE> to(copy.get());
+    if (!from || !to) return nullptr;
+    std::memcpy(to.get(), from.get(), n);
   }
-  std::memcpy(to, from, n);
-  GlobalUnlock(copy);
-  GlobalUnlock(handle);
-  return copy;
+  return copy.Release();
 }

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "GlobalMemory.h"
 #include "LoadError.h"
 #include "TOXFile.h"
 
@@ -20,11 +21,13 @@ void TOXFile::DeleteGdiObjects() {
 int TOXFile::MakePalette() {
   DeletePalette();
   if (!dib.hInfo) return 0;
-  const void* info = GlobalLock(dib.hInfo);
-  if (!info) return MemoryError;
   PalEntry entries[256];
-  int n = PaletteFromInfo(info, GlobalSize(dib.hInfo), entries);
-  GlobalUnlock(dib.hInfo);
+  int n;
+  {
+    TGlobalLock<const BYTE> info(dib.hInfo);
+    if (!info) return MemoryError;
+    n = PaletteFromInfo(info.get(), info.Bytes(), entries);
+  }
   if (n == 0) return 0;  // more than 8 bits: no palette
 
   LOGPALETTE* lp = static_cast<LOGPALETTE*>(

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "bytestream.h"
+#include "DibLayout.h"
+#include "GlobalMemory.h"
 #include "LoadError.h"
 #include "PathName.h"
 #include "TOXProgres.h"
 
 namespace {
-constexpr long kMaxSide = 32767;
-
 bool IsSpace(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
@@ -96,68 +96,54 @@ int TOXQ0::Load(const void* image, DWORD length, TOXProgres* progress) {
   bytestream& s = *stream;
 
   const bool grey = kind & KindGrey;
+  const int depth = grey ? 8 : 24;
   const DWORD rowBytes = static_cast<DWORD>(grey ? w : w * 3);
-  const DWORD stride = DibStride(rowBytes, 8);
-  const DWORD size = stride * static_cast<DWORD>(h);  // at most 98304 x 32767: fits
-  HGLOBAL bitsBlock = GlobalAlloc(GHND, static_cast<SIZE_T>(size) + 4);
+  const DWORD stride = static_cast<DWORD>(DibStride(w, depth));
+  const DWORD size = DibImageBytes(w, h, depth);  // at most 98304 x 32767: fits
+  TGlobalBlock bitsBlock(GlobalAlloc(GHND, static_cast<SIZE_T>(size) + 4));
   if (!bitsBlock) return MemoryEmpty;
-  BYTE* bits = static_cast<BYTE*>(GlobalLock(bitsBlock));
-  if (!bits) {
-    GlobalFree(bitsBlock);
-    return MemoryError;
-  }
 
   int rc = LoadOk;
-  ProgressText(progress, kTextNowLoading);
-  for (long y = 0; y < h; ++y) {
-    if (y % 32 == 0 && ProgressCancelled(progress, y, h)) {
-      rc = UserAborted;
-      break;
+  {
+    TGlobalLock<BYTE> bits(bitsBlock.get());
+    if (!bits) return MemoryError;
+    ProgressText(progress, kTextNowLoading);
+    for (long y = 0; y < h; ++y) {
+      if (y % 32 == 0 && ProgressCancelled(progress, y, h)) {
+        rc = UserAborted;
+        break;
+      }
+      BYTE* row = bits.get() + static_cast<size_t>(h - 1 - y) * stride;
+      s.Read(row, rowBytes);
+      if (s.Error()) {
+        rc = ReadError;
+        break;
+      }
+      if (!grey)
+        for (DWORD i = 0; i < rowBytes; i += 3) std::swap(row[i], row[i + 2]);
     }
-    BYTE* row = bits + static_cast<size_t>(h - 1 - y) * stride;
-    s.Read(row, rowBytes);
-    if (s.Error()) {
-      rc = ReadError;
-      break;
-    }
-    if (!grey)
-      for (DWORD i = 0; i < rowBytes; i += 3) std::swap(row[i], row[i + 2]);
   }
-  GlobalUnlock(bitsBlock);
   stream.reset();
 
-  HGLOBAL info = nullptr;
+  TGlobalBlock info;
   if (!rc) {
     const int entries = grey ? 256 : 0;
-    info = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + sizeof(RGBQUAD) * entries);
-    BYTE* pi = info ? static_cast<BYTE*>(GlobalLock(info)) : nullptr;
-    if (!pi) {
+    info.Reset(GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + sizeof(RGBQUAD) * entries));
+    if (TGlobalLock<BYTE> pi(info.get()); !pi) {
       rc = info ? MemoryError : MemoryEmpty;
     } else {
-      BITMAPINFOHEADER bih = {};
-      bih.biSize = 40;
-      bih.biWidth = w;
-      bih.biHeight = h;
-      bih.biPlanes = 1;
-      bih.biBitCount = grey ? 8 : 24;
-      bih.biCompression = BI_RGB;
-      bih.biSizeImage = size;
-      std::memcpy(pi, &bih, sizeof bih);
-      RGBQUAD* table = reinterpret_cast<RGBQUAD*>(pi + sizeof bih);
+      const BITMAPINFOHEADER bih = DibHeader(w, h, depth);
+      std::memcpy(pi.get(), &bih, sizeof bih);
+      RGBQUAD* table = reinterpret_cast<RGBQUAD*>(pi.get() + sizeof bih);
       for (int i = 0; i < entries; ++i) {
         BYTE g = static_cast<BYTE>(i);
         table[i] = RGBQUAD{g, g, g, 0};
       }
-      GlobalUnlock(info);
     }
   }
-  if (rc) {
-    GlobalFree(bitsBlock);
-    if (info) GlobalFree(info);
-    return rc;
-  }
-  dib.hBits = bitsBlock;
-  dib.hInfo = info;
+  if (rc) return rc;
+  dib.hBits = bitsBlock.Release();
+  dib.hInfo = info.Release();
   imageSize = size;
   width = origWidth = static_cast<int16_t>(w);
   height = origHeight = static_cast<int16_t>(h);

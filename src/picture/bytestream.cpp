@@ -23,15 +23,15 @@ bytestream::bytestream(const char* path) {
     Fail(ReadError);
     return;
   }
-  block = h;
-  const BYTE* p = static_cast<const BYTE*>(GlobalLock(h));
-  if (!p) {
+  block.Reset(h);
+  blockLock = TGlobalLock<const BYTE>(h);
+  if (!blockLock) {
     Fail(MemoryError);
     return;
   }
   // Never trust a length beyond the block itself.
   if (len > GlobalSize(h)) len = static_cast<DWORD>(GlobalSize(h));
-  bufStart = readPos = p;
+  bufStart = readPos = blockLock.get();
   length = available = len;
 }
 
@@ -60,10 +60,6 @@ void bytestream::InitFile(FILE* f, bool owns) {
 
 bytestream::~bytestream() {
   delete[] buffer;
-  if (block) {
-    GlobalUnlock(block);
-    GlobalFree(block);
-  }
   if (file && ownsFile) std::fclose(file);
 }
 

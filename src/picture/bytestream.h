@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "GlobalMemory.h"
 #include "winport.h"
 
 class bytestream {
@@ -61,6 +62,7 @@ class bytestream {
   const BYTE* readPos = nullptr;
   LONG bufFilePos = 0;     // file: file position of bufStart
   BYTE* buffer = nullptr;  // file: owned read buffer
-  HGLOBAL block = nullptr; // memory: extracted block owned by the stream
+  TGlobalBlock block;                // memory: extracted block owned by the stream,
+  TGlobalLock<const BYTE> blockLock;  // locked while the stream lives
   bool ownsFile = false;
 };

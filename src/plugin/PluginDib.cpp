@@ -2,33 +2,19 @@
 
 #include <cstring>
 
+#include "DibLayout.h"
+#include "GlobalMemory.h"
 #include "LoadError.h"
 
 namespace {
-// A locked block, unlocked when it goes.
-class Locked {
- public:
-  explicit Locked(HGLOBAL h) : h_(h), p_(h ? static_cast<BYTE*>(GlobalLock(h)) : nullptr) {}
-  ~Locked() {
-    if (p_) GlobalUnlock(h_);
-  }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-  BYTE* get() const { return p_; }
-
- private:
-  HGLOBAL h_;
-  BYTE* p_;
-};
-
 // Lengthens a block to bytes, the new bytes zero. The handle may change.
 int Grow(HGLOBAL* h, SIZE_T have, SIZE_T bytes) {
   HGLOBAL bigger = GlobalReAlloc(*h, bytes, GMEM_MOVEABLE | GMEM_ZEROINIT);
   if (!bigger) return MemoryEmpty;
   *h = bigger;
   // GMEM_ZEROINIT on a re-allocation is not honoured everywhere.
-  Locked p(bigger);
-  if (!p.get()) return MemoryError;
+  TGlobalLock<BYTE> p(bigger);
+  if (!p) return MemoryError;
   std::memset(p.get() + have, 0, bytes - have);
   return LoadOk;
 }
@@ -40,15 +26,15 @@ int AcceptPluginDib(HGLOBAL* info, HGLOBAL* bits, PluginDib* out) {
   if (infoBytes < sizeof(BITMAPINFOHEADER)) return BrokenFile;
   BITMAPINFOHEADER h;
   {
-    Locked p(*info);
-    if (!p.get()) return MemoryError;
+    TGlobalLock<BYTE> p(*info);
+    if (!p) return MemoryError;
     std::memcpy(&h, p.get(), sizeof h);
   }
   if (h.biSize != sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biCompression != BI_RGB)
     return UnknownType;
   if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8 && h.biBitCount != 24)
     return UnknownType;
-  if (h.biWidth < 1 || h.biWidth > kPluginMaxSide || h.biHeight < 1 || h.biHeight > kPluginMaxSide)
+  if (h.biWidth < 1 || h.biWidth > kMaxSide || h.biHeight < 1 || h.biHeight > kMaxSide)
     return UnknownType;
 
   // The colour table: biClrUsed entries must be there; the rest of 2^bits is made up.
@@ -58,16 +44,15 @@ int AcceptPluginDib(HGLOBAL* info, HGLOBAL* bits, PluginDib* out) {
   const SIZE_T fullInfo = sizeof h + sizeof(RGBQUAD) * static_cast<SIZE_T>(entries);
   if (infoBytes < sizeof h + sizeof(RGBQUAD) * static_cast<SIZE_T>(given)) return BrokenFile;
 
-  const uint64_t stride = (static_cast<uint64_t>(h.biBitCount) * static_cast<uint64_t>(h.biWidth) + 31) / 32 * 4;
-  const uint64_t rows = stride * static_cast<uint64_t>(h.biHeight);
+  const uint64_t rows = DibImageBytes(h.biWidth, h.biHeight, h.biBitCount);  // sides and depth fit
   const SIZE_T bitsBytes = GlobalSize(*bits);
   if (rows > bitsBytes) return BrokenFile;
 
   uint64_t size = h.biSizeImage;
   if (size == 0) {
     // Worked out in signed 32 bits, so a picture whose rows do not fit them is not read.
+    if (rows > kMaxPluginDibBytes) return UnknownType;
     size = rows + 4;
-    if (size > 0x7FFFFFFF) return UnknownType;
   } else if (size < rows || size > bitsBytes) {
     return BrokenFile;
   }
@@ -79,8 +64,8 @@ int AcceptPluginDib(HGLOBAL* info, HGLOBAL* bits, PluginDib* out) {
     if (int rc = Grow(bits, bitsBytes, static_cast<SIZE_T>(size))) return rc;
   }
   if (h.biSizeImage == 0) {
-    Locked p(*info);
-    if (!p.get()) return MemoryError;
+    TGlobalLock<BYTE> p(*info);
+    if (!p) return MemoryError;
     DWORD s = static_cast<DWORD>(size);
     std::memcpy(p.get() + offsetof(BITMAPINFOHEADER, biSizeImage), &s, sizeof s);
   }
@@ -110,15 +95,15 @@ bool TerminatePluginText(HGLOBAL* text) {
   if (!text || !*text) return false;
   const SIZE_T n = GlobalSize(*text);
   {
-    Locked p(*text);
-    if (!p.get()) return false;
+    TGlobalLock<BYTE> p(*text);
+    if (!p) return false;
     if (n && std::memchr(p.get(), 0, n)) return true;
   }
   HGLOBAL bigger = GlobalReAlloc(*text, n + 1, GMEM_MOVEABLE);
   if (!bigger) return false;
   *text = bigger;
-  Locked p(bigger);
-  if (!p.get()) return false;
+  TGlobalLock<BYTE> p(bigger);
+  if (!p) return false;
   p.get()[n] = 0;
   return true;
 }

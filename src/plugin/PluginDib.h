@@ -7,9 +7,6 @@
 
 #include "winport.h"
 
-// The largest width or height a picture may have (the picture object keeps 16-bit sides).
-constexpr LONG kPluginMaxSide = 32767;
-
 // What an accepted picture is.
 struct PluginDib {
   int16_t width = 0;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "DibLayout.h"
 #include "tovixutl.h"
 
 namespace tovixutl {
@@ -14,11 +15,6 @@ struct Progress {
   LONG_PTR data = 0;
   int Report(int done, int total) const { return proc ? proc(done, total, data) : 0; }
 };
-
-// Bytes of a row of `pixels` pixels of `depth` bits, padded to 4 bytes; 0 for no pixels.
-inline int64_t StrideBytes(int64_t pixels, int depth) {
-  return pixels > 0 ? ((pixels * depth + 31) >> 5) * 4 : 0;
-}
 
 // Horizontal resampling step in 128ths of an output pixel (at least 1).
 inline int32_t ResampleStep(int inW, int outW) {

@@ -39,7 +39,7 @@ bool PlanSizeConv(int w, int h, int depth, unsigned wantW, unsigned wantH, SizeC
     if (ow > 32767 || oh > 32767) return false;
     p->ow = ow == 0 ? 1 : (int)ow;
     p->oh = oh == 0 ? 1 : (int)oh;
-    p->srcStride = (size_t)StrideBytes(w, depth);
+    p->srcStride = (size_t)DibStride(w, depth);
     switch (depth) {
       case 24:
       case 8: p->rowCols = w; break;
@@ -51,7 +51,7 @@ bool PlanSizeConv(int w, int h, int depth, unsigned wantW, unsigned wantH, SizeC
     // the permute path's planes and channel tables (6 * (w + 63) + 768 bytes).
     if (depth == 8 && p->fy < 128) p->rawBytes = 8 * ((size_t)w + 256);
   }
-  p->dstStride = (size_t)StrideBytes(p->ow, 24);
+  p->dstStride = (size_t)DibStride(p->ow, 24);
   // A 1-pixel-wide result whose factor is too small reads up to 257 columns; those beyond the
   // source are 0.
   p->cols = (p->rowCols > 257 ? p->rowCols : 257) + 1;

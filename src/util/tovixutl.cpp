@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "GlobalMemory.h"
 #include "kernels.h"
 
 using namespace tovixutl;
@@ -13,57 +14,9 @@ namespace {
 enum { kDone = 0, kStopped = 1, kNoMemory = 4, kNoLock = 5 };
 constexpr size_t kInfo8Bytes = 40 + 256 * 4;
 
-// A lock held for the scope of a call.
-class Lock {
- public:
-  Lock() = default;
-  explicit Lock(HGLOBAL h) { Take(h); }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
-  ~Lock() { Release(); }
-  bool Take(HGLOBAL h) {
-    Release();
-    h_ = h;
-    p_ = h ? static_cast<uint8_t*>(GlobalLock(h)) : nullptr;
-    return p_ != nullptr;
-  }
-  void Release() {
-    if (p_) GlobalUnlock(h_);
-    p_ = nullptr;
-  }
-  uint8_t* get() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-
- private:
-  HGLOBAL h_ = nullptr;
-  uint8_t* p_ = nullptr;
-};
-
-// A block the library allocated, freed at the end of its scope unless handed to the caller.
-// Declared before the locks on it, so that they are released first.
-class Block {
- public:
-  explicit Block(HGLOBAL h = nullptr) : h_(h) {}
-  Block(const Block&) = delete;
-  Block& operator=(const Block&) = delete;
-  ~Block() {
-    if (h_) GlobalFree(h_);
-  }
-  HGLOBAL get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr; }
-  HGLOBAL Release() {
-    HGLOBAL h = h_;
-    h_ = nullptr;
-    return h;
-  }
-  void Reset(HGLOBAL h) {
-    if (h_) GlobalFree(h_);
-    h_ = h;
-  }
-
- private:
-  HGLOBAL h_;
-};
+// A lock held for the scope of a call. The blocks the library allocates are TGlobalBlocks, freed
+// at the end of their scope unless handed to the caller, and declared before the locks on them.
+using Lock = TGlobalLock<uint8_t>;
 
 bool Holds(HGLOBAL h, int64_t bytes) { return bytes <= 0 || (int64_t)GlobalSize(h) >= bytes; }
 
@@ -102,14 +55,7 @@ bool ReadHeader(HGLOBAL info, Header* hd, bool withColours) {
 }
 
 void FillInfoHeader(uint8_t* p, int w, int h, int depth, DWORD clrUsed, LONG pels) {
-  BITMAPINFOHEADER bi{};
-  bi.biSize = 40;
-  bi.biWidth = w;
-  bi.biHeight = h;
-  bi.biPlanes = 1;
-  bi.biBitCount = (WORD)depth;
-  bi.biCompression = BI_RGB;
-  bi.biSizeImage = (DWORD)(StrideBytes(w, depth) * Rows(h));
+  BITMAPINFOHEADER bi = DibHeader(w, h, depth);
   bi.biXPelsPerMeter = pels;
   bi.biYPelsPerMeter = pels;
   bi.biClrUsed = clrUsed;
@@ -121,7 +67,7 @@ void FillInfoHeader(uint8_t* p, int w, int h, int depth, DWORD clrUsed, LONG pel
 // triples of the palette array.
 int Make8bitInfo(int w, int h, HGLOBAL palette, int n, HGLOBAL* out) {
   *out = nullptr;
-  Block hdr(Alloc(kInfo8Bytes, true));
+  TGlobalBlock hdr(Alloc(kInfo8Bytes, true));
   if (!hdr) return kNoMemory;
   Lock l(hdr.get());
   if (!l) return kNoLock;
@@ -143,7 +89,7 @@ int Make8bitInfo(int w, int h, HGLOBAL palette, int n, HGLOBAL* out) {
     FixedPaletteQuads(q);
   }
   FillInfoHeader(l.get(), w, h, 8, used, 0);
-  l.Release();
+  l.Unlock();
   *out = hdr.Release();
   return kDone;
 }
@@ -160,16 +106,16 @@ int Reduce(bool diffuse, HGLOBAL bits24, HGLOBAL info, int outWidth, HGLOBAL* ou
   if (st) return st;
   *outInfo = hdr;
   const int rows = Rows(hd.h);
-  const int64_t srcStride = StrideBytes(hd.w, 24), dstStride = StrideBytes(outWidth, 8);
-  Block bits(Alloc(dstStride * rows + 4, false));
+  const int64_t srcStride = DibStride(hd.w, 24), dstStride = DibStride(outWidth, 8);
+  TGlobalBlock bits(Alloc(dstStride * rows + 4, false));
   if (!bits) return kNoMemory;
-  Block map(diffuse ? Alloc(8192, false) : nullptr);
-  Block err(diffuse ? Alloc(6 * (int64_t)(outWidth > 0 ? outWidth : 0) + 6, true) : nullptr);
+  TGlobalBlock map(diffuse ? Alloc(8192, false) : nullptr);
+  TGlobalBlock err(diffuse ? Alloc(6 * (int64_t)(outWidth > 0 ? outWidth : 0) + 6, true) : nullptr);
   if (diffuse && (!map || !err)) return kNoMemory;
   bool stopped;
   {
     Lock s(bits24), d(bits.get()), hl(hdr), ml, el;
-    if (!s || !d || !hl || (diffuse && (!ml.Take(map.get()) || !el.Take(err.get()))) ||
+    if (!s || !d || !hl || (diffuse && (!(ml = Lock(map.get())) || !(el = Lock(err.get())))) ||
         !Holds(bits24, srcStride * rows))
       return kNoLock;
     const Progress pr{proc, data};
@@ -201,8 +147,8 @@ template <class Kernel>
 int Turn(int w, int h, int depth, HGLOBAL src, HGLOBAL dst, ProgressProc proc, LONG_PTR data,
          Kernel kernel) {
   Lock s(src), d(dst);
-  if (!s || !d || !Holds(src, StrideBytes(w, depth) * Rows(h)) ||
-      !Holds(dst, StrideBytes(h, depth) * Rows(w)))
+  if (!s || !d || !Holds(src, DibStride(w, depth) * Rows(h)) ||
+      !Holds(dst, DibStride(h, depth) * Rows(w)))
     return kNoLock;
   return kernel(s.get(), d.get(), Progress{proc, data}) ? -1 : 0;
 }
@@ -215,11 +161,12 @@ int InPlace(int64_t stride, int h, HGLOBAL bits, Kernel kernel) {
   return kDone;
 }
 
-int64_t Words(int64_t rowBits) { return rowBits > 0 ? (rowBits + 31) >> 5 : 0; }
+// 32-bit words of a row of rowBits bits.
+int64_t Words(int64_t rowBits) { return DibStride(rowBits, 1) / 4; }
 
 // A copy of a block's first `bytes` bytes, for copies of a block into itself.
 HGLOBAL Snapshot(const uint8_t* p, int64_t bytes) {
-  Block h(Alloc(bytes > 0 ? bytes : 1, false));
+  TGlobalBlock h(Alloc(bytes > 0 ? bytes : 1, false));
   if (!h) return nullptr;
   {
     Lock l(h.get());
@@ -246,19 +193,19 @@ int __cdecl c24bto8b_e(HGLOBAL bits24, HGLOBAL info, int outWidth, HGLOBAL* outB
 
 int __cdecl mkOptPalette(int w, int h, HGLOBAL bits24, HGLOBAL* palette, int nWanted,
                          ProgressProc proc, LONG_PTR data) {
-  Block hist(Alloc(kHistCells * sizeof(uint32_t), true));
+  TGlobalBlock hist(Alloc(kHistCells * sizeof(uint32_t), true));
   if (!hist) return -1;
-  Block boxes(Alloc(kMaxBoxes * sizeof(ColourBox), false));
+  TGlobalBlock boxes(Alloc(kMaxBoxes * sizeof(ColourBox), false));
   if (!boxes) return -1;
   Lock s(bits24), hl(hist.get()), bl(boxes.get());
-  const int64_t stride = StrideBytes(w, 24);
+  const int64_t stride = DibStride(w, 24);
   if (!s || !hl || !bl || !Holds(bits24, stride * Rows(h))) return -1;
   uint32_t* cells = reinterpret_cast<uint32_t*>(hl.get());
   ColourBox* b = reinterpret_cast<ColourBox*>(bl.get());
   const int count = OptPaletteBoxes(s.get(), w, h, (size_t)stride, nWanted, cells, b, Progress{proc, data});
   if (*palette) GlobalFree(*palette);
   *palette = nullptr;
-  Block out(Alloc((int64_t)count * 3 + 30, false));
+  TGlobalBlock out(Alloc((int64_t)count * 3 + 30, false));
   if (!out) return -1;
   {
     Lock ol(out.get());
@@ -273,8 +220,8 @@ int __cdecl aspect_conv(int width, int height, int outWidth, HGLOBAL bits24, HGL
                         ProgressProc proc, LONG_PTR data) {
   *outBits = nullptr;
   const int rows = Rows(height);
-  const int64_t srcStride = StrideBytes(width, 24), dstStride = StrideBytes(outWidth, 24);
-  Block bits(Alloc(dstStride * rows + 4, false));
+  const int64_t srcStride = DibStride(width, 24), dstStride = DibStride(outWidth, 24);
+  TGlobalBlock bits(Alloc(dstStride * rows + 4, false));
   if (!bits) return kNoMemory;
   bool stopped;
   {
@@ -297,9 +244,9 @@ int __cdecl size_conv(unsigned short wantW, unsigned short wantH, HGLOBAL* outBi
   if (!PlanSizeConv(hd.w, hd.h, hd.depth, wantW, wantH, &plan)) return kNoMemory;
   const int64_t rawBytes = (int64_t)plan.rawBytes, sumBytes = 6 * (int64_t)plan.cols,
                 bufBytes = 3 * (int64_t)plan.rowCols;
-  Block line(Alloc(rawBytes + sumBytes + bufBytes + 8, true));
+  TGlobalBlock line(Alloc(rawBytes + sumBytes + bufBytes + 8, true));
   if (!line) return kNoMemory;
-  Block out(Alloc((int64_t)plan.dstStride * plan.oh + 4, false));
+  TGlobalBlock out(Alloc((int64_t)plan.dstStride * plan.oh + 4, false));
   if (!out) return kNoMemory;
   {
     Lock s(bits), d(out.get()), ll(line.get());
@@ -311,7 +258,7 @@ int __cdecl size_conv(unsigned short wantW, unsigned short wantH, HGLOBAL* outBi
                     Progress{proc, data}))
       return kStopped;
   }
-  Block hdr(Alloc(40, true));
+  TGlobalBlock hdr(Alloc(40, true));
   if (!hdr) return kNoMemory;
   {
     Lock hl(hdr.get());
@@ -358,7 +305,7 @@ int __cdecl adjustPreview(int boxW, int boxH, HGLOBAL* bits, HGLOBAL* info) {
 }
 
 int __cdecl b8_resizeHeight(LONG rowBytes, int rows, int newRows, HGLOBAL* bits) {
-  const int64_t stride = rowBytes > 0 ? (((int64_t)rowBytes + 3) & ~(int64_t)3) : 0;
+  const int64_t stride = DibStride(rowBytes, 8);
   const int64_t nr = Rows(newRows);
   HGLOBAL h = GlobalReAlloc(*bits, (SIZE_T)(nr * stride + 4), GMEM_MOVEABLE);
   if (!h) return kNoMemory;
@@ -373,8 +320,7 @@ int __cdecl b8_resizeHeight(LONG rowBytes, int rows, int newRows, HGLOBAL* bits)
 }
 
 int __cdecl b8_resizeWidth(int rowBytes, int rows, int newRowBytes, HGLOBAL* bits) {
-  const int64_t n = rowBytes > 0 ? ((int64_t)rowBytes + 3) >> 2 : 0;
-  const int64_t m = newRowBytes > 0 ? ((int64_t)newRowBytes + 3) >> 2 : 0;
+  const int64_t n = DibStride(rowBytes, 8) / 4, m = DibStride(newRowBytes, 8) / 4;
   int64_t r = Rows(rows);
   if (m > n) {
     HGLOBAL h = GlobalReAlloc(*bits, (SIZE_T)(4 * m * r + 4), GMEM_MOVEABLE);
@@ -413,15 +359,16 @@ int __cdecl b1_movepic(LONG rowBits, int rows, LONG dxBits, int dyRows, HGLOBAL 
 namespace {
 // Locks the source of a bit copy. A source that is the destination itself is read from a
 // snapshot of its rows (snap), so the copy sees the picture as it was.
-int LockSource(HGLOBAL src, HGLOBAL dst, const Lock& d, int64_t srcBytes, Lock& s, Block& snap) {
+int LockSource(HGLOBAL src, HGLOBAL dst, const Lock& d, int64_t srcBytes, Lock& s, TGlobalBlock& snap) {
   if (src == dst) {
     if (!Holds(src, srcBytes)) return kNoLock;
     snap.Reset(Snapshot(d.get(), srcBytes));
     if (!snap) return kNoMemory;
-    s.Take(snap.get());
+    s = Lock(snap.get());
     return kDone;
   }
-  return s.Take(src) && Holds(src, srcBytes) ? kDone : kNoLock;
+  s = Lock(src);
+  return s && Holds(src, srcBytes) ? kDone : kNoLock;
 }
 }  // namespace
 
@@ -431,7 +378,7 @@ int __cdecl b1_compopic(LONG dstRowBits, int dstRows, LONG srcRowBits, int srcRo
   const int64_t srcBytes = 4 * sw * Rows(srcRows);
   Lock d(dst);
   if (!d || !Holds(dst, 4 * dw * Rows(dstRows))) return kNoLock;
-  Block snap;
+  TGlobalBlock snap;
   Lock s;
   if (int rc = LockSource(src, dst, d, srcBytes, s, snap)) return rc;
   if (s) CompoBits(d.get(), dw, Rows(dstRows), s.get(), sw, srcRowBits, Rows(srcRows), x, y);
@@ -444,7 +391,7 @@ int __cdecl b1_pickuppic(LONG srcRowBits, int srcRows, LONG x, int y, LONG cutRo
   const int64_t srcBytes = 4 * sw * Rows(srcRows);
   Lock d(dst);
   if (!d || !Holds(dst, 4 * cw * Rows(cutRows))) return kNoLock;
-  Block snap;
+  TGlobalBlock snap;
   Lock s;
   if (int rc = LockSource(src, dst, d, srcBytes, s, snap)) return rc;
   if (s) PickupBits(s.get(), sw, Rows(srcRows), x, y, d.get(), cw, Rows(cutRows));
@@ -482,22 +429,22 @@ int __cdecl rotateCW24(int w, int h, HGLOBAL src, HGLOBAL dst, ProgressProc proc
 }
 
 int __cdecl Flip8(int rowBytes, int h, HGLOBAL bits, ProgressProc proc, LONG_PTR data) {
-  const int64_t stride = rowBytes > 0 ? (((int64_t)rowBytes + 3) & ~(int64_t)3) : 0;
+  const int64_t stride = DibStride(rowBytes, 8);
   return InPlace(stride, h, bits, [&](uint8_t* p) { FlipRows(rowBytes, h, p, Progress{proc, data}); });
 }
 
 int __cdecl Mirror4(int w, int h, HGLOBAL bits, ProgressProc proc, LONG_PTR data) {
-  return InPlace(StrideBytes(w, 4), h, bits,
+  return InPlace(DibStride(w, 4), h, bits,
                  [&](uint8_t* p) { MirrorRows4(w, h, p, Progress{proc, data}); });
 }
 
 int __cdecl Mirror8(int w, int h, HGLOBAL bits, ProgressProc proc, LONG_PTR data) {
-  return InPlace(StrideBytes(w, 8), h, bits,
+  return InPlace(DibStride(w, 8), h, bits,
                  [&](uint8_t* p) { MirrorRows8(w, h, p, Progress{proc, data}); });
 }
 
 int __cdecl Mirror24(int w, int h, HGLOBAL bits, ProgressProc proc, LONG_PTR data) {
-  return InPlace(StrideBytes(w, 24), h, bits,
+  return InPlace(DibStride(w, 24), h, bits,
                  [&](uint8_t* p) { MirrorRows24(w, h, p, Progress{proc, data}); });
 }
 
@@ -509,8 +456,8 @@ int __cdecl c24bto8b(HGLOBAL* outBits, HGLOBAL* outInfo, HGLOBAL bits24, HGLOBAL
   Header hd;
   if (!ReadHeader(info, &hd, false)) return kNoLock;
   const int rows = Rows(hd.h);
-  const int64_t srcStride = StrideBytes(hd.w, 24), dstStride = StrideBytes(hd.w, 8);
-  Block bits(Alloc(dstStride * rows + 4, false));
+  const int64_t srcStride = DibStride(hd.w, 24), dstStride = DibStride(hd.w, 8);
+  TGlobalBlock bits(Alloc(dstStride * rows + 4, false));
   if (!bits) return kNoMemory;
   bool stopped;
   {

@@ -301,7 +301,7 @@ void Rotate24Blocked(int w, int h, const uint8_t* src, size_t ss, uint8_t* dst, 
 
 template <int B, bool CW>
 bool Rotate(int w, int h, const uint8_t* src, uint8_t* dst, const Progress& pr) {
-  const size_t ss = (size_t)StrideBytes(w, 8 * B), ds = (size_t)StrideBytes(h, 8 * B);
+  const size_t ss = (size_t)DibStride(w, 8 * B), ds = (size_t)DibStride(h, 8 * B);
   pr.Report(0, w);
   bool stopped = false;
   if (w > 0 && h > 0) {
@@ -460,7 +460,7 @@ bool Transpose4Bits(int w, int h, const uint8_t* src, uint8_t* dst, const Progre
   pr.Report(0, w);
   bool stopped = false;
   if (w > 0 && h > 0) {
-    const size_t ss = (size_t)StrideBytes(w, 4), ds = (size_t)StrideBytes(h, 4);
+    const size_t ss = (size_t)DibStride(w, 4), ds = (size_t)DibStride(h, 4);
     const int pairsX = w >> 1, pairsY = h >> 1;
     // One destination row from source byte column i: high nibbles (hi = true) or low nibbles;
     // from destination byte j0 on.
@@ -638,7 +638,7 @@ void ShiftNibbleLeft(uint8_t* row, int n) {
 }  // namespace
 
 void MirrorRows4(int w, int h, uint8_t* bits, const Progress& pr) {
-  const size_t stride = (size_t)StrideBytes(w, 4);
+  const size_t stride = (size_t)DibStride(w, 4);
   const bool groups = g_ssse3, groups32 = g_avx2;
   EachRow(h, stride, bits, pr, [w, groups, groups32](uint8_t* row) {
     if (w <= 1) {
@@ -706,7 +706,7 @@ __attribute__((target("avx2"))) void Mirror8Groups32(uint8_t* row, int& iRef, in
 }  // namespace
 
 void MirrorRows8(int w, int h, uint8_t* bits, const Progress& pr) {
-  const size_t stride = (size_t)StrideBytes(w, 8);
+  const size_t stride = (size_t)DibStride(w, 8);
   const bool groups = g_ssse3, groups32 = g_avx2;
   EachRow(h, stride, bits, pr, [w, groups, groups32](uint8_t* row) {
     int i = 0, j = w;  // bytes [i, j) are left to do
@@ -786,7 +786,7 @@ __attribute__((target("ssse3"))) void Mirror24Groups(uint8_t* row, int& iRef, in
 }  // namespace
 
 void MirrorRows24(int w, int h, uint8_t* bits, const Progress& pr) {
-  const size_t stride = (size_t)StrideBytes(w, 24);
+  const size_t stride = (size_t)DibStride(w, 24);
   const bool groups = g_ssse3;
   EachRow(h, stride, bits, pr, [w, groups](uint8_t* row) {
     int i = 0, j = w;

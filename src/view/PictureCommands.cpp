@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GlobalMemory.h"
 #include "OwnWindows.h"
 #include "PictureDocuments.h"
 #include "SaveAsBmp.h"
@@ -209,19 +210,18 @@ void TPictureWin::CopyToClipboard() {
     const SIZE_T headerBytes = sizeof(BITMAPINFOHEADER) + tableBytes;
     SIZE_T image = f->imageSize ? f->imageSize : (SIZE_T)DibStride(h.biWidth, bc) * (DWORD)h.biHeight;
     image = std::min(image, lock.BitsBytes());
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, headerBytes + image);
-    if (BYTE* out = block ? static_cast<BYTE*>(GlobalLock(block)) : nullptr) {
-      std::memcpy(out, lock.Info(), std::min(headerBytes, lock.InfoBytes()));
-      BITMAPINFOHEADER* oh = reinterpret_cast<BITMAPINFOHEADER*>(out);
+    TGlobalBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, headerBytes + image));
+    if (TGlobalLock<BYTE> out(block.get()); out) {
+      std::memcpy(out.get(), lock.Info(), std::min(headerBytes, lock.InfoBytes()));
+      BITMAPINFOHEADER* oh = reinterpret_cast<BITMAPINFOHEADER*>(out.get());
       oh->biSize = sizeof(BITMAPINFOHEADER);
       oh->biCompression = BI_RGB;
       oh->biClrUsed = 0;
       oh->biSizeImage = (DWORD)image;
-      std::memcpy(out + headerBytes, lock.Bits(), image);
-      GlobalUnlock(block);
-      if (!SetClipboardData(CF_DIB, block)) GlobalFree(block);
-    } else if (block) {
-      GlobalFree(block);
+      std::memcpy(out.get() + headerBytes, lock.Bits(), image);
+      out.Unlock();
+      // The clipboard owns the block once it has taken it.
+      if (SetClipboardData(CF_DIB, block.get())) block.Release();
     }
   }
   CloseClipboard();

@@ -5,6 +5,7 @@
 
 #include "BrowserLines.h"
 #include "GdiScope.h"
+#include "GlobalMemory.h"
 #include "LoadError.h"
 #include "Messages.h"
 #include "OwnWindows.h"
@@ -61,23 +62,6 @@ const TDbcsTable SystemTable = {SystemLead, SystemTrail};
 
 int WrapColumn() { return Settings.BrowserColumn; }
 
-// The locked text of a block and its size; empty when it cannot be locked.
-class TTextLock {
- public:
-  explicit TTextLock(HGLOBAL h) : Block(h) {
-    if (h) Data = static_cast<const char*>(GlobalLock(h));
-    if (Data) Size = GlobalSize(h);
-  }
-  ~TTextLock() {
-    if (Data) GlobalUnlock(Block);
-  }
-  const char* Data = nullptr;
-  size_t Size = 0;
-
- private:
-  HGLOBAL Block;
-};
-
 }  // namespace
 
 DEFINE_RESPONSE_TABLE(TBrowserWin, TSmartMenuWin)
@@ -129,12 +113,10 @@ HGLOBAL ReadBrowserText(const char* path, int* error) {
   } else {
     in.Seek(0, bytestream::FromStart);
     block = GlobalAlloc(GHND, (SIZE_T)length + 1);
-    void* p = block ? GlobalLock(block) : nullptr;
-    if (!p) {
+    if (TGlobalLock<> p(block); !p) {
       failure = MemoryError;
     } else {
-      in.Read(p, (DWORD)length);
-      GlobalUnlock(block);
+      in.Read(p.get(), (DWORD)length);
       failure = in.Error();
     }
   }
@@ -177,19 +159,19 @@ void TBrowserWin::Measure() {
   LineCount = 0;
   TextWidth = 8;
   LineHeight = 0;
-  TTextLock text(Text);
-  if (!text.Data) return;
-  TextStart = BrowserTextStart(text.Data, text.Size);
+  TGlobalLock<const char> text(Text);
+  if (!text) return;
+  TextStart = BrowserTextStart(text.get(), text.Bytes());
   TMemoryDC dc(nullptr);
   if (!dc) return;
   HFONT font = CreateBrowserFont(dc);
   long widest = 0, tallest = 0;
   {
     TSelectedObject selected(dc, font);
-    LineCount = WalkDisplayLines(text.Data, text.Size, TextStart, WrapColumn(), SystemTable,
+    LineCount = WalkDisplayLines(text.get(), text.Bytes(), TextStart, WrapColumn(), SystemTable,
                                  [&](const TDisplayLine& l, long) {
                                    if (l.length) {
-                                     DWORD e = GetTabbedTextExtentA(dc, text.Data + l.start, (int)l.length, 0, nullptr);
+                                     DWORD e = GetTabbedTextExtentA(dc, text.get() + l.start, (int)l.length, 0, nullptr);
                                      if ((long)LOWORD(e) > widest) widest = LOWORD(e);
                                      if ((long)HIWORD(e) > tallest) tallest = HIWORD(e);
                                    }
@@ -245,8 +227,8 @@ LRESULT TBrowserWin::EvSize(WPARAM wp, LPARAM lp) {
 
 LRESULT TBrowserWin::EvPaint(WPARAM, LPARAM) {
   TPaintDC dc(HWindow);
-  TTextLock text(Text);
-  if (text.Data && !IsIconic(HWindow)) {
+  TGlobalLock<const char> text(Text);
+  if (text && !IsIconic(HWindow)) {
     SetBkColor(dc, GetSysColor(COLOR_WINDOW));
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     HFONT font = CreateBrowserFont(dc);
@@ -254,11 +236,11 @@ LRESULT TBrowserWin::EvPaint(WPARAM, LPARAM) {
       TSelectedObject selected(dc, font);
       const long unit = Unit();
       const long x = kTextLeft - Scroller.XPos * unit, top0 = -Scroller.YPos * unit;
-      WalkDisplayLines(text.Data, text.Size, TextStart, WrapColumn(), SystemTable, [&](const TDisplayLine& l, long i) {
+      WalkDisplayLines(text.get(), text.Bytes(), TextStart, WrapColumn(), SystemTable, [&](const TDisplayLine& l, long i) {
         const long top = top0 + i * LineHeight;
         if (top >= dc.PaintRect().bottom) return false;
         if (l.length && top + LineHeight > dc.PaintRect().top)
-          TabbedTextOutA(dc, (int)x, (int)top, text.Data + l.start, (int)l.length, 0, nullptr, (int)x);
+          TabbedTextOutA(dc, (int)x, (int)top, text.get() + l.start, (int)l.length, 0, nullptr, (int)x);
         return true;
       });
     }
@@ -324,20 +306,19 @@ void TBrowserWin::CmClose() { PostMessageA(HWindow, WM_CLOSE, 0, 0); }
 void TBrowserWin::CmCopy() {
   if (!OpenClipboard(HWindow)) return;
   EmptyClipboard();
-  TTextLock text(Text);
-  if (text.Data) {
-    const char* from = text.Data + TextStart;
-    const size_t room = text.Size > TextStart ? text.Size - TextStart : 0;
+  TGlobalLock<const char> text(Text);
+  if (text) {
+    const char* from = text.get() + TextStart;
+    const size_t room = text.Bytes() > TextStart ? text.Bytes() - TextStart : 0;
     const char* end = static_cast<const char*>(std::memchr(from, 0, room));
     const size_t n = end ? (size_t)(end - from) : room;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, n + 1);
-    if (char* out = block ? static_cast<char*>(GlobalLock(block)) : nullptr) {
-      std::memcpy(out, from, n);
-      out[n] = 0;
-      GlobalUnlock(block);
-      if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
-    } else if (block) {
-      GlobalFree(block);
+    TGlobalBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, n + 1));
+    if (TGlobalLock<char> out(block.get()); out) {
+      std::memcpy(out.get(), from, n);
+      out.get()[n] = 0;
+      out.Unlock();
+      // The clipboard owns the block once it has taken it.
+      if (SetClipboardData(CF_TEXT, block.get())) block.Release();
     }
   }
   CloseClipboard();

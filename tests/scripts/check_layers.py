@@ -4,7 +4,8 @@
 The folders of src/ stand in layers, each depending only on those beneath it (the order of the
 top-level CMakeLists.txt, where each target links only the layers beneath it). Headers are found
 by their file name, which is unique in the tree. The shipped plug-ins are separate libraries:
-they see the plug-in interface, the portable Windows types and their own common folder only.
+they see the plug-in interface, the portable Windows types with the header-only DIB layout and
+global memory helpers beside them, and their own common folder only.
 """
 import os
 import re
@@ -25,7 +26,12 @@ LAYERS = [
     ["src/catalog"],
     ["src/tovix"],
 ]
-PLUGIN_SEES = {"src/plugin/tovixplg.h", "src/util/winport.h"}
+PLUGIN_SEES = {
+    "src/plugin/tovixplg.h",
+    "src/util/winport.h",
+    "src/util/DibLayout.h",
+    "src/util/GlobalMemory.h",
+}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
