@@ -28,7 +28,7 @@ class THeadlessScan : public CatalogScanHost {
  public:
   void Begin(size_t) override {}
   int Preview(const std::string& path, TDib* preview) override {
-    return LoadPreview(path.c_str(), 64, 64, &preview->hBits, &preview->hInfo, nullptr);
+    return LoadPreview(path.c_str(), 64, 64, preview, nullptr);
   }
   void PictureMade(const catalogitem&) override {}
   void Advance(size_t, size_t) override {}
@@ -76,10 +76,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < reps; ++i) {
     double t0 = Now();
     for (const CatalogEntry& e : entries) {
-      HGLOBAL bits = nullptr, info = nullptr;
-      LoadPreview((folder + e.name).c_str(), 64, 64, &bits, &info, nullptr);
-      if (bits) GlobalFree(bits);
-      if (info) GlobalFree(info);
+      TDib preview;
+      LoadPreview((folder + e.name).c_str(), 64, 64, &preview, nullptr);
     }
     const double d = Now() - t0;
     if (d < decode) decode = d;

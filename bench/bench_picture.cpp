@@ -26,9 +26,8 @@ using bench::W;
 
 void MakePicture(TOXFile& f) {
   const DWORD stride = DibStride(W, 24), size = stride * H;
-  f.dib.hInfo = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER));
-  f.dib.hBits = GlobalAlloc(GMEM_MOVEABLE, size + 4);
-  if (!f.dib.hInfo || !f.dib.hBits) std::exit(3);
+  f.dib = TDib(GlobalAlloc(GMEM_MOVEABLE, size + 4), GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER)), W, H, 24, size);
+  if (f.dib.Empty()) std::exit(3);
   BITMAPINFOHEADER* h = static_cast<BITMAPINFOHEADER*>(GlobalLock(f.dib.hInfo));
   h->biSize = sizeof *h;
   h->biWidth = W;
@@ -39,10 +38,6 @@ void MakePicture(TOXFile& f) {
   GlobalUnlock(f.dib.hInfo);
   FillPhoto(static_cast<BYTE*>(GlobalLock(f.dib.hBits)), stride);
   GlobalUnlock(f.dib.hBits);
-  f.width = f.origWidth = W;
-  f.height = f.origHeight = H;
-  f.bitCount = f.origBitCount = 24;
-  f.imageSize = size;
 }
 }  // namespace
 

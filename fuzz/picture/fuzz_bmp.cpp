@@ -37,12 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const BITMAPINFOHEADER* bih = static_cast<const BITMAPINFOHEADER*>(GlobalLock(pic.dib.hInfo));
       Check(bih != nullptr);
       Check(bih->biSize == 40 && bih->biCompression == BI_RGB && bih->biPlanes == 1);
-      Check(bih->biWidth == pic.width && bih->biHeight == pic.height && pic.height > 0);
+      Check(bih->biWidth == pic.dib.width && bih->biHeight == pic.dib.height && pic.dib.height > 0);
       Check(bih->biBitCount == 1 || bih->biBitCount == 4 || bih->biBitCount == 8 ||
             bih->biBitCount == 24);
       DWORD stride = ((bih->biWidth * bih->biBitCount + 31) / 32) * 4;
       Check(bih->biSizeImage == stride * static_cast<DWORD>(bih->biHeight));
-      Check(GlobalSize(pic.dib.hBits) == pic.imageSize + 4u && pic.imageSize == bih->biSizeImage);
+      Check(GlobalSize(pic.dib.hBits) == pic.dib.imageSize + 4u && pic.dib.imageSize == bih->biSizeImage);
       SIZE_T table = bih->biBitCount <= 8 ? SIZE_T(4) << bih->biBitCount : 0;
       Check(GlobalSize(pic.dib.hInfo) == 40 + table);
       Check(bih->biClrUsed <= table / 4);

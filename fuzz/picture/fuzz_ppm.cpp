@@ -11,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TOXQ0 pic("fuzz.ppm", 0, nullptr, TOXQ0::KindPpm);
     int rc = pic.LoadGuarded(data, static_cast<DWORD>(size), nullptr);
     if (rc == LoadOk) {
-      DWORD row = static_cast<DWORD>(pic.width) * (pic.bitCount / 8);
-      if (!pic.dib.hInfo || !pic.dib.hBits || pic.imageSize != ((row + 3) & ~3u) * pic.height ||
-          GlobalSize(pic.dib.hBits) != pic.imageSize + 4u ||
-          GlobalSize(pic.dib.hInfo) != (pic.bitCount == 8 ? 1064u : 40u))
+      DWORD row = static_cast<DWORD>(pic.dib.width) * (pic.dib.bitCount / 8);
+      if (!pic.dib.hInfo || !pic.dib.hBits || pic.dib.imageSize != ((row + 3) & ~3u) * pic.dib.height ||
+          GlobalSize(pic.dib.hBits) != pic.dib.imageSize + 4u ||
+          GlobalSize(pic.dib.hInfo) != (pic.dib.bitCount == 8 ? 1064u : 40u))
         std::abort();
     } else if (pic.dib.hInfo || pic.dib.hBits ||
                !(rc == UnknownType || rc == ReadError || rc == MemoryEmpty || rc == InternalErr)) {

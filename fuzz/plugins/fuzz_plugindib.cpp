@@ -25,19 +25,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memset(p, 0, infoBytes);
   std::memcpy(p, data, size < infoBytes ? size : infoBytes);
   GlobalUnlock(info);
-  PluginDib dib;
-  if (AcceptPluginDib(&info, &bits, &dib) == 0) {
-    BITMAPINFOHEADER h;
-    std::memcpy(&h, GlobalLock(info), sizeof h);
-    GlobalUnlock(info);
-    const size_t stride = (static_cast<size_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
-    Check(dib.width == h.biWidth && dib.height == h.biHeight && dib.bitCount == h.biBitCount);
-    Check(GlobalSize(bits) >= stride * h.biHeight && GlobalSize(bits) >= dib.imageSize);
-    Check(GlobalSize(info) >= 40 + (h.biBitCount <= 8 ? 4u << h.biBitCount : 0u));
-    Check(h.biSizeImage == dib.imageSize);
-  }
-  GlobalFree(info);
-  GlobalFree(bits);
+  {
+    TDib dib;
+    dib.hInfo = info;
+    dib.hBits = bits;
+    uint16_t aspect;
+    if (AcceptPluginDib(&dib, &aspect) == 0) {
+      BITMAPINFOHEADER h;
+      std::memcpy(&h, GlobalLock(dib.hInfo), sizeof h);
+      GlobalUnlock(dib.hInfo);
+      const size_t stride = (static_cast<size_t>(h.biWidth) * h.biBitCount + 31) / 32 * 4;
+      Check(dib.width == h.biWidth && dib.height == h.biHeight && dib.bitCount == h.biBitCount);
+      Check(GlobalSize(dib.hBits) >= stride * h.biHeight && GlobalSize(dib.hBits) >= dib.imageSize);
+      Check(GlobalSize(dib.hInfo) >= 40 + (h.biBitCount <= 8 ? 4u << h.biBitCount : 0u));
+      Check(h.biSizeImage == dib.imageSize);
+    }
+  }  // the blocks, moved or not, go with dib
   Check(hostmem::LiveBlocks() == 0 && hostmem::OpenLocks() == 0);
   return 0;
 }

@@ -40,11 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (rc == 0) {
     Check(format != StbFormat::None);
     const SIZE_T infoBytes = GlobalSize(info), bitsBytes = GlobalSize(bits);
-    PluginDib dib;
-    Check(AcceptPluginDib(&info, &bits, &dib) == 0);
-    Check(GlobalSize(info) == infoBytes && GlobalSize(bits) == bitsBytes);  // nothing to complete
-    GlobalFree(info);
-    GlobalFree(bits);
+    TDib dib(bits, info, 0, 0, 0, 0);
+    Check(AcceptPluginDib(&dib, nullptr) == 0);
+    Check(GlobalSize(dib.hInfo) == infoBytes && GlobalSize(dib.hBits) == bitsBytes);  // nothing to complete
   } else {
     Check(rc >= 1 && rc <= 5);
     Check(!info && !bits);

@@ -9,7 +9,7 @@ TOXFile* ArcLoader::CreatePicture(const char* name, LONG offset, TWindow* parent
   return new (std::nothrow) TOXArc(name, offset, parent, Library());
 }
 
-int ArcLoader::Preview(const char*, LONG, HGLOBAL*, HGLOBAL*, TOXProgres*) {
+int ArcLoader::Preview(const char*, LONG, TDib*, TOXProgres*) {
   return kNoArchivePreview;
 }
 

@@ -10,8 +10,7 @@ class ArcLoader : public ImpFilter {
   using ImpFilter::ImpFilter;
   TOXFile* CreatePicture(const char* name, LONG offset, TWindow* parent) override;
   // kNoArchivePreview always.
-  int Preview(const char* name, LONG offset, HGLOBAL* bits, HGLOBAL* info,
-              TOXProgres* progress) override;
+  int Preview(const char* name, LONG offset, TDib* preview, TOXProgres* progress) override;
 };
 
 constexpr int kNoArchivePreview = 1023;

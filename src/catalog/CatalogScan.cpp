@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "LoadError.h"
 
@@ -80,19 +81,17 @@ CatalogScanResult ScanCatalog(CatalogList old, const std::vector<CatalogEntry>& 
       ++r.previews;
       const int code = host.Preview(directory + e.name, &preview);
       if (code == UserAborted) {
-        preview.Free();
         r.stopped = true;
         break;
       }
       std::unique_ptr<fileitem> made;
       if (code == LoadOk) {
         auto picture = std::make_unique<pictureitem>();
-        if (picture->TakePreview(preview, options)) {
+        if (picture->TakePreview(std::move(preview), options)) {
           made = std::move(picture);
           merge.SetModified();
         }
       } else {
-        preview.Free();
         if (code == kArchiveCode) made = std::make_unique<archiveitem>();
       }
       if (!made) made = std::make_unique<fileitem>();

@@ -72,11 +72,7 @@ class TScanHost : public CatalogScanHost {
   }
   int Preview(const std::string& path, TDib* preview) override {
     CtlgProgres receiver(Window);
-    HGLOBAL bits = nullptr, info = nullptr;
-    int rc = LoadPreview(path.c_str(), 64, 64, &bits, &info, &receiver);
-    preview->hBits = bits;
-    preview->hInfo = info;
-    return rc;
+    return LoadPreview(path.c_str(), 64, 64, preview, &receiver);
   }
   void PictureMade(const catalogitem& item) override {
     if (Window) Window->ShowItem(item);

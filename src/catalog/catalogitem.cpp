@@ -213,25 +213,20 @@ bool pictureitem::TakePreview(TDib preview, const CatalogOptions& options) {
             h.biHeight > 0 && h.biHeight <= 0x7FFF && (h.biBitCount == 8 || h.biBitCount == 24) &&
             GlobalSize(preview.hBits) >= static_cast<SIZE_T>(DibStride(h.biWidth, h.biBitCount)) *
                                              static_cast<SIZE_T>(h.biHeight);
-  if (!ok) {
-    preview.Free();
-    return false;
-  }
-  HGLOBAL bits = preview.hBits;
+  if (!ok) return false;
   int depth = h.biBitCount;
   if (depth == 24 && options.EightBit()) {
-    HGLOBAL bits8 = ReduceTo8(bits, h.biWidth, h.biHeight);
-    if (!bits8) {
-      preview.Free();
-      return false;
-    }
-    GlobalFree(bits);
-    bits = bits8;
+    HGLOBAL bits8 = ReduceTo8(preview.hBits, h.biWidth, h.biHeight);
+    if (!bits8) return false;
+    GlobalFree(preview.hBits);
+    preview.hBits = bits8;
     depth = 8;
   }
-  GlobalFree(preview.hInfo);
+  // The rows become the thumbnail; their header is not kept.
+  const TDibHandles blocks = preview.Release();
+  GlobalFree(blocks.info);
   thumb.Clear();
-  thumb.bits = bits;
+  thumb.bits = blocks.bits;
   thumb.depth = static_cast<WORD>(depth);
   width = static_cast<short>(h.biWidth);
   height = static_cast<short>(h.biHeight);

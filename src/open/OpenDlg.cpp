@@ -77,9 +77,9 @@ class PreviewProgres : public TOXProgres {
 };
 
 // Draws a preview into dc at the centre of the box.
-void DrawInto(HDC dc, const RECT& box, HGLOBAL bits, HGLOBAL info) {
-  TGlobalLock<const BITMAPINFO> bi(info);
-  TGlobalLock<const BYTE> pixels(bi ? bits : nullptr);
+void DrawInto(HDC dc, const RECT& box, const TDib& preview) {
+  TGlobalLock<const BITMAPINFO> bi(preview.hInfo);
+  TGlobalLock<const BYTE> pixels(bi ? preview.hBits : nullptr);
   if (bi && pixels) {
     HPALETTE fixed = Screen.DisplayBits <= 8 ? FixedPalette : nullptr;
     TSelectedPalette palette(dc, fixed);
@@ -111,29 +111,23 @@ class TDialogPreviewHost : public TPreviewHost {
   }
   TOXProgres* NewReceiver() override { return new (std::nothrow) PreviewProgres(Dialog); }
   void DeleteReceiver(TOXProgres* r) override { delete r; }
-  int MakePreview(const std::string& name, TOXProgres* receiver, HGLOBAL* bits, HGLOBAL* info) override {
+  int MakePreview(const std::string& name, TOXProgres* receiver, TDib* preview) override {
     RECT r = BoxRect(GetDlgItem(Dialog, kPreviewBox));
-    int rc = LoadPreview(name.c_str(), r.right, r.bottom, bits, info, receiver);
+    int rc = LoadPreview(name.c_str(), r.right, r.bottom, preview, receiver);
     if (rc == 0 && Screen.DisplayBits <= 8) {
-      HGLOBAL bits8 = nullptr, info8 = nullptr;
-      if (c24bto8b(&bits8, &info8, *bits, *info, nullptr, 0) == 0 && bits8 && info8) {
-        GlobalFree(*bits);
-        GlobalFree(*info);
-        *bits = bits8;
-        *info = info8;
-      } else {
-        // Not reduced: the true-colour preview is shown as it is.
-        if (bits8) GlobalFree(bits8);
-        if (info8) GlobalFree(info8);
-      }
+      TDib reduced;
+      if (c24bto8b(&reduced.hBits, &reduced.hInfo, preview->hBits, preview->hInfo, nullptr, 0) == 0 &&
+          !reduced.Empty() && reduced.ReadSizes())
+        *preview = std::move(reduced);
+      // Otherwise the true-colour preview is shown as it is.
     }
     return rc;
   }
   void RaiseDialog() override {
     if (Dialog) SetWindowPos(Dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   }
-  void DrawPreview(HGLOBAL bits, HGLOBAL info) override {
-    if (Dc) DrawInto(Dc, BoxRect(Box), bits, info);
+  void DrawPreview(const TDib& preview) override {
+    if (Dc) DrawInto(Dc, BoxRect(Box), preview);
   }
   void EndBox() override {
     if (Dc) {
@@ -183,7 +177,7 @@ LRESULT CALLBACK PreviewBoxProc(HWND box, UINT msg, WPARAM wp, LPARAM lp) {
     if (TWindowDC dc(box); dc) {
       RECT r = BoxRect(box);
       IntersectClipRect(dc, 1, 1, r.right - 1, r.bottom - 1);
-      DrawInto(dc, r, Preview.PreviewBits(), Preview.PreviewInfo());
+      DrawInto(dc, r, Preview.Shown());
     }
   }
   return result;

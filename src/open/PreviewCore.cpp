@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "OpenCore.h"
 #include "Loader.h"
@@ -39,11 +40,6 @@ void AddPair(std::string& out, const std::string& description, const std::string
   out += '\0';
   out += pattern;
   out += '\0';
-}
-
-void FreeHandle(HGLOBAL& h) {
-  if (h) GlobalFree(h);
-  h = nullptr;
 }
 
 bool IsDriveSpec(const std::string& s) { return s.size() == 2 && s[1] == ':'; }
@@ -96,10 +92,19 @@ TPlacement CentreAtCursor(int cursorX, int cursorY, int w, int h, const TWorkAre
 
 TPoint PreviewOrigin(int boxW, int boxH, int w, int h) { return {(boxW - w) / 2, (boxH - h) / 2}; }
 
-int LoadPreview(const char* name, int width, int height, HGLOBAL* bits, HGLOBAL* info,
-                TOXProgres* receiver) {
-  *bits = nullptr;
-  *info = nullptr;
+namespace {
+// The record's or the loaded picture in *preview fitted to the box; *preview stays empty when
+// that fails.
+int FitPreview(int width, int height, TDib* preview) {
+  int rc = adjustPreview(width, height, &preview->hBits, &preview->hInfo);
+  if (rc == 0 && !preview->ReadSizes()) rc = MemoryError;
+  if (rc != 0) preview->Free();
+  return rc;
+}
+}  // namespace
+
+int LoadPreview(const char* name, int width, int height, TDib* preview, TOXProgres* receiver) {
+  preview->Free();
   if (!name) return ReadError;
   FILE* f = std::fopen(name, "rb");
   if (!f) return ReadError;
@@ -112,16 +117,11 @@ int LoadPreview(const char* name, int width, int height, HGLOBAL* bits, HGLOBAL*
   std::fclose(f);
   if (!loader) return UnknownType;
 
-  int rc = loader->Preview(name, offset, bits, info, receiver);
-  if (rc == LoadOk) return adjustPreview(width, height, bits, info);
-  if (rc != NotSupported) {
-    // A record that failed keeps nothing it may have handed over.
-    FreeHandle(*bits);
-    FreeHandle(*info);
-    return rc;
-  }
-  *bits = nullptr;
-  *info = nullptr;
+  int rc = loader->Preview(name, offset, preview, receiver);
+  if (rc == LoadOk) return FitPreview(width, height, preview);
+  // A record that failed keeps nothing it may have handed over.
+  preview->Free();
+  if (rc != NotSupported) return rc;
   TOXFile* picture = loader->CreatePicture(name, offset, nullptr);
   if (!picture) return MemoryEmpty;
   rc = picture->LoadGuarded(nullptr, 0, receiver);
@@ -129,10 +129,8 @@ int LoadPreview(const char* name, int width, int height, HGLOBAL* bits, HGLOBAL*
     if (picture->dib.Empty()) {
       rc = InternalErr;
     } else {
-      *bits = picture->dib.hBits;
-      *info = picture->dib.hInfo;
-      picture->dib = TDib{};
-      rc = adjustPreview(width, height, bits, info);
+      *preview = std::move(picture->dib);
+      rc = FitPreview(width, height, preview);
     }
   }
   delete picture;
@@ -141,10 +139,7 @@ int LoadPreview(const char* name, int width, int height, HGLOBAL* bits, HGLOBAL*
 
 void TPreviewLoop::Start() { Last.clear(); }
 
-void TPreviewLoop::FreePreview() {
-  FreeHandle(Bits);
-  FreeHandle(Info);
-}
+void TPreviewLoop::FreePreview() { Current.Free(); }
 
 bool TPreviewLoop::OkOrCancel(int id) {
   if (!Running) return false;
@@ -186,20 +181,14 @@ void TPreviewLoop::Run() {
     HoldQueue();
     TOXProgres* receiver = Host.NewReceiver();
     Running = receiver;
-    HGLOBAL bits = nullptr, info = nullptr;
+    TDib made;
     // Without a receiver the preview could be neither cancelled nor told apart from a re-entry.
     // A copy: the re-entered hook may change the last name while this one loads.
     const std::string name = Last;
-    int rc = receiver ? Host.MakePreview(name, receiver, &bits, &info) : MemoryEmpty;
+    int rc = receiver ? Host.MakePreview(name, receiver, &made) : MemoryEmpty;
     Running = nullptr;
     if (receiver) Host.DeleteReceiver(receiver);
-    if (rc == LoadOk) {
-      Bits = bits;
-      Info = info;
-    } else {
-      FreeHandle(bits);
-      FreeHandle(info);
-    }
+    if (rc == LoadOk) Current = std::move(made);
     ReleaseQueue();
     Host.RaiseDialog();
     text = Host.EditText();
@@ -210,7 +199,7 @@ void TPreviewLoop::Run() {
       break;
     }
   } while (text != Last);
-  if (HasPreview()) Host.DrawPreview(Bits, Info);
+  if (HasPreview()) Host.DrawPreview(Current);
   Host.EndBox();
   if (Deferred) {
     int id = Deferred;

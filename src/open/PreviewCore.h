@@ -7,6 +7,7 @@
 
 #include "Settings.h"
 #include "PathName.h"
+#include "TDib.h"
 #include "winport.h"
 
 class Loader;
@@ -39,12 +40,10 @@ struct TPoint {
 };
 TPoint PreviewOrigin(int boxW, int boxH, int w, int h);
 
-// A reduced picture of the file for a box of width x height: both handles set (a 24-bit
-// picture) and 0, or a load error code with both handles 0. The record's own preview when it
-// has one, otherwise a full load through the record (never shown as a window). receiver may be
-// null.
-int LoadPreview(const char* name, int width, int height, HGLOBAL* bits, HGLOBAL* info,
-                TOXProgres* receiver);
+// A reduced picture of the file for a box of width x height into *preview: a 24-bit DIB and 0,
+// or a load error code with *preview empty. The record's own preview when it has one, otherwise
+// a full load through the record (never shown as a window). receiver may be null.
+int LoadPreview(const char* name, int width, int height, TDib* preview, TOXProgres* receiver);
 
 // What the preview loop needs of the dialog.
 class TPreviewHost {
@@ -58,13 +57,12 @@ class TPreviewHost {
   // The receiver the preview reports to (it draws the bar); made and destroyed per preview.
   virtual TOXProgres* NewReceiver() = 0;
   virtual void DeleteReceiver(TOXProgres* receiver) = 0;
-  // The preview of name into *bits / *info: LoadPreview, and the reduction the display needs.
-  virtual int MakePreview(const std::string& name, TOXProgres* receiver, HGLOBAL* bits,
-                          HGLOBAL* info) = 0;
+  // The preview of name into *preview: LoadPreview, and the reduction the display needs.
+  virtual int MakePreview(const std::string& name, TOXProgres* receiver, TDib* preview) = 0;
   // Brings the dialog back to the top after a preview (the loaders may have shown windows).
   virtual void RaiseDialog() = 0;
   // Draws the preview into the held box and lets the box go.
-  virtual void DrawPreview(HGLOBAL bits, HGLOBAL info) = 0;
+  virtual void DrawPreview(const TDib& preview) = 0;
   virtual void EndBox() = 0;
   // Fills the box white (Preview turned off).
   virtual void BlankBox() = 0;
@@ -79,7 +77,6 @@ class TPreviewHost {
 class TPreviewLoop {
  public:
   explicit TPreviewLoop(TPreviewHost& host) : Host(host) {}
-  ~TPreviewLoop() { FreePreview(); }
   TPreviewLoop(const TPreviewLoop&) = delete;
   TPreviewLoop& operator=(const TPreviewLoop&) = delete;
 
@@ -92,9 +89,8 @@ class TPreviewLoop {
   void TextChanged();
   void PreviewClicked();
   // A paint of the dialog: the preview is drawn again.
-  bool HasPreview() const { return Bits && Info && !Last.empty(); }
-  HGLOBAL PreviewBits() const { return Bits; }
-  HGLOBAL PreviewInfo() const { return Info; }
+  bool HasPreview() const { return !Current.Empty() && !Last.empty(); }
+  const TDib& Shown() const { return Current; }
   bool Loading() const { return Running != nullptr; }
   const std::string& LastName() const { return Last; }
   // Frees the preview (the next opening, the end of the dialog).
@@ -105,8 +101,7 @@ class TPreviewLoop {
 
   TPreviewHost& Host;
   std::string Last;             // the last previewed name
-  HGLOBAL Bits = nullptr;       // the preview, owned here
-  HGLOBAL Info = nullptr;
+  TDib Current;                 // the preview
   TOXProgres* Running = nullptr;  // the receiver of the preview in progress
   int Deferred = 0;             // OK or Cancel waiting for the preview to stop
 };

@@ -34,7 +34,7 @@ int Loader::Supports(const char*, const void*) { return 0; }
 
 TOXFile* Loader::CreatePicture(const char*, LONG, TWindow*) { return nullptr; }
 
-int Loader::Preview(const char*, LONG, HGLOBAL*, HGLOBAL*, TOXProgres*) { return NotSupported; }
+int Loader::Preview(const char*, LONG, TDib*, TOXProgres*) { return NotSupported; }
 
 int Loader::Describe(int, char* out, int outlen) {
   if (out && outlen > 0) out[0] = '\0';

@@ -7,6 +7,7 @@
 
 #include "winport.h"
 
+class TDib;
 class TOXFile;
 class TOXProgres;
 class TWindow;
@@ -23,9 +24,9 @@ class Loader {
   // data is at least kLoaderLook bytes; nonzero = the format is this record's.
   virtual int Supports(const char* name, const void* data);
   virtual TOXFile* CreatePicture(const char* name, LONG offset, TWindow* parent);
-  // NotSupported when the format has no preview.
-  virtual int Preview(const char* name, LONG offset, HGLOBAL* bits, HGLOBAL* info,
-                      TOXProgres* progress);
+  // A reduced picture cheaper to make than a full load, into *preview; NotSupported when the
+  // format has no preview.
+  virtual int Preview(const char* name, LONG offset, TDib* preview, TOXProgres* progress);
   virtual int Describe(int index, char* out, int outlen);
 
   WORD patternId;

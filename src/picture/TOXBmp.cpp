@@ -304,11 +304,7 @@ int TOXBmp::Load(const void* image, DWORD length, TOXProgres* progress) {
   }
   if (rc) return rc;
 
-  width = origWidth = static_cast<int16_t>(h.width);
-  height = origHeight = static_cast<int16_t>(h.height);
-  bitCount = origBitCount = static_cast<int16_t>(h.bits);
   aspect = AspectOf(h.bih.biXPelsPerMeter, h.bih.biYPelsPerMeter);
-  imageSize = size;
 
   TGlobalBlock bitsBlock(GlobalAlloc(GHND, static_cast<SIZE_T>(size) + 4));
   if (TGlobalLock<BYTE> lock(bitsBlock.get()); !lock) {
@@ -332,12 +328,8 @@ int TOXBmp::Load(const void* image, DWORD length, TOXProgres* progress) {
     // Top-down files become the usual bottom-up rows.
     if (!rc && h.topDown) FlipRows(pb, stride, h.height);
   }
-  if (rc) {
-    width = height = 0;
-    imageSize = 0;
-    return rc;
-  }
-  dib.hInfo = info.Release();
-  dib.hBits = bitsBlock.Release();
+  if (rc) return rc;
+  dib = TDib(bitsBlock.Release(), info.Release(), static_cast<int16_t>(h.width), static_cast<int16_t>(h.height),
+             static_cast<int16_t>(h.bits), size);
   return LoadOk;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "bytestream.h"
@@ -39,9 +40,6 @@ TOXFile::~TOXFile() {
     view = nullptr;
     v->PictureGone(this);
   }
-  bitCount = 0;
-  dib.Free();
-  orig.Free();
   Free(spareBits);
   Free(hOptPalette);
   Free(hText);
@@ -68,8 +66,6 @@ void TOXFile::FreePicture() {
 #ifdef _WIN32
   DeletePalette();
 #endif
-  width = height = 0;
-  imageSize = 0;
 }
 
 int TOXFile::Show() { return view ? view->ShowPicture(this) : 0; }
@@ -83,49 +79,30 @@ void TOXFile::SetTitle(const char* path) {
 
 int TOXFile::SetAspect(uint16_t newAspect) {
   const uint16_t oldAspect = aspect;
-  const int16_t oldWidth = width, oldHeight = height, oldBitCount = bitCount;
-  const DWORD oldImageSize = imageSize;
-  const TDib shown = dib, loaded = orig;
+  // The new copy is made from the loaded picture; the copy shown until now waits aside, to be
+  // shown again when the new one cannot be made.
   TDib aside;
-  if (orig.hBits) {
-    aside = dib;
-    dib = orig;
-    orig = TDib{};
-    width = origWidth;
-    height = origHeight;
-    bitCount = origBitCount;
-    BITMAPINFOHEADER h;
-    imageSize = dib.ReadHeader(h) ? h.biSizeImage : 0;  // the loaded rows', not the copy's
+  if (!orig.Empty()) {
+    aside = std::move(dib);
+    dib = std::move(orig);
   }
   aspect = newAspect;
   const int rc = view ? view->PrepareDisplay(this) : 0;
   if (rc != 0) {
-    if (dib.hBits != shown.hBits && dib.hBits != loaded.hBits) Free(dib.hBits);
-    if (dib.hInfo != shown.hInfo && dib.hInfo != loaded.hInfo) Free(dib.hInfo);
     aspect = oldAspect;
-    width = oldWidth;
-    height = oldHeight;
-    bitCount = oldBitCount;
-    imageSize = oldImageSize;
-    dib = shown;
-    orig = loaded;
+    ToPlainState();  // drops whatever copy the failed preparation left
+    if (!aside.Empty()) {
+      orig = std::move(dib);
+      dib = std::move(aside);
+    }
     return rc;
   }
-  aside.Free();
   if (view) view->PictureChanged(true);
   return 0;
 }
 
 void TOXFile::ToPlainState() {
-  if (orig.Empty()) return;
-  dib.Free();
-  dib = orig;
-  orig = TDib{};
-  width = origWidth;
-  height = origHeight;
-  bitCount = origBitCount;
-  BITMAPINFOHEADER h;
-  imageSize = dib.ReadHeader(h) ? h.biSizeImage : 0;
+  if (!orig.Empty()) dib = std::move(orig);
 }
 
 std::string TOXFile::SiblingPath(const char* name) const {

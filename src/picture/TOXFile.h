@@ -116,19 +116,23 @@ class TOXFile {
   // with the size and depth it was loaded with.
   void ToPlainState();
 
+  // The picture as loaded: orig while dib holds a converted copy, else dib itself. Its size and
+  // depth are the picture's own (the caption's, a join's); dib's are those of what is shown.
+  const TDib& Loaded() const { return orig.Empty() ? dib : orig; }
+  int16_t origWidth() const { return Loaded().width; }
+  int16_t origHeight() const { return Loaded().height; }
+  int16_t origBitCount() const { return Loaded().bitCount; }
+
   // Fields; other parts read and change them in place.
-  int16_t width = 0;
-  int16_t height = 0;
   uint16_t aspect = 0x0101;  // low byte X, high byte Y
-  int16_t bitCount = 8;
-  int16_t origBitCount = 8;
-  int16_t origWidth = 0;
-  int16_t origHeight = 0;
   DocNode* documents = nullptr;
   UndoNOP* undoChain = nullptr;
   LONG startOffset = 0;
-  TDib dib;   // the displayed DIB (hBits, hInfo)
-  TDib orig;  // the loaded DIB while dib holds a converted copy, else empty
+  // The displayed DIB with its size, depth and image size (hBits, hInfo, width, height, ...).
+  TDib dib;
+  // The loaded DIB while dib holds a converted copy (reduced to 8 bits, or widened for the
+  // pixel ratio), else empty.
+  TDib orig;
   HGLOBAL hOptPalette = nullptr;
   int16_t optColours = 0;
   HGLOBAL hText = nullptr;
@@ -137,7 +141,6 @@ class TOXFile {
 #endif
   // The hidden "TovixFile" window that stands for this picture; null while it has none.
   TPictureView* view = nullptr;
-  DWORD imageSize = 0;
 #ifdef _WIN32
   HBITMAP iconBitmap = nullptr;
 #endif

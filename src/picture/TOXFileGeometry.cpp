@@ -3,6 +3,7 @@
 // when each of its functions runs, with which sizes, and what the object looks like afterwards.
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "DibLayout.h"
 #include "GlobalMemory.h"
@@ -61,55 +62,45 @@ int Rotate(TOXFile& f, bool clockwise) {
   if (!Header(f, h)) return -1;
   const int w = static_cast<int16_t>(h.biWidth), ht = static_cast<int16_t>(h.biHeight), d = h.biBitCount;
   if (d != 4 && d != 8 && d != 24) return -1;
-  const DWORD size = DibStride(ht, d) * static_cast<DWORD>(w);
-  HGLOBAL turned = nullptr;
+  const DWORD size = DibImageBytes(ht, w, d);
+  if (!size) return -2;
+  TGlobalBlock turned;
   if (f.spareBits && GlobalSize(f.spareBits) >= static_cast<SIZE_T>(size) + 4) {
-    turned = f.spareBits;
+    turned.Reset(f.spareBits);
     f.spareBits = nullptr;
   } else {
     if (f.spareBits) GlobalFree(f.spareBits);
     f.spareBits = nullptr;
-    turned = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(size) + 4);
+    turned.Reset(GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(size) + 4));
   }
   if (!turned) return -2;
   int rc;
   {
     TBusy busy(f);
+    HGLOBAL to = turned.get();
     switch (d) {
       case 4:
-        rc = transpose4(w, ht, f.dib.hBits, turned, nullptr, 0);
+        rc = transpose4(w, ht, f.dib.hBits, to, nullptr, 0);
         // The transposition is a turn and a mirror at once; the second step takes the mirror back.
-        if (rc == 0) rc = clockwise ? Flip8((ht + 1) / 2, w, turned, nullptr, 0) : Mirror4(ht, w, turned, nullptr, 0);
+        if (rc == 0) rc = clockwise ? Flip8((ht + 1) / 2, w, to, nullptr, 0) : Mirror4(ht, w, to, nullptr, 0);
         break;
       case 8:
-        rc = clockwise ? rotateCW8(w, ht, f.dib.hBits, turned, nullptr, 0)
-                       : rotateCCW8(w, ht, f.dib.hBits, turned, nullptr, 0);
+        rc = clockwise ? rotateCW8(w, ht, f.dib.hBits, to, nullptr, 0) : rotateCCW8(w, ht, f.dib.hBits, to, nullptr, 0);
         break;
       default:
-        rc = clockwise ? rotateCW24(w, ht, f.dib.hBits, turned, nullptr, 0)
-                       : rotateCCW24(w, ht, f.dib.hBits, turned, nullptr, 0);
+        rc = clockwise ? rotateCW24(w, ht, f.dib.hBits, to, nullptr, 0)
+                       : rotateCCW24(w, ht, f.dib.hBits, to, nullptr, 0);
         break;
     }
   }
-  if (rc != 0) {
-    GlobalFree(turned);
-    return rc;
-  }
+  if (rc != 0) return rc;
   // The turns write every pixel but not the fill bytes.
-  ClearRowEnds(turned, ht, w, d);
-  f.spareBits = f.dib.hBits;
-  f.dib.hBits = turned;
-  f.aspect = SwapBytes(f.aspect);
-  f.width = static_cast<int16_t>(ht);
-  f.height = static_cast<int16_t>(w);
-  // In the plain state the loaded DIB is the one that turned: its size turns with it, so that the
-  // caption and a later return to the plain state describe the pixels there are.
-  if (f.orig.Empty()) {
-    f.origWidth = f.width;
-    f.origHeight = f.height;
-  }
+  ClearRowEnds(turned.get(), ht, w, d);
+  // The turned rows are shown, the old ones kept for the next turn. In the plain state the
+  // displayed DIB is the loaded one: the size the caption shows turns with it.
+  f.spareBits = std::exchange(f.dib.hBits, turned.Release());
   f.dib.SetSize(ht, w, size);
-  f.imageSize = size;
+  f.aspect = SwapBytes(f.aspect);
   Changed(f, true);
   return 0;
 }
@@ -168,11 +159,7 @@ int TOXFile::Concatenate(TOXFile* other, bool sideBySide) {
   if (!Header(a, ha) || !Header(b, hb)) return MemoryError;
   const long wA = static_cast<int16_t>(ha.biWidth), hA = static_cast<int16_t>(ha.biHeight);
   const long wB = static_cast<int16_t>(hb.biWidth), hB = static_cast<int16_t>(hb.biHeight);
-  int d = a.origBitCount;
-  if (d > 8) {
-    d = 24;
-    a.bitCount = 24;
-  }
+  const int d = a.dib.bitCount > 8 ? 24 : a.dib.bitCount;
   const long newW = sideBySide ? wA + wB : (wA > wB ? wA : wB);
   const long newH = sideBySide ? (hA > hB ? hA : hB) : hA + hB;
   // The result must fit the 16-bit sizes of every header and window.
@@ -195,11 +182,7 @@ int TOXFile::Concatenate(TOXFile* other, bool sideBySide) {
   b1_compopic(static_cast<LONG>(newW * d), static_cast<int>(newH), srcRowBits, static_cast<int>(hB),
               sideBySide ? static_cast<LONG>(wA * d) : 0, 0, a.dib.hBits, b.dib.hBits);
 
-  a.origWidth = a.width = static_cast<int16_t>(newW);
-  a.origHeight = a.height = static_cast<int16_t>(newH);
-  a.bitCount = a.origBitCount;
-  a.imageSize = DibStride(newW, d) * static_cast<DWORD>(newH);
-  a.dib.SetSize(newW, newH, a.imageSize);
+  a.dib.SetSize(newW, newH, DibImageBytes(newW, newH, d));
 
   const std::string common = JoinedName(NamePart(a.Title()), NamePart(b.Title()));
   if (!common.empty()) {
@@ -219,21 +202,19 @@ int TOXFile::CutOut(TOXFile** result, int x, int y, int w, int h) {
   ToPlainState();
   BITMAPINFOHEADER src;
   if (!Header(*this, src)) return MemoryError;
-  const int d = origBitCount;
+  const int d = dib.bitCount;
   TOXFile* cut = new TOXFile(parent);
   cut->MakeView();
-  cut->dib.hInfo = CopyHandle(dib.hInfo);
-  cut->width = cut->origWidth = static_cast<int16_t>(w);
-  cut->height = cut->origHeight = static_cast<int16_t>(h);
-  cut->bitCount = cut->origBitCount = static_cast<int16_t>(d);
   cut->aspect = aspect;
-  cut->imageSize = DibStride(w, d) * static_cast<DWORD>(h);
-  cut->dib.hBits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(cut->imageSize) + 4);
-  if (!cut->dib.hInfo || !cut->dib.hBits) {
+  HGLOBAL info = CopyHandle(dib.hInfo);
+  const DWORD size = DibImageBytes(w, h, d);
+  HGLOBAL bits = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(size) + 4);
+  cut->dib = TDib(bits, info, static_cast<int16_t>(w), static_cast<int16_t>(h), static_cast<int16_t>(d), size);
+  if (cut->dib.Empty()) {
     delete cut;
     return MemoryEmpty;
   }
-  cut->dib.SetSize(w, h, cut->imageSize);
+  cut->dib.SetSize(w, h, size);
   const LONG srcRowBits = static_cast<LONG>(8 * DibStride(static_cast<int16_t>(src.biWidth), d));
   const LONG cutRowBits = static_cast<LONG>(8 * DibStride(w, d));
   b1_pickuppic(srcRowBits, static_cast<int16_t>(src.biHeight), static_cast<LONG>(x) * d, y, cutRowBits, h, dib.hBits,
@@ -244,25 +225,18 @@ int TOXFile::CutOut(TOXFile** result, int x, int y, int w, int h) {
 }
 
 int TOXFile::Resize(int w, int h) {
-  const DWORD oldStride = DibStride(width, bitCount), newStride = DibStride(w, bitCount);
-  if (w != width) {
-    int rc = b8_resizeWidth(static_cast<int>(oldStride), height, static_cast<int>(newStride), &dib.hBits);
+  const int d = dib.bitCount;
+  const DWORD oldStride = static_cast<DWORD>(DibStride(dib.width, d)), newStride = static_cast<DWORD>(DibStride(w, d));
+  if (w != dib.width) {
+    int rc = b8_resizeWidth(static_cast<int>(oldStride), dib.height, static_cast<int>(newStride), &dib.hBits);
     if (rc != 0) return rc;
   }
-  origWidth = width = static_cast<int16_t>(w);
-  if (h != height) {
-    int rc = b8_resizeHeight(static_cast<LONG>(newStride), height, h, &dib.hBits);
-    if (rc != 0) {
-      imageSize = newStride * static_cast<DWORD>(height);
-      dib.SetSize(width, height, imageSize);
-      return rc;
-    }
-    origHeight = height = static_cast<int16_t>(h);
-  }
-  imageSize = newStride * static_cast<DWORD>(height);
-  dib.SetSize(width, height, imageSize);
-  ClearRowEnds(dib.hBits, width, height, bitCount);
-  return 0;
+  long rows = dib.height;
+  int rc = h != rows ? b8_resizeHeight(static_cast<LONG>(newStride), dib.height, h, &dib.hBits) : 0;
+  if (rc == 0) rows = h;
+  dib.SetSize(w, rows, newStride * static_cast<DWORD>(rows));
+  if (rc == 0) ClearRowEnds(dib.hBits, w, rows, d);
+  return rc;
 }
 
 HGLOBAL TOXFile::CopyHandle(HGLOBAL handle) {

@@ -49,7 +49,7 @@ int TOXFile::MakePalette() {
 int TOXFile::MakeIcon() {
   if (iconBitmap) DeleteObject(iconBitmap);
   iconBitmap = nullptr;
-  IconSize(width, height, &iconWidth, &iconHeight);
+  IconSize(dib.width, dib.height, &iconWidth, &iconHeight);
   if (dib.Empty()) return 0;
 
   HDC screen = GetDC(nullptr);
@@ -66,7 +66,7 @@ int TOXFile::MakeIcon() {
     TDibLock lock(dib);
     if (lock.Ok()) {
       SetStretchBltMode(mem, COLORONCOLOR);
-      StretchDIBits(mem, 0, 0, iconWidth, iconHeight, 0, 0, width, height, lock.Bits(),
+      StretchDIBits(mem, 0, 0, iconWidth, iconHeight, 0, 0, dib.width, dib.height, lock.Bits(),
                     reinterpret_cast<const BITMAPINFO*>(lock.Info()), DIB_RGB_COLORS, SRCCOPY);
     }
     SelectObject(mem, oldBmp);

@@ -142,12 +142,8 @@ int TOXQ0::Load(const void* image, DWORD length, TOXProgres* progress) {
     }
   }
   if (rc) return rc;
-  dib.hBits = bitsBlock.Release();
-  dib.hInfo = info.Release();
-  imageSize = size;
-  width = origWidth = static_cast<int16_t>(w);
-  height = origHeight = static_cast<int16_t>(h);
-  bitCount = origBitCount = grey ? 8 : 24;
+  dib = TDib(bitsBlock.Release(), info.Release(), static_cast<int16_t>(w), static_cast<int16_t>(h),
+             static_cast<int16_t>(depth), size);
   aspect = 0x0101;
   return LoadOk;
 }

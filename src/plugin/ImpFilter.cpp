@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "PluginOs.h"
 #include "TOXImpFltr.h"
@@ -20,11 +21,6 @@ constexpr int kTextPluginPattern = 1536;  // "*.plg"
 
 ImpFilter* MakeImpFilter(const char* pattern, const char* description, void* library, int formatIndex) {
   return new (std::nothrow) ImpFilter(pattern, description, library, formatIndex);
-}
-
-void FreeBlock(HGLOBAL* h) {
-  if (*h) GlobalFree(*h);
-  *h = nullptr;
 }
 }  // namespace
 
@@ -54,23 +50,17 @@ TOXFile* ImpFilter::CreatePicture(const char* name, LONG offset, TWindow* parent
   return new (std::nothrow) TOXImpFltr(name, offset, parent, library_);
 }
 
-int ImpFilter::Preview(const char* name, LONG offset, HGLOBAL* bits, HGLOBAL* info,
-                       TOXProgres* progress) {
+int ImpFilter::Preview(const char* name, LONG offset, TDib* preview, TOXProgres* progress) {
   auto getPreview = PluginProc<GetPreviewProc>(library_, "GetPreview");
-  if (!getPreview || !bits || !info) return NotSupported;
+  if (!getPreview || !preview) return NotSupported;
   ProgressText(progress, kTextNowLoading);
-  HGLOBAL hInfo = nullptr, hBits = nullptr;
-  int rc = getPreview(name, offset, TOVIX_FROM_FILE, &hInfo, &hBits, progress ? PluginProgress : nullptr,
+  // What the plug-in hands over is freed with got unless it is accepted.
+  TDib got;
+  int rc = getPreview(name, offset, TOVIX_FROM_FILE, &got.hInfo, &got.hBits, progress ? PluginProgress : nullptr,
                       reinterpret_cast<LONG_PTR>(progress));
-  PluginDib dib;
-  if (rc == LoadOk) rc = AcceptPluginDib(&hInfo, &hBits, &dib);
-  if (rc != LoadOk) {
-    FreeBlock(&hInfo);
-    FreeBlock(&hBits);
-    return rc;
-  }
-  *info = hInfo;
-  *bits = hBits;
+  if (rc == LoadOk) rc = AcceptPluginDib(&got, nullptr);
+  if (rc != LoadOk) return rc;
+  *preview = std::move(got);
   return LoadOk;
 }
 

@@ -20,8 +20,10 @@ int Grow(HGLOBAL* h, SIZE_T have, SIZE_T bytes) {
 }
 }  // namespace
 
-int AcceptPluginDib(HGLOBAL* info, HGLOBAL* bits, PluginDib* out) {
-  if (!info || !bits || !*info || !*bits) return InternalErr;
+int AcceptPluginDib(TDib* dib, uint16_t* aspect) {
+  if (!dib || dib->Empty()) return InternalErr;
+  HGLOBAL* info = &dib->hInfo;
+  HGLOBAL* bits = &dib->hBits;
   const SIZE_T infoBytes = GlobalSize(*info);
   if (infoBytes < sizeof(BITMAPINFOHEADER)) return BrokenFile;
   BITMAPINFOHEADER h;
@@ -70,11 +72,11 @@ int AcceptPluginDib(HGLOBAL* info, HGLOBAL* bits, PluginDib* out) {
     std::memcpy(p.get() + offsetof(BITMAPINFOHEADER, biSizeImage), &s, sizeof s);
   }
 
-  out->width = static_cast<int16_t>(h.biWidth);
-  out->height = static_cast<int16_t>(h.biHeight);
-  out->bitCount = static_cast<int16_t>(h.biBitCount);
-  out->imageSize = static_cast<DWORD>(size);
-  out->aspect = PluginAspect(h.biXPelsPerMeter, h.biYPelsPerMeter);
+  dib->width = static_cast<int16_t>(h.biWidth);
+  dib->height = static_cast<int16_t>(h.biHeight);
+  dib->bitCount = static_cast<int16_t>(h.biBitCount);
+  dib->imageSize = static_cast<DWORD>(size);
+  if (aspect) *aspect = PluginAspect(h.biXPelsPerMeter, h.biYPelsPerMeter);
   return LoadOk;
 }
 

@@ -5,26 +5,19 @@
 
 #include <cstdint>
 
+#include "TDib.h"
 #include "winport.h"
 
-// What an accepted picture is.
-struct PluginDib {
-  int16_t width = 0;
-  int16_t height = 0;
-  int16_t bitCount = 0;
-  DWORD imageSize = 0;
-  uint16_t aspect = 0;
-};
-
-// Checks the header block *info and the rows block *bits of a decoded picture and completes
-// them: a header whose image size is 0 gets ((bits * width + 31) / 32 * 4) * height + 4, a
-// colour table shorter than 2^bits entries (biClrUsed given) is filled up with zeros, and a rows
-// block shorter than the image size is lengthened with zeros; the blocks may move. Returns 0 and
-// fills *out, or UnknownType (a header this program does not read: sides outside 1..32767, a bit
-// count other than 1, 4, 8, 24, compression, a header size other than 40), BrokenFile (blocks
-// smaller than the header says), InternalErr (no block), MemoryError or MemoryEmpty. The blocks
-// stay the caller's in every case.
-int AcceptPluginDib(HGLOBAL* info, HGLOBAL* bits, PluginDib* out);
+// Checks the header block and the rows block of a picture a plug-in decoded, as it handed them
+// over into dib, and completes them: a header whose image size is 0 gets
+// ((bits * width + 31) / 32 * 4) * height + 4, a colour table shorter than 2^bits entries
+// (biClrUsed given) is filled up with zeros, and a rows block shorter than the image size is
+// lengthened with zeros; the blocks may move. Returns 0 with dib's sizes set and *aspect the pair
+// of its resolution, or UnknownType (a header this program does not read: sides outside
+// 1..32767, a bit count other than 1, 4, 8, 24, compression, a header size other than 40),
+// BrokenFile (blocks smaller than the header says), InternalErr (no block), MemoryError or
+// MemoryEmpty. The blocks stay in dib in every case.
+int AcceptPluginDib(TDib* dib, uint16_t* aspect);
 
 // The aspect pair from pixels per metre: both halved (arithmetic shift) while either is 256 or
 // more, a halving to 0 giving 1; y * 256 + x. Both 0 give 0 (square). A negative resolution

@@ -1,5 +1,7 @@
 #include "TOXImpFltr.h"
 
+#include <utility>
+
 #include "ImpFilter.h"
 #include "PluginOs.h"
 #include "LoadError.h"
@@ -38,22 +40,14 @@ int TOXImpFltr::Load(const void* image, DWORD length, TOXProgres* progress) {
     return InternalErr;
   }
   ProgressText(progress, kTextNowLoading);
-  HGLOBAL info = nullptr, bits = nullptr;
-  int rc = getPicture(src.buf, src.len, src.flag, &info, &bits, progress ? PluginProgress : nullptr,
+  // What the plug-in hands over is freed with got unless it is accepted.
+  TDib got;
+  int rc = getPicture(src.buf, src.len, src.flag, &got.hInfo, &got.hBits, progress ? PluginProgress : nullptr,
                       reinterpret_cast<LONG_PTR>(progress));
-  PluginDib accepted;
-  if (rc == LoadOk) rc = AcceptPluginDib(&info, &bits, &accepted);
-  if (rc != LoadOk) {
-    FreeBlock(&info);
-    FreeBlock(&bits);
-    return rc;
-  }
-  dib.hInfo = info;
-  dib.hBits = bits;
-  width = origWidth = accepted.width;
-  height = origHeight = accepted.height;
-  bitCount = origBitCount = accepted.bitCount;
-  imageSize = accepted.imageSize;
-  aspect = accepted.aspect;
+  uint16_t pair = 0;
+  if (rc == LoadOk) rc = AcceptPluginDib(&got, &pair);
+  if (rc != LoadOk) return rc;
+  dib = std::move(got);
+  aspect = pair;
   return LoadOk;
 }

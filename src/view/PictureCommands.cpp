@@ -117,7 +117,7 @@ void TPictureWin::CmRedo() {
 // The aspect dialog: the new pair is set and recorded; an unchanged or unusable pair does nothing.
 void TPictureWin::CmAspect() {
   TOXFile* f = Changeable(Picture);
-  if (!f || f->origBitCount <= 8) return;  // the pair matters to true-colour pictures only
+  if (!f || f->origBitCount() <= 8) return;  // the pair matters to true-colour pictures only
   TDAspect::TTransferBuffer buf;
   std::snprintf(buf.first, sizeof buf.first, "%3d", f->aspect >> 8);
   std::snprintf(buf.second, sizeof buf.second, "%3d", f->aspect & 0xFF);
@@ -149,7 +149,7 @@ void TPictureWin::CmConcate() {
   TPictureWin* first = dialog.ChosenFirst;
   TPictureWin* second = dialog.ChosenSecond;
   if (!first || !second || !Changeable(first->Picture) || !Changeable(second->Picture)) return;
-  if (first->Picture->origBitCount != second->Picture->origBitCount) return;
+  if (first->Picture->origBitCount() != second->Picture->origBitCount()) return;
   if (dialog.ChosenHorizontal)
     JoinPictures(first->Picture, second->Picture, true);
   else
@@ -208,7 +208,7 @@ void TPictureWin::CopyToClipboard() {
     const int bc = h.biBitCount;
     const SIZE_T tableBytes = bc <= 8 ? (SIZE_T)4 << bc : 0;
     const SIZE_T headerBytes = sizeof(BITMAPINFOHEADER) + tableBytes;
-    SIZE_T image = f->imageSize ? f->imageSize : (SIZE_T)DibStride(h.biWidth, bc) * (DWORD)h.biHeight;
+    SIZE_T image = f->dib.imageSize ? f->dib.imageSize : (SIZE_T)DibStride(h.biWidth, bc) * (DWORD)h.biHeight;
     image = std::min(image, lock.BitsBytes());
     TGlobalBlock block(GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE | GMEM_ZEROINIT, headerBytes + image));
     if (TGlobalLock<BYTE> out(block.get()); out) {
@@ -262,7 +262,7 @@ void TPictureWin::InitMenuPopup(HMENU popup) {
       TOXFile* f = Picture;
       if (!f)
         if (TPictureWin* first = FirstPictureWindow()) f = first->Picture;
-      Enable(popup, CM_ASPECT, f && f->origBitCount > 8);
+      Enable(popup, CM_ASPECT, f && f->origBitCount() > 8);
       break;
     }
     case CM_AUTORESIZE: {

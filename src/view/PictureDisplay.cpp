@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "PictureDisplay.h"
 
@@ -15,6 +16,8 @@
 #include "TFileWindow.h"
 #include "TPictureWin.h"
 #include "PelRatio.h"
+#include "DibLayout.h"
+#include "GlobalMemory.h"
 #include "LoadError.h"
 #include "PathName.h"
 #include "TBusyHold.h"
@@ -27,87 +30,78 @@ void Free(HGLOBAL& h) {
   h = nullptr;
 }
 
-int Reduce(TOXFile* f, bool diffused) {
+// The loaded picture (in f.orig) reduced to 8 bits into the displayed DIB, narrowed or widened
+// for the pixel ratio; on failure the loaded picture is shown again.
+int Reduce(TOXFile& f, bool diffused) {
   BITMAPINFOHEADER h;
-  if (!f->orig.ReadHeader(h)) return MemoryError;
-  f->width = static_cast<int16_t>(h.biWidth);
-  f->height = static_cast<int16_t>(h.biHeight);
-  int target = AspectWidth(h.biWidth, f->aspect);
-  f->dib.Free();
-  int rc = diffused ? c24bto8b_e(f->orig.hBits, f->orig.hInfo, target, &f->dib.hBits, &f->dib.hInfo, f->hOptPalette,
-                                 f->optColours, nullptr, 0)
-                    : c24bto8b(f->orig.hBits, f->orig.hInfo, target, &f->dib.hBits, &f->dib.hInfo, nullptr, 0);
-  if (rc == 0) {
-    BITMAPINFOHEADER out;
-    if (f->dib.ReadHeader(out)) {
-      f->width = static_cast<int16_t>(out.biWidth);
-      f->imageSize = out.biSizeImage;
-    }
-  } else {
-    // The library hands back what it made even on failure; the loaded copy is shown again.
-    f->dib.Free();
-    f->dib = f->orig;
-    f->orig = TDib{};
-    f->width = f->origWidth;
-    f->height = f->origHeight;
+  if (!f.orig.ReadHeader(h)) {
+    f.ToPlainState();
+    return MemoryError;
   }
-  return rc;
+  const int target = AspectWidth(h.biWidth, f.aspect);
+  // The library hands back what it made even on failure: reduced frees it then.
+  TDib reduced;
+  int rc = diffused ? c24bto8b_e(f.orig.hBits, f.orig.hInfo, target, &reduced.hBits, &reduced.hInfo, f.hOptPalette,
+                                 f.optColours, nullptr, 0)
+                    : c24bto8b(f.orig.hBits, f.orig.hInfo, target, &reduced.hBits, &reduced.hInfo, nullptr, 0);
+  if (rc == 0 && !reduced.ReadSizes()) rc = MemoryError;
+  if (rc != 0) {
+    f.ToPlainState();
+    return rc;
+  }
+  f.dib = std::move(reduced);
+  return 0;
 }
 
 int ConvertForDisplay(TOXFile& f) {
-  f.orig = f.dib;
-  f.dib = TDib{};
+  f.orig = std::move(f.dib);
   switch (Settings.DisplayMode) {
     case 0:
-      return Reduce(&f, false);
+      return Reduce(f, false);
     case 1:
-      return Reduce(&f, true);
+      return Reduce(f, true);
     case 2: {
       Free(f.hOptPalette);
-      int n = mkOptPalette(f.origWidth, f.origHeight, f.orig.hBits, &f.hOptPalette, 256, nullptr, 0);
+      int n = mkOptPalette(f.orig.width, f.orig.height, f.orig.hBits, &f.hOptPalette, 256, nullptr, 0);
       if (n <= 0) {
         f.optColours = 0;
         Free(f.hOptPalette);
         // Back to the plain state: nothing of the picture is lost.
-        f.dib = f.orig;
-        f.orig = TDib{};
+        f.ToPlainState();
         return MemoryEmpty;
       }
       f.optColours = static_cast<int16_t>(n);
-      return Reduce(&f, true);
+      return Reduce(f, true);
     }
     default:
-      f.dib = f.orig;
-      f.orig = TDib{};
+      f.ToPlainState();
       return 0;
   }
 }
 
+// The displayed true-colour picture widened (or narrowed) for its pixel ratio: the loaded one
+// moves to f.orig, the copy is shown.
 int ApplyAspect(TOXFile& f) {
-  const int target = AspectWidth(f.width, f.aspect);
-  TDib made;
-  int rc = aspect_conv(f.width, f.height, target, f.dib.hBits, &made.hBits, nullptr, 0);
-  if (rc != 0) {
-    made.Free();
-    return rc;
-  }
+  const int target = AspectWidth(f.dib.width, f.aspect);
+  HGLOBAL widened = nullptr;
+  const int rc = aspect_conv(f.dib.width, f.dib.height, target, f.dib.hBits, &widened, nullptr, 0);
+  TGlobalBlock bits(widened);  // the library hands back what it made even on failure
+  if (rc != 0) return rc;
+  // The loaded picture's header with the copy's width and image size.
   BITMAPINFOHEADER h;
-  made.hInfo = GlobalAlloc(GMEM_MOVEABLE, sizeof h);
-  void* p = made.hInfo && f.dib.ReadHeader(h) ? GlobalLock(made.hInfo) : nullptr;
-  if (!p) {
-    made.Free();
-    return MemoryEmpty;
-  }
-  const DWORD size = DibStride(target, 24) * static_cast<DWORD>(f.height);
+  TGlobalBlock info(GlobalAlloc(GMEM_MOVEABLE, sizeof h));
+  if (!info || !f.dib.ReadHeader(h)) return MemoryEmpty;
+  const DWORD size = DibImageBytes(target, f.dib.height, 24);
   h.biSize = sizeof h;
   h.biWidth = target;
   h.biSizeImage = size;
-  std::memcpy(p, &h, sizeof h);
-  GlobalUnlock(made.hInfo);
-  f.orig = f.dib;
-  f.dib = made;
-  f.width = static_cast<int16_t>(target);
-  f.imageSize = size;
+  {
+    TGlobalLock<BITMAPINFOHEADER> copy(info.get());
+    if (!copy) return MemoryEmpty;
+    *copy.get() = h;
+  }
+  f.orig = std::move(f.dib);
+  f.dib = TDib(bits.Release(), info.Release(), static_cast<int16_t>(target), f.orig.height, f.orig.bitCount, size);
   return 0;
 }
 }  // namespace
@@ -116,7 +110,7 @@ namespace {
 // The display copy a true-colour picture needs: reduced for a palette display, or widened for a
 // non-square pixel ratio; 0 when the picture is shown as loaded.
 int PrepareDisplay(TOXFile& f) {
-  if (f.origBitCount <= 8) return 0;
+  if (f.origBitCount() <= 8) return 0;
   if (Screen.DisplayBits <= 8) return ConvertForDisplay(f);
   return NonSquareAspect(f.aspect) ? ApplyAspect(f) : 0;
 }
@@ -156,8 +150,8 @@ int OpenPictureWindowOf(TOXFile& f) {
   if (Settings.BrowserOpenAll) OpenDocuments(f);
   char caption[256];
   const char* path = f.Title();
-  std::snprintf(caption, sizeof caption, "%s (%dx%dx%d)", path + NamePartOffset(path), f.origWidth, f.origHeight,
-                f.origBitCount);
+  std::snprintf(caption, sizeof caption, "%s (%dx%dx%d)", path + NamePartOffset(path), f.origWidth(), f.origHeight(),
+                f.origBitCount());
   TPictureWin* w = new TPictureWin(&f, owner, caption);
   owner->PictureWindow = w;
   if (!w->Create()) {

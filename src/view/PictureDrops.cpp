@@ -106,7 +106,7 @@ void TPictureWin::JoinDropped(const std::string& name, int zone) {
     dropped = LoadByName(name.c_str(), &error, MainWindowObject());
   }
   TJoinRoles roles;
-  if (dropped && dropped->dib.hBits && dropped->origBitCount == mine->origBitCount && JoinRolesFor(zone, &roles)) {
+  if (dropped && dropped->dib.hBits && dropped->origBitCount() == mine->origBitCount() && JoinRolesFor(zone, &roles)) {
     TOXFile* first = roles.droppedFirst ? dropped : mine;
     TOXFile* second = roles.droppedFirst ? mine : dropped;
     // On success this window's picture is either the joined one or closes (left and bottom

@@ -26,7 +26,7 @@ std::string CaptionOf(HWND h) {
 
 TPictureWin* PictureWindowOf(HWND h) { return dynamic_cast<TPictureWin*>(TWindow::FromHandle(h)); }
 
-int DepthOf(TPictureWin* w) { return w && w->Picture ? w->Picture->origBitCount : -1; }
+int DepthOf(TPictureWin* w) { return w && w->Picture ? w->Picture->origBitCount() : -1; }
 }  // namespace
 
 TPictureWin* FindPictureWindowByCaption(const char* text) {

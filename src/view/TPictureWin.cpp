@@ -94,7 +94,7 @@ TPictureWin::TPictureWin(TOXFile* picture, TWindow* parent, const char* caption)
   }
   int w = 320, h = 240;
   if (Picture) {
-    Zoom = InitialZoom(Picture->width, Picture->height);
+    Zoom = InitialZoom(Picture->dib.width, Picture->dib.height);
     ComputeDisplaySize();
     OuterSize(DisplayWidth, DisplayHeight, (WindowFlags & MenuShown) != 0, Metrics(), w, h);
   }
@@ -129,13 +129,13 @@ const char* TPictureWin::MenuResourceName() { return Settings.Japanese ? "MENU_1
 
 void TPictureWin::ComputeDisplaySize() {
   if (!Picture) return;
-  DisplayWidth = DisplaySize(Picture->width, Zoom);
-  DisplayHeight = DisplaySize(Picture->height, Zoom);
+  DisplayWidth = DisplaySize(Picture->dib.width, Zoom);
+  DisplayHeight = DisplaySize(Picture->dib.height, Zoom);
 }
 
 int TPictureWin::SetZoom(int z) {
   if (!Picture) return 0;
-  z = LimitZoom(z, Zoom, Picture->width, Picture->height);
+  z = LimitZoom(z, Zoom, Picture->dib.width, Picture->dib.height);
   if (z == Zoom) {
     UpdateTitle();
     return Zoom;
@@ -157,7 +157,7 @@ void TPictureWin::FitWindowToPicture() {
   Scroller.SetPosition(0, 0);
   Scroller.SetRange(0, 0);
   // The picture may have grown (aspect, joining): the magnification must still fit 16 bits.
-  if (int z = LimitZoom(Zoom, 0, Picture->width, Picture->height); z > 0) Zoom = z;
+  if (int z = LimitZoom(Zoom, 0, Picture->dib.width, Picture->dib.height); z > 0) Zoom = z;
   ComputeDisplaySize();
   int w, h;
   OuterSize(DisplayWidth, DisplayHeight, (WindowFlags & MenuShown) != 0, Metrics(), w, h);
@@ -192,8 +192,8 @@ void TPictureWin::UpdateScrollRanges() {
 void TPictureWin::UpdateTitle() {
   if (!Picture || !HWindow) return;
   const char* path = Picture->Title();
-  std::string caption = PictureCaption(path + NamePartOffset(path), Picture->origWidth, Picture->origHeight,
-                                       Picture->origBitCount, Zoom);
+  std::string caption = PictureCaption(path + NamePartOffset(path), Picture->origWidth(), Picture->origHeight(),
+                                       Picture->origBitCount(), Zoom);
   SetCaption(caption.c_str());
 }
 
@@ -350,7 +350,7 @@ void TPictureWin::Paint(HDC dc, RECT area) {
       SetViewportOrgEx(dc, ox - sx, oy - sy, nullptr);
       OffsetRect(&area, -ox, -oy);
     }
-    const int pw = Picture->width, ph = Picture->height;
+    const int pw = Picture->dib.width, ph = Picture->dib.height;
     TSourceRect s = RepaintSource(area.left, area.top, area.right, area.bottom, Zoom, DisplayWidth, DisplayHeight, pw, ph);
     if (s.x1 > s.x0 && s.y1 > s.y0) {
       int mode = Settings.DisplayRedraw;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "LoadError.h"
 #include "TOXFile.h"
@@ -34,17 +35,7 @@ void CopyName(char (&out)[80], const char* name) {
   std::memset(out, 0, sizeof out);
   std::strncpy(out, name ? name : "", sizeof out - 1);
 }
-
-void FreeBlock(HGLOBAL& h) {
-  if (h) GlobalFree(h);
-  h = nullptr;
-}
 }  // namespace
-
-UndoConcat::~UndoConcat() {
-  FreeBlock(savedHeader);
-  FreeBlock(savedText);
-}
 
 int UndoConcat::NameId() const { return IDS_STEP_CONCATE; }
 
@@ -53,12 +44,12 @@ int UndoConcat::Undo(TOXFile* p) {
   int rc = p->CutOut(&cut, secondX, secondY, secondWidth, secondHeight);
   if (rc != 0) return rc;
   if (savedHeader) {
+    // The cut-out rows get the second picture's own header (its colour table) and text back.
     cut->SetTitle(secondName);
-    FreeBlock(cut->dib.hInfo);
-    cut->dib.hInfo = savedHeader;
-    cut->hText = savedText;
+    GlobalFree(cut->dib.hInfo);
+    cut->dib.hInfo = savedHeader.Release();
+    cut->hText = savedText.Release();
     cut->aspect = secondAspect;
-    savedHeader = savedText = nullptr;
     if (cut->Show() != 0) CloseFile(cut);
   } else {
     delete cut;  // the picture was joined with itself: its copy is there already
@@ -75,12 +66,8 @@ int UndoConcat::Redo(TOXFile* p) {
   int rc = p->Concatenate(second, direction == 1);
   if (rc != 0) return rc;
   if (second != p) {
-    FreeBlock(savedHeader);
-    FreeBlock(savedText);
-    savedHeader = second->dib.hInfo;
-    savedText = second->hText;
-    second->dib.hInfo = nullptr;
-    second->hText = nullptr;
+    savedHeader.Reset(std::exchange(second->dib.hInfo, nullptr));
+    savedText.Reset(std::exchange(second->hText, nullptr));
     delete second;
   }
   return 0;
@@ -93,13 +80,13 @@ int JoinPictures(TOXFile* first, TOXFile* second, bool sideBySide) {
   step->direction = sideBySide ? 1 : 0;
   CopyName(step->firstName, first->Title());
   CopyName(step->secondName, second->Title());
-  step->firstWidth = first->origWidth;
-  step->firstHeight = first->origHeight;
-  step->secondWidth = second->origWidth;
-  step->secondHeight = second->origHeight;
+  step->firstWidth = first->origWidth();
+  step->firstHeight = first->origHeight();
+  step->secondWidth = second->origWidth();
+  step->secondHeight = second->origHeight();
   step->secondAspect = second->aspect;
   // The second picture lies right of the first, its top at the top, or above the first.
-  step->secondX = sideBySide ? first->origWidth : 0;
+  step->secondX = sideBySide ? first->origWidth() : 0;
   step->secondY = 0;
   int rc = first->Concatenate(second, sideBySide);
   if (rc != 0) {
@@ -107,10 +94,8 @@ int JoinPictures(TOXFile* first, TOXFile* second, bool sideBySide) {
     return rc;
   }
   if (second != first) {
-    step->savedHeader = second->dib.hInfo;
-    step->savedText = second->hText;
-    second->dib.hInfo = nullptr;
-    second->hText = nullptr;
+    step->savedHeader.Reset(std::exchange(second->dib.hInfo, nullptr));
+    step->savedText.Reset(std::exchange(second->hText, nullptr));
     // Closed as the user would close it, once the running command is done.
     if (second->view)
       second->view->CloseLater();

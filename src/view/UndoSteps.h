@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "GlobalMemory.h"
 #include "Texts.h"
 #include "UndoNOP.h"
 #include "winport.h"
@@ -54,7 +55,6 @@ class UndoAspect : public UndoNOP {
 // and after a redo) the step owns its header and text; undo gives them to a new picture object.
 class UndoConcat : public UndoNOP {
  public:
-  ~UndoConcat() override;
   int NameId() const override;
   // Cuts the second picture out again into a picture of its own and crops the first back.
   int Undo(TOXFile* p) override;
@@ -64,8 +64,8 @@ class UndoConcat : public UndoNOP {
   int16_t direction = 1;  // 1 side by side, 0 one above the other
   char firstName[80] = {};
   char secondName[80] = {};
-  HGLOBAL savedHeader = nullptr;
-  HGLOBAL savedText = nullptr;
+  TGlobalBlock savedHeader;
+  TGlobalBlock savedText;
   int32_t firstWidth = 0;
   int32_t secondX = 0;
   int32_t secondWidth = 0;

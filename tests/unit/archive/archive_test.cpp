@@ -99,7 +99,7 @@ TEST_F(ArchiveHost, RegistrationMakesArchiveRecordsWhoseObjectsListTheMembers) {
   ArcLoader* rec = dynamic_cast<ArcLoader*>(FirstLoader());
   ASSERT_NE(rec, nullptr);
   EXPECT_STREQ(rec->pattern, "*.tva");
-  EXPECT_EQ(rec->Preview("x", 0, nullptr, nullptr, nullptr), kNoArchivePreview);
+  EXPECT_EQ(rec->Preview("x", 0, nullptr, nullptr), kNoArchivePreview);
   EXPECT_EQ(os.files["C:\\prog\\arc.plg"].refs, 1);  // the record's own reference only
 
   std::string path = Write("a.tva", MakeArchive({{"one.bmp", "1"}, {"sub\\two.txt", "22"}}));

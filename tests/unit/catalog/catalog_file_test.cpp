@@ -298,7 +298,7 @@ TEST(CatalogFile, EightBitSettingOrDisplayMakesEveryThumbnailEightBit) {
     GlobalUnlock(preview.hInfo);
     preview.hBits = GlobalAlloc(GHND, DibStride(10, 24) * 4);
     pictureitem p;
-    ASSERT_TRUE(p.TakePreview(preview, Options(c.thumbnailColor, c.displayBits)));
+    ASSERT_TRUE(p.TakePreview(std::move(preview), Options(c.thumbnailColor, c.displayBits)));
     EXPECT_EQ(p.thumb.depth, Options(c.thumbnailColor, c.displayBits).EightBit() ? 8 : 24);
     EXPECT_EQ(p.width, 10);
     EXPECT_EQ(p.height, 4);

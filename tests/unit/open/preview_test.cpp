@@ -183,17 +183,18 @@ TEST_F(PreviewFiles, ReducesTheFileToTheBox) {
   };
   for (const Case& c : cases) {
     std::string path = Bmp("p.bmp", c.w, c.h, 0x10, 0x20, 0xF0, c.prefix);
-    HGLOBAL bits = nullptr, info = nullptr;
-    ASSERT_EQ(LoadPreview(path.c_str(), c.boxW, c.boxH, &bits, &info, nullptr), LoadOk) << c.w;
-    ASSERT_TRUE(bits && info);
-    Header h = HeaderOf(info);
+    TDib preview;
+    ASSERT_EQ(LoadPreview(path.c_str(), c.boxW, c.boxH, &preview, nullptr), LoadOk) << c.w;
+    ASSERT_TRUE(preview.hBits && preview.hInfo);
+    Header h = HeaderOf(preview.hInfo);
     EXPECT_EQ(std::vector<int>({h.w, h.h, h.bits}), std::vector<int>({c.outW, c.outH, 24})) << c.w << "x" << c.h;
+    // The sizes the preview carries are those of its own blocks.
+    EXPECT_EQ(std::vector<int>({preview.width, preview.height, preview.bitCount}), std::vector<int>({h.w, h.h, h.bits}));
+    EXPECT_EQ(preview.imageSize, DibImageBytes(h.w, h.h, 24));
     // The colour survives the resampling.
-    const BYTE* px = static_cast<const BYTE*>(GlobalLock(bits));
+    const BYTE* px = static_cast<const BYTE*>(GlobalLock(preview.hBits));
     EXPECT_EQ(std::vector<int>({px[0], px[1], px[2]}), std::vector<int>({0x10, 0x20, 0xF0}));
-    GlobalUnlock(bits);
-    GlobalFree(bits);
-    GlobalFree(info);
+    GlobalUnlock(preview.hBits);
   }
 }
 
@@ -211,11 +212,14 @@ TEST_F(PreviewFiles, FailuresLeaveNoHandles) {
       {unknown, nullptr, UnknownType},
       {bmp, &stopped, UserAborted},
   };
+  const int live = hostmem::LiveBlocks();
   for (const Case& c : cases) {
-    HGLOBAL bits = reinterpret_cast<HGLOBAL>(1), info = reinterpret_cast<HGLOBAL>(1);
-    EXPECT_EQ(LoadPreview(c.path.c_str(), 69, 63, &bits, &info, c.receiver), c.code) << c.path;
-    EXPECT_EQ(bits, nullptr);
-    EXPECT_EQ(info, nullptr);
+    // Whatever the preview held before is let go too.
+    TDib preview(GlobalAlloc(GHND, 4), GlobalAlloc(GHND, 40), 1, 1, 24, 4);
+    EXPECT_EQ(LoadPreview(c.path.c_str(), 69, 63, &preview, c.receiver), c.code) << c.path;
+    EXPECT_EQ(preview.hBits, nullptr);
+    EXPECT_EQ(preview.hInfo, nullptr);
+    EXPECT_EQ(hostmem::LiveBlocks(), live);
   }
 }
 
@@ -224,11 +228,11 @@ class PreviewingLoader : public Loader {
  public:
   explicit PreviewingLoader(int result) : Loader(0, 0, "*.pv", "Preview"), Result(result) {}
   int Supports(const char*, const void* data) override { return std::memcmp(data, "PV", 2) == 0; }
-  int Preview(const char*, LONG offset, HGLOBAL* bits, HGLOBAL* info, TOXProgres*) override {
+  int Preview(const char*, LONG offset, TDib* preview, TOXProgres*) override {
     Offset = offset;
     // A 4 x 2 24-bit picture; handed over even when the result is a failure.
-    *info = GlobalAlloc(GHND, 40);
-    BYTE* h = static_cast<BYTE*>(GlobalLock(*info));
+    preview->hInfo = GlobalAlloc(GHND, 40);
+    BYTE* h = static_cast<BYTE*>(GlobalLock(preview->hInfo));
     int32_t v = 40;
     std::memcpy(h, &v, 4);
     v = 4;
@@ -238,8 +242,8 @@ class PreviewingLoader : public Loader {
     uint16_t one = 1, bc = 24;
     std::memcpy(h + 12, &one, 2);
     std::memcpy(h + 14, &bc, 2);
-    GlobalUnlock(*info);
-    *bits = GlobalAlloc(GHND, 2 * 12);
+    GlobalUnlock(preview->hInfo);
+    preview->hBits = GlobalAlloc(GHND, 2 * 12);
     return Result;
   }
   int Result;
@@ -254,16 +258,14 @@ TEST_F(PreviewFiles, RecordsOwnPreviewIsFittedOrItsCodeReturned) {
   for (const Case& c : cases) {
     auto* rec = new PreviewingLoader(c.result);
     RegisterLoader(rec);
-    HGLOBAL bits = nullptr, info = nullptr;
-    EXPECT_EQ(LoadPreview(path.c_str(), 40, 40, &bits, &info, nullptr), c.code) << c.result;
+    TDib preview;
+    EXPECT_EQ(LoadPreview(path.c_str(), 40, 40, &preview, nullptr), c.code) << c.result;
     EXPECT_EQ(rec->Offset, 0);
     if (c.code == LoadOk) {
-      Header h = HeaderOf(info);
+      Header h = HeaderOf(preview.hInfo);
       EXPECT_EQ(std::vector<int>({h.w, h.h}), std::vector<int>({40, 21}));
-      GlobalFree(bits);
-      GlobalFree(info);
     } else {
-      EXPECT_TRUE(bits == nullptr && info == nullptr) << c.result;
+      EXPECT_TRUE(preview.hBits == nullptr && preview.hInfo == nullptr) << c.result;
     }
     DestroyLoaders();
     RegisterBuiltinLoaders();
@@ -280,7 +282,7 @@ class FakeDialog : public TPreviewHost {
   void BeginBox() override { Events.push_back("begin"); }
   TOXProgres* NewReceiver() override { return new TOXProgres; }
   void DeleteReceiver(TOXProgres* r) override { delete r; }
-  int MakePreview(const std::string& name, TOXProgres* receiver, HGLOBAL* bits, HGLOBAL* info) override {
+  int MakePreview(const std::string& name, TOXProgres* receiver, TDib* preview) override {
     ++Depth;
     MaxDepth = std::max(MaxDepth, Depth);
     Events.push_back("load " + name + " depth " + std::to_string(LoadDepth));
@@ -296,12 +298,12 @@ class FakeDialog : public TPreviewHost {
       return UserAborted;
     }
     if (Fail.count(name)) return UnknownType;
-    *bits = GlobalAlloc(GHND, 4);
-    *info = GlobalAlloc(GHND, 40);
+    preview->hBits = GlobalAlloc(GHND, 4);
+    preview->hInfo = GlobalAlloc(GHND, 40);
     return LoadOk;
   }
   void RaiseDialog() override {}
-  void DrawPreview(HGLOBAL, HGLOBAL) override { Events.push_back("draw " + Loop->LastName()); }
+  void DrawPreview(const TDib&) override { Events.push_back("draw " + Loop->LastName()); }
   void EndBox() override { Events.push_back("end"); }
   void BlankBox() override { Events.push_back("blank"); }
   void PostCommand(int id) override { Events.push_back("post " + std::to_string(id)); }

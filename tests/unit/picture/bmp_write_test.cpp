@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <utility>
 
 #include "LoadError.h"
 #include "pictest.h"
@@ -88,7 +89,7 @@ TEST(BmpWrite, ReadWriteReadKeepsHeaderAndRows) {
     DWORD off = written[10] | written[11] << 8 | written[12] << 16 | written[13] << 24;
     EXPECT_EQ(off, 54 + table);
     EXPECT_EQ(size, written.size());
-    EXPECT_EQ(written.size(), 54 + table + first.imageSize);
+    EXPECT_EQ(written.size(), 54 + table + first.dib.imageSize);
 
     TOXBmp second(out.c_str(), 0, nullptr);
     ASSERT_EQ(second.LoadGuarded(nullptr, 0, nullptr), LoadOk);
@@ -132,8 +133,7 @@ TEST(BmpWrite, LoadedCopyWhenAskedAndKept) {
   ASSERT_EQ(WriteBmp(shown, out.c_str(), true), BmpWritten);
   EXPECT_EQ(pictest::ReadFile(out)[28], 8);
   // The picture keeps its 24-bit copy apart while an 8-bit one is shown.
-  shown.orig.hInfo = loaded.dib.hInfo, shown.orig.hBits = loaded.dib.hBits;
-  loaded.dib.hInfo = loaded.dib.hBits = nullptr;
+  shown.orig = std::move(loaded.dib);
   ASSERT_EQ(WriteBmp(shown, out.c_str(), true), BmpWritten);
   EXPECT_EQ(pictest::ReadFile(out)[28], 24);
   ASSERT_EQ(WriteBmp(shown, out.c_str(), false), BmpWritten);

@@ -120,8 +120,8 @@ TEST_P(Corpus, OurPixelsAreTheOnesImageMagickReadsBack) {
     ASSERT_NE(l, nullptr);
     std::unique_ptr<TOXFile> pic(l->CreatePicture(file.c_str(), 0, nullptr));
     ASSERT_EQ(pic->LoadGuarded(nullptr, 0, nullptr), LoadOk);
-    ASSERT_EQ(pic->width, s.w);
-    ASSERT_EQ(pic->height, s.h);
+    ASSERT_EQ(pic->dib.width, s.w);
+    ASSERT_EQ(pic->dib.height, s.h);
     pictest::Dib dib = pictest::Snapshot(*pic);
     int wrong = 0;
     for (int y = 0; y < s.h; ++y)

@@ -56,9 +56,9 @@ inline Pixels Make(int w, int h, int d, const PixelFn& f) {
 inline void Fill(TOXFile& f, const Pixels& p) {
   const int entries = p.d <= 8 ? 1 << p.d : 0;
   const DWORD size = Stride(p.w, p.d) * static_cast<DWORD>(p.h);
-  f.dib.hInfo = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + 4 * entries);
-  f.dib.hBits = GlobalAlloc(GHND, size + 4);
-  BITMAPINFOHEADER* h = static_cast<BITMAPINFOHEADER*>(GlobalLock(f.dib.hInfo));
+  HGLOBAL info = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + 4 * entries);
+  HGLOBAL pixels = GlobalAlloc(GHND, size + 4);
+  BITMAPINFOHEADER* h = static_cast<BITMAPINFOHEADER*>(GlobalLock(info));
   h->biSize = sizeof *h;
   h->biWidth = p.w;
   h->biHeight = p.h;
@@ -67,15 +67,12 @@ inline void Fill(TOXFile& f, const Pixels& p) {
   h->biSizeImage = size;
   BYTE* table = reinterpret_cast<BYTE*>(h + 1);
   for (int i = 0; i < entries; ++i) table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = static_cast<BYTE>(i * 255 / (entries - 1));
-  GlobalUnlock(f.dib.hInfo);
-  BYTE* bits = static_cast<BYTE*>(GlobalLock(f.dib.hBits));
+  GlobalUnlock(info);
+  BYTE* bits = static_cast<BYTE*>(GlobalLock(pixels));
   for (int y = 0; y < p.h; ++y)
     for (int x = 0; x < p.w; ++x) Put(bits, p.w, p.h, p.d, x, y, p.At(x, y));
-  GlobalUnlock(f.dib.hBits);
-  f.width = f.origWidth = static_cast<int16_t>(p.w);
-  f.height = f.origHeight = static_cast<int16_t>(p.h);
-  f.bitCount = f.origBitCount = static_cast<int16_t>(p.d);
-  f.imageSize = size;
+  GlobalUnlock(pixels);
+  f.dib = TDib(pixels, info, static_cast<int16_t>(p.w), static_cast<int16_t>(p.h), static_cast<int16_t>(p.d), size);
 }
 
 // The displayed DIB's pixels, read by its own header.
@@ -104,7 +101,7 @@ inline std::vector<BYTE> Bytes(const TOXFile& f) {
   const BYTE* b = static_cast<const BYTE*>(GlobalLock(f.dib.hBits));
   if (i && b) {
     out.assign(i, i + GlobalSize(f.dib.hInfo));
-    out.insert(out.end(), b, b + f.imageSize);
+    out.insert(out.end(), b, b + f.dib.imageSize);
   }
   if (b) GlobalUnlock(f.dib.hBits);
   if (i) GlobalUnlock(f.dib.hInfo);

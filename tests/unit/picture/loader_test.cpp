@@ -8,6 +8,7 @@
 #include "BuiltinLoaders.h"
 #include "LoadError.h"
 #include "pictest.h"
+#include "TDib.h"
 #include "TOXBmp.h"
 #include "TOXQ0.h"
 
@@ -30,8 +31,8 @@ TEST(LoaderList, BuiltinRecordsAreSearchedBmpRawPpm) {
     EXPECT_EQ(l->descriptionId, w.description);
     EXPECT_EQ(l->pattern, nullptr);
     EXPECT_EQ(l->description, nullptr);
-    HGLOBAL b = nullptr, i = nullptr;
-    EXPECT_EQ(l->Preview("x", 0, &b, &i, nullptr), NotSupported);
+    TDib preview;
+    EXPECT_EQ(l->Preview("x", 0, &preview, nullptr), NotSupported);
     char out[8] = "junk";
     EXPECT_EQ(l->Describe(0, out, sizeof out), 0);
     EXPECT_EQ(out[0], '\0');

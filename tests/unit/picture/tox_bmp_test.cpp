@@ -23,18 +23,18 @@ Loaded LoadBytes(const Bytes& file, TOXProgres* progress = nullptr) {
   r.rc = pic.LoadGuarded(file.data(), static_cast<DWORD>(file.size()), progress);
   if (r.rc == LoadOk) {
     r.dib = pictest::Snapshot(pic);
-    EXPECT_EQ(pic.origWidth, pic.width);
-    EXPECT_EQ(pic.origHeight, pic.height);
-    EXPECT_EQ(pic.origBitCount, pic.bitCount);
-    EXPECT_EQ(pic.imageSize, r.dib.bih.biSizeImage);
-    EXPECT_EQ(GlobalSize(pic.dib.hBits), pic.imageSize + 4u);
+    EXPECT_EQ(pic.origWidth(), pic.dib.width);
+    EXPECT_EQ(pic.origHeight(), pic.dib.height);
+    EXPECT_EQ(pic.origBitCount(), pic.dib.bitCount);
+    EXPECT_EQ(pic.dib.imageSize, r.dib.bih.biSizeImage);
+    EXPECT_EQ(GlobalSize(pic.dib.hBits), pic.dib.imageSize + 4u);
   } else {
     EXPECT_EQ(pic.dib.hBits, nullptr);
     EXPECT_EQ(pic.dib.hInfo, nullptr);
   }
   EXPECT_EQ(hostmem::OpenLocks(), 0);
   r.aspect = pic.aspect;
-  r.width = pic.width, r.height = pic.height, r.bits = pic.bitCount;
+  r.width = pic.dib.width, r.height = pic.dib.height, r.bits = pic.dib.bitCount;
   return r;
 }
 
@@ -376,7 +376,7 @@ TEST(BmpRead, LoadFreesThePreviousPicture) {
     EXPECT_EQ(hostmem::LiveBlocks(), live + 2);
     file[0] = 'X';
     EXPECT_EQ(pic.LoadGuarded(file.data(), static_cast<DWORD>(file.size()), nullptr), UnknownType);
-    EXPECT_EQ(pic.width, 0);
+    EXPECT_EQ(pic.dib.width, 0);
     EXPECT_EQ(hostmem::LiveBlocks(), live);
   }
   EXPECT_EQ(hostmem::LiveBlocks(), live);

@@ -65,9 +65,9 @@ TEST(PictureGeometry, EachOperationOnEachDepth) {
     TOXFile expected(nullptr);
     dibpic::Fill(expected, want);
     EXPECT_EQ(dibpic::Bytes(f), dibpic::Bytes(expected));
-    EXPECT_EQ(f.width, want.w);
-    EXPECT_EQ(f.height, want.h);
-    EXPECT_EQ(f.imageSize, DibStride(want.w, c.depth) * static_cast<DWORD>(want.h));
+    EXPECT_EQ(f.dib.width, want.w);
+    EXPECT_EQ(f.dib.height, want.h);
+    EXPECT_EQ(f.dib.imageSize, DibStride(want.w, c.depth) * static_cast<DWORD>(want.h));
     EXPECT_EQ(fakeview::ViewOf(&f)->busyDepth, 0);  // every disabling undone
   }
 }
@@ -81,11 +81,11 @@ TEST(PictureGeometry, FourBitFiveByThreeTurnsIntoThreeByFiveWithFourByteRows) {
   EXPECT_EQ(h.biWidth, 3);
   EXPECT_EQ(h.biHeight, 5);
   EXPECT_EQ(h.biSizeImage, 4u * 5);
-  EXPECT_EQ(f.imageSize, 4u * 5);
+  EXPECT_EQ(f.dib.imageSize, 4u * 5);
   EXPECT_GE(GlobalSize(f.dib.hBits), 4u * 5 + 4);
   // The loaded DIB is the one that turned: the caption's size turns too.
-  EXPECT_EQ(f.origWidth, 3);
-  EXPECT_EQ(f.origHeight, 5);
+  EXPECT_EQ(f.origWidth(), 3);
+  EXPECT_EQ(f.origHeight(), 5);
 }
 
 TEST(PictureGeometry, TurnsSwapTheAspectPair) {
@@ -148,8 +148,8 @@ TEST(PictureGeometry, JoiningWithItselfDoublesIt) {
       const Pixels want = side ? dibpic::Make(10, 3, depth, [&](int x, int y) { return p.At(x % 5, y); })
                                : dibpic::Make(5, 6, depth, [&](int x, int y) { return p.At(x, y % 3); });
       EXPECT_EQ(dibpic::Read(f), want);
-      EXPECT_EQ(f.origWidth, want.w);
-      EXPECT_EQ(f.origHeight, want.h);
+      EXPECT_EQ(f.origWidth(), want.w);
+      EXPECT_EQ(f.origHeight(), want.h);
     }
   }
 }
@@ -204,7 +204,7 @@ TEST(PictureGeometry, CutOutTakesTheRectangleIntoAnUnnamedPicture) {
     TOXFile expected(nullptr);
     dibpic::Fill(expected, want);
     EXPECT_EQ(dibpic::Bytes(*cut), dibpic::Bytes(expected)) << depth;  // nothing of the neighbours
-    EXPECT_EQ(cut->origBitCount, depth);
+    EXPECT_EQ(cut->origBitCount(), depth);
     EXPECT_EQ(cut->aspect, 0x0102);
     EXPECT_EQ(std::string(cut->Title()).substr(0, 6), "noname");
     EXPECT_EQ(dibpic::Read(f), p);  // the source keeps its pixels
@@ -228,7 +228,7 @@ TEST(PictureGeometry, ResizeCropsAndExtends) {
         return x < 5 && sy >= 0 && sy < 3 ? p.At(x, sy) : 0u;
       });
       EXPECT_EQ(dibpic::Read(f), want) << depth << "-bit to " << c.w << "x" << c.h;
-      EXPECT_EQ(f.imageSize, DibStride(c.w, depth) * static_cast<DWORD>(c.h));
+      EXPECT_EQ(f.dib.imageSize, DibStride(c.w, depth) * static_cast<DWORD>(c.h));
     }
 }
 

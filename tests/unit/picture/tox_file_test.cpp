@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "dibpic.h"
 #include "LoadError.h"
 #include "PathName.h"
+#include "TPictureView.h"
 #include "pictest.h"
 
 using pictest::TempDir;
@@ -81,8 +85,8 @@ TEST(ToxFile, InitialFieldsAndDestructorFreesEverythingItOwns) {
     TOXFile f("dir/pic.bmp", 128, nullptr);
     EXPECT_EQ(f.startOffset, 128);
     EXPECT_EQ(f.aspect, 0x0101);
-    EXPECT_EQ(f.bitCount, 8);
-    EXPECT_EQ(f.origBitCount, 8);
+    EXPECT_EQ(f.dib.bitCount, 8);
+    EXPECT_EQ(f.origBitCount(), 8);
     EXPECT_EQ(f.iconWidth, 32);
     EXPECT_EQ(f.iconHeight, 32);
     EXPECT_EQ(f.dib.hBits, nullptr);
@@ -92,6 +96,74 @@ TEST(ToxFile, InitialFieldsAndDestructorFreesEverythingItOwns) {
       *h = GlobalAlloc(GHND, 8);
     f.AddDocument("pic.txt");
     EXPECT_EQ(hostmem::LiveBlocks(), live + 6);
+  }
+  EXPECT_EQ(hostmem::LiveBlocks(), live);
+}
+
+namespace {
+// The window side of an aspect change as the window layer does it for a true-colour picture: a
+// non-square pair shows a copy twice as wide, with the loaded picture kept apart; the
+// preparation may fail after the copy is made (as a palette that cannot be made does).
+class WideningView final : public TPictureView {
+ public:
+  int PrepareDisplay(TOXFile* p) override {
+    ++prepared;
+    if ((p->aspect & 0xFF) == p->aspect >> 8) return 0;
+    TOXFile wide("wide.bmp", 0, nullptr);
+    dibpic::Fill(wide, dibpic::Make(2 * p->dib.width, p->dib.height, 24, [](int, int) { return 0; }));
+    p->orig = std::move(p->dib);
+    p->dib = std::move(wide.dib);
+    return result;
+  }
+  void PictureChanged(bool) override { ++changes; }
+  void PictureGone(TOXFile*) override {}
+  void CloseRequest() override {}
+  int ShowPicture(TOXFile*) override { return 0; }
+  int OpenWindow(TOXFile*) override { return 0; }
+  void EnableBusy(bool) override {}
+  void TitleChanged(TOXFile*) override {}
+  TOXFile* FindOpenPicture(const char*) override { return nullptr; }
+  void ReportError(int, const char*) override {}
+  void CloseLater() override {}
+
+  int result = 0, prepared = 0, changes = 0;
+};
+}  // namespace
+
+TEST(ToxFile, AnAspectChangeShowsItsCopyOrKeepsTheOneShownBefore) {
+  const int live = hostmem::LiveBlocks();
+  {
+    WideningView view;
+    TOXFile f("a.bmp", 0, nullptr);
+    dibpic::Fill(f, dibpic::Make(10, 4, 24, [](int x, int y) { return x * 7 + y; }));
+    const dibpic::Pixels loaded = dibpic::Read(f);
+    f.view = &view;
+
+    ASSERT_EQ(f.SetAspect(0x0102), 0);
+    EXPECT_EQ(std::vector<int>({f.dib.width, f.dib.height}), std::vector<int>({20, 4}));
+    EXPECT_EQ(std::vector<int>({f.origWidth(), f.origHeight(), f.origBitCount()}), std::vector<int>({10, 4, 24}));
+    EXPECT_EQ(view.changes, 1);
+    EXPECT_EQ(hostmem::LiveBlocks(), live + 4);
+    const HGLOBAL shown = f.dib.hBits;
+
+    // The new copy fails: the one shown before is shown again, over the same loaded picture.
+    view.result = MemoryError;
+    EXPECT_EQ(f.SetAspect(0x0103), MemoryError);
+    EXPECT_EQ(f.aspect, 0x0102);
+    EXPECT_EQ(f.dib.hBits, shown);
+    EXPECT_EQ(f.dib.width, 20);
+    EXPECT_EQ(f.origWidth(), 10);
+    EXPECT_EQ(hostmem::LiveBlocks(), live + 4);  // the failed copy is gone
+    EXPECT_EQ(view.changes, 1);
+
+    // Square pixels: the loaded picture is shown as it is and the copy goes.
+    view.result = 0;
+    ASSERT_EQ(f.SetAspect(0x0303), 0);
+    EXPECT_TRUE(f.orig.Empty());
+    EXPECT_EQ(dibpic::Read(f), loaded);
+    EXPECT_EQ(f.dib.imageSize, 32u * 4);
+    EXPECT_EQ(hostmem::LiveBlocks(), live + 2);
+    EXPECT_EQ(view.prepared, 3);
   }
   EXPECT_EQ(hostmem::LiveBlocks(), live);
 }

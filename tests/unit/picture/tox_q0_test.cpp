@@ -76,15 +76,15 @@ TEST(Q0Raw, FalAndIprHeaderFiles) {
     pictest::RecordingProgress progress;
     ASSERT_EQ(pic.LoadGuarded(nullptr, 0, &progress), LoadOk);
     EXPECT_EQ(pic.kind, c.kind);
-    EXPECT_EQ(pic.width, w);
-    EXPECT_EQ(pic.height, h);
-    EXPECT_EQ(pic.bitCount, 24);
+    EXPECT_EQ(pic.dib.width, w);
+    EXPECT_EQ(pic.dib.height, h);
+    EXPECT_EQ(pic.dib.bitCount, 24);
     EXPECT_EQ(pic.aspect, 0x0101);
-    EXPECT_EQ(pic.imageSize, 640u * 3 * 480);
+    EXPECT_EQ(pic.dib.imageSize, 640u * 3 * 480);
     Dib dib = pictest::Snapshot(pic);
     EXPECT_EQ(dib.bih.biSize, 40u);
     EXPECT_EQ(dib.bih.biPlanes, 1);
-    EXPECT_EQ(dib.bih.biSizeImage, pic.imageSize);
+    EXPECT_EQ(dib.bih.biSizeImage, pic.dib.imageSize);
     EXPECT_TRUE(dib.table.empty());
     ExpectRgb(dib, px, w, h);
     EXPECT_EQ(progress.texts, std::vector<int>{1034});
@@ -106,8 +106,8 @@ TEST(Q0Raw, RgbWithBothFilesIsChosenByIprAndSizedByFal) {
   TOXQ0 pic(path.c_str(), 0, nullptr, 0);
   ASSERT_EQ(pic.LoadGuarded(nullptr, 0, nullptr), LoadOk);
   EXPECT_EQ(pic.kind & TOXQ0::KindIpr, 0);
-  EXPECT_EQ(pic.width, 4);
-  EXPECT_EQ(pic.height, 2);
+  EXPECT_EQ(pic.dib.width, 4);
+  EXPECT_EQ(pic.dib.height, 2);
   ExpectRgb(pictest::Snapshot(pic), px, 4, 2);
 }
 
@@ -161,8 +161,8 @@ TEST(Ppm, P5ThreeByTwoIsGreyEightBitWithFourByteRows) {
   TOXQ0 pic("g.pgm", 0, nullptr, TOXQ0::KindPpm);
   ASSERT_EQ(LoadPpm(file, &pic), LoadOk);
   EXPECT_EQ(pic.kind, TOXQ0::KindPpm | TOXQ0::KindGrey);
-  EXPECT_EQ(pic.bitCount, 8);
-  EXPECT_EQ(pic.imageSize, 8u);
+  EXPECT_EQ(pic.dib.bitCount, 8);
+  EXPECT_EQ(pic.dib.imageSize, 8u);
   EXPECT_EQ(GlobalSize(pic.dib.hInfo), 1064u);
   Dib d = pictest::Snapshot(pic);
   ASSERT_EQ(d.table.size(), 256u);
@@ -181,7 +181,7 @@ TEST(Ppm, P6FromMemoryAndFromAFileAtAnOffset) {
   Bytes file = Concat(Text("P6\n5 3\n65535\n"), px);  // the maximum is not interpreted
   TOXQ0 pic("c.ppm", 0, nullptr, TOXQ0::KindPpm);
   ASSERT_EQ(LoadPpm(file, &pic), LoadOk);
-  EXPECT_EQ(pic.bitCount, 24);
+  EXPECT_EQ(pic.dib.bitCount, 24);
   EXPECT_EQ(pic.aspect, 0x0101);
   ExpectRgb(pictest::Snapshot(pic), px, 5, 3);
 

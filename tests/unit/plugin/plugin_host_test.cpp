@@ -308,12 +308,12 @@ TEST_F(PluginHost, ImageSizeZeroGetsTheRowsPlusFourInFieldAndHeader) {
   ScanPluginFolder("C:\\prog\\tovix.exe");
   pic.h.biSizeImage = 0;  // 100 x 10, 8 bits
   ASSERT_EQ(LoadPicture(), LoadOk);
-  EXPECT_EQ(picture->imageSize, 1004u);
+  EXPECT_EQ(picture->dib.imageSize, 1004u);
   EXPECT_EQ(Header().biSizeImage, 1004u);
   EXPECT_GE(GlobalSize(picture->dib.hBits), 1004u);
-  EXPECT_EQ((picture->width), 100);
-  EXPECT_EQ((picture->origHeight), 10);
-  EXPECT_EQ((picture->bitCount), 8);
+  EXPECT_EQ((picture->dib.width), 100);
+  EXPECT_EQ((picture->origHeight()), 10);
+  EXPECT_EQ((picture->dib.bitCount), 8);
 }
 
 TEST_F(PluginHost, ResolutionsBecomeTheAspectPair) {
@@ -448,23 +448,21 @@ TEST_F(PluginHost, PictureInfoTextBecomesTheIncludedDocumentAlwaysEnded) {
 TEST_F(PluginHost, PreviewIsCheckedLikeAPictureAndMissingPreviewIsNotSupported) {
   FakeLibrary& l = AddImporter("three.plg", &three);
   ScanPluginFolder("C:\\prog\\tovix.exe");
-  HGLOBAL bits = nullptr, info = nullptr;
-  EXPECT_EQ(PluginRecords()[0]->Preview("a.tp", 0, &bits, &info, nullptr), NotSupported);
+  TDib preview;
+  EXPECT_EQ(PluginRecords()[0]->Preview("a.tp", 0, &preview, nullptr), NotSupported);
   l.exports["GetPreview"] = reinterpret_cast<void*>(&FakeGetPicture);
   Receiver r(0);
-  ASSERT_EQ(PluginRecords()[0]->Preview("a.tp", 128, &bits, &info, &r), LoadOk);
+  ASSERT_EQ(PluginRecords()[0]->Preview("a.tp", 128, &preview, &r), LoadOk);
   EXPECT_EQ(pic.flag, 0u);
   EXPECT_EQ(pic.len, 128);
   EXPECT_EQ(r.texts, std::vector<int>{kTextNowLoading});
-  ASSERT_NE(bits, nullptr);
-  ASSERT_NE(info, nullptr);
-  GlobalFree(bits);
-  GlobalFree(info);
-  bits = info = nullptr;
+  ASSERT_NE(preview.hBits, nullptr);
+  ASSERT_NE(preview.hInfo, nullptr);
+  preview.Free();
   pic.h.biBitCount = 16;
-  EXPECT_EQ(PluginRecords()[0]->Preview("a.tp", 0, &bits, &info, nullptr), UnknownType);
-  EXPECT_EQ(bits, nullptr);
-  EXPECT_EQ(info, nullptr);
+  EXPECT_EQ(PluginRecords()[0]->Preview("a.tp", 0, &preview, nullptr), UnknownType);
+  EXPECT_EQ(preview.hBits, nullptr);
+  EXPECT_EQ(preview.hInfo, nullptr);
 }
 
 TEST(PluginAspect, HalvesUntilBothFitAByte) {

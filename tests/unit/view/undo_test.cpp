@@ -188,8 +188,8 @@ TEST(UndoHistory, JoinUndoGivesBothPicturesBackExactly) {
     ASSERT_EQ(fakeview::OpenPictures(), std::vector<TOXFile*>{a});  // B is gone
     EXPECT_STREQ(a->Title(), "C:\\p\\pic");
     const int w = c.side ? c.wa + c.wb : std::max(c.wa, c.wb), h = c.side ? std::max(c.ha, c.hb) : c.ha + c.hb;
-    EXPECT_EQ(a->origWidth, w);
-    EXPECT_EQ(a->origHeight, h);
+    EXPECT_EQ(a->origWidth(), w);
+    EXPECT_EQ(a->origHeight(), h);
     ASSERT_NE(StepToUndo(a), nullptr);
     EXPECT_EQ(StepToUndo(a)->NameId(), IDS_STEP_CONCATE);
     const std::vector<BYTE> joined = dibpic::Bytes(*a);
@@ -225,12 +225,12 @@ TEST(UndoHistory, JoinWithItselfUndoesWithoutASecondPicture) {
   dibpic::Fill(*a, dibpic::Make(5, 3, 8, Pattern));
   const std::vector<BYTE> before = dibpic::Bytes(*a);
   ASSERT_EQ(JoinPictures(a, a, true), 0);
-  EXPECT_EQ(a->origWidth, 10);
+  EXPECT_EQ(a->origWidth(), 10);
   UndoStep(a);
   EXPECT_EQ(fakeview::OpenPictures(), std::vector<TOXFile*>{a});
   EXPECT_EQ(dibpic::Bytes(*a), before);
   RedoStep(a);
-  EXPECT_EQ(a->origWidth, 10);
+  EXPECT_EQ(a->origWidth(), 10);
 }
 
 TEST(UndoHistory, RedoOfAJoinWhoseSecondPictureClosedChangesNothing) {
