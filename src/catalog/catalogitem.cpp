@@ -209,8 +209,8 @@ int pictureitem::Read(const BYTE* record, size_t size, const CatalogOptions& opt
 
 bool pictureitem::TakePreview(TDib preview, const CatalogOptions& options) {
   BITMAPINFOHEADER h;
-  bool ok = preview.ReadHeader(h) && preview.hBits && h.biWidth > 0 && h.biWidth <= 0x7FFF &&
-            h.biHeight > 0 && h.biHeight <= 0x7FFF && (h.biBitCount == 8 || h.biBitCount == 24) &&
+  bool ok = preview.ReadHeader(h) && preview.hBits && h.biWidth > 0 && h.biWidth <= kMaxSide &&
+            h.biHeight > 0 && h.biHeight <= kMaxSide && (h.biBitCount == 8 || h.biBitCount == 24) &&
             GlobalSize(preview.hBits) >= static_cast<SIZE_T>(DibStride(h.biWidth, h.biBitCount)) *
                                              static_cast<SIZE_T>(h.biHeight);
   if (!ok) return false;

@@ -1,5 +1,7 @@
 #include "PelRatio.h"
 
+#include "DibLayout.h"
+
 int AspectFactor(uint16_t aspect) {
   int x = aspect & 0xFF, y = aspect >> 8;
   if (x == 0 || y == 0) return 128;
@@ -14,6 +16,6 @@ bool NonSquareAspect(uint16_t aspect) {
 
 int AspectWidth(int width, uint16_t aspect) {
   long target = static_cast<long>(width) * AspectFactor(aspect) / 128;
-  if (target > 32767) return width;
+  if (target > kMaxSide) return width;
   return target < 1 && width > 0 ? 1 : static_cast<int>(target);
 }

@@ -36,7 +36,7 @@ bool PlanSizeConv(int w, int h, int depth, unsigned wantW, unsigned wantH, SizeC
     p->fx = fx <= 0 ? 1 : (int)fx;
     p->fy = fy <= 0 ? 1 : (int)fy;
     const int64_t ow = ((int64_t)w * p->fx) >> 8, oh = ((int64_t)h * p->fy) >> 8;
-    if (ow > 32767 || oh > 32767) return false;
+    if (ow > kMaxSide || oh > kMaxSide) return false;
     p->ow = ow == 0 ? 1 : (int)ow;
     p->oh = oh == 0 ? 1 : (int)oh;
     p->srcStride = (size_t)DibStride(w, depth);
