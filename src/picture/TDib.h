@@ -9,7 +9,8 @@
 #include "GlobalMemory.h"
 #include "winport.h"
 
-// The two blocks of a DIB handed over together (to the clipboard, or a caller's out-parameters).
+// The two blocks of a DIB as Release hands them to an owner that is no TDib (a thumbnail that
+// keeps the rows only, a caller's out-parameters).
 struct TDibHandles {
   HGLOBAL bits = nullptr;
   HGLOBAL info = nullptr;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "TDib.h"
+#include "DibLayout.h"
 
 int LimitZoom(int z, int current, int pictureWidth, int pictureHeight) {
   if (z < 1) z = 1;
