@@ -254,7 +254,10 @@ TEST_F(PreviewFiles, RecordsOwnPreviewIsFittedOrItsCodeReturned) {
   std::string path = Write("x.pv", picfix::Bytes{'P', 'V', 0, 0});
   struct Case {
     int result, code;
-  } cases[] = {{LoadOk, LoadOk}, {1023, 1023}, {BrokenFile, BrokenFile}};
+  } cases[] = {{LoadOk, LoadOk}, {1023, 1023}, {BrokenFile, BrokenFile},
+               // No preview after all: the full load is tried, which this record cannot make.
+               {NotSupported, MemoryEmpty}};
+  const int live = hostmem::LiveBlocks();
   for (const Case& c : cases) {
     auto* rec = new PreviewingLoader(c.result);
     RegisterLoader(rec);
@@ -267,6 +270,9 @@ TEST_F(PreviewFiles, RecordsOwnPreviewIsFittedOrItsCodeReturned) {
     } else {
       EXPECT_TRUE(preview.hBits == nullptr && preview.hInfo == nullptr) << c.result;
     }
+    // Nothing the record handed over is left behind.
+    preview.Free();
+    EXPECT_EQ(hostmem::LiveBlocks(), live) << c.result;
     DestroyLoaders();
     RegisterBuiltinLoaders();
   }
