@@ -1,9 +1,10 @@
 // The program-wide commands: those that act alike whichever window of the program takes them,
 // each with one handler, in one response table that the program's windows chain to: every
 // smart-menu window (picture, main, catalog and text browser windows, and the list tool windows:
-// archive dialog, notice window, load queue) and the archive's hidden window. They are Open, the recent files, Setting, the help (index, how to
-// use), About, Exit, Close all, the display modes, Clear clipboard, Iconic all and Restore all,
-// the window list (its first entry is Ctrl+Shift+Tab), the toolbar's close list and Ctrl+Tab.
+// archive dialog, notice window, load queue) and the archive's hidden window. They are Open, the
+// recent files, Setting, the help (index, how to use), About, Exit, Close all, the display modes,
+// Clear clipboard, Iconic all and Restore all, the window list (its first entry is
+// Ctrl+Shift+Tab), the toolbar's close list and Ctrl+Tab.
 // The commands of a picture are its window's own (TPictureWin).
 //
 // The open dialog and opening by name live above this layer, in the open dispatch, which installs
