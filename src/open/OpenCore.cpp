@@ -25,7 +25,9 @@ bool SameAsciiText(const char* a, const char* b) {
 }
 
 void OpenOne(const char* name, const std::string& catalogFile) {
-  if (!Host) return;
+  // A name without a character (an empty DDE poke) names nothing: it must not read as the
+  // current directory and open one more catalog of it each time.
+  if (!Host || FileNameLength(name) == 0) return;
   if (Host->IsDirectory(name)) {
     Host->OpenCatalog(name, name);
     return;

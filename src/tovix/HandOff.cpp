@@ -95,6 +95,8 @@ extern "C" HDDEDATA CALLBACK DDECALLBACK(UINT type, UINT, HCONV conv, HSZ hsz1, 
       if (got == 0) return nullptr;
       char name[kPokeBuffer];
       CopyPokedText(raw, got, name, IsLead);
+      // A poke without a name carries nothing to open: it is not taken.
+      if (FileNameLength(name) == 0) return nullptr;
       OpenByName(name, 0);
       return (HDDEDATA)DDE_FACK;
     }

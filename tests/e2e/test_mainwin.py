@@ -176,6 +176,21 @@ class MainWindow(MainWindowCase):
         self.check_picture_less_menu(self.sysmenu(main), POPUPS)
         self.exit_program(prog, main)
 
+    def test_an_empty_poke_is_not_taken_and_opens_nothing(self):
+        prog = self.start_tovix()
+        main = self.wait_window("TOXMAINWIN")
+        # A zero byte alone, and a name of nothing but the open-all mark: neither names a file,
+        # so neither is acknowledged, and no catalog of the current folder opens.
+        connected, acks = self.probe.dde_poke("Tovix", "OpenFile", "FileName", b"\0", b"\t@\0")
+        self.assertTrue(connected)
+        self.assertEqual(acks, [False, False])
+        # Pokes are handled in order: once the picture is up, the two before it were too.
+        pic = self.open_and_wait(self.picture("after.bmp"))
+        self.assertEqual(self.probe.caption(pic), "after.bmp (160x120x24)")
+        self.assertEqual(len(self.probe.find("TovixFile")), 1)  # the picture's own, no catalog
+        self.assertEqual(self.probe.find("OXCtlgProgWin"), [])
+        self.exit_program(prog, main)
+
     def test_exit_while_loading_does_nothing(self):
         big = self.picture("big.bmp", 4000, 3000)
         prog = self.start_tovix()

@@ -101,6 +101,17 @@ TEST_F(OpenNowTest, SendsEachKindOfNameWhereItBelongs) {
   EXPECT_EQ(LoadDepth, 0);
 }
 
+TEST_F(OpenNowTest, AnEmptyNameOpensNothing) {
+  // What an empty poke or a line of only control characters hands over, at once or after a load.
+  host.DuringLoad = [] { OpenNow(""); };
+  OpenNow("");
+  OpenNow("\t@");
+  OpenByName("", 0);
+  OpenNow("a.bmp");
+  EXPECT_EQ(host.Events, (std::vector<std::string>{"load a.bmp depth 1"}));
+  EXPECT_TRUE(PendingOpens.Empty());
+}
+
 TEST_F(OpenNowTest, NamesArrivingDuringALoadWaitAndFollowInOrder) {
   host.DuringLoad = [] {
     // A drop and a DDE poke while the first file loads; a null name is refused.
