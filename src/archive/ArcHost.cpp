@@ -155,7 +155,7 @@ int ExtractMember(const char* path, HGLOBAL* out, DWORD* size) {
 
   ArchiveEntry rec;
   size_t end = FindMember(path, cut + 1, cuts, len, &rec, [&](const char* member, ArchiveEntry* r) {
-    return getFileInfo(archive.c_str(), offset, member, TOVIX_FILEINFO_FILE, r);
+    return CallPlugin(arc->Library(), [&] { return getFileInfo(archive.c_str(), offset, member, TOVIX_FILEINFO_FILE, r); });
   });
   if (end == std::string::npos) return ReadError;
 
@@ -165,7 +165,9 @@ int ExtractMember(const char* path, HGLOBAL* out, DWORD* size) {
   LONG_PTR data = reinterpret_cast<LONG_PTR>(progress);
 
   HGLOBAL block = nullptr;
-  int rc = getFile(archive.c_str(), static_cast<LONG>(rec.position), &block, TOVIX_GETFILE_FILE, cb, data);
+  int rc = CallPlugin(arc->Library(), [&] {
+    return getFile(archive.c_str(), static_cast<LONG>(rec.position), &block, TOVIX_GETFILE_FILE, cb, data);
+  });
   std::string container = archive;
   // The member just extracted is itself an archive while the path goes on.
   while (rc == 0 && end < len) {
@@ -198,7 +200,7 @@ int ExtractMember(const char* path, HGLOBAL* out, DWORD* size) {
       const LONG imageBytes = static_cast<LONG>(bytes - at);
       begin = end + 1;
       end = FindMember(path, begin, cuts, len, &rec, [&](const char* member, ArchiveEntry* r) {
-        return innerInfo(image, imageBytes, member, TOVIX_FILEINFO_MEMORY, r);
+        return CallPlugin(inner->Library(), [&] { return innerInfo(image, imageBytes, member, TOVIX_FILEINFO_MEMORY, r); });
       });
       if (end == std::string::npos) {
         rc = ReadError;
@@ -208,8 +210,10 @@ int ExtractMember(const char* path, HGLOBAL* out, DWORD* size) {
         rc = BrokenFile;
         break;
       }
-      rc = innerFile(image + rec.position, imageBytes - static_cast<LONG>(rec.position), &next,
-                     TOVIX_GETFILE_MEMORY, cb, data);
+      rc = CallPlugin(inner->Library(), [&] {
+        return innerFile(image + rec.position, imageBytes - static_cast<LONG>(rec.position), &next,
+                         TOVIX_GETFILE_MEMORY, cb, data);
+      });
     }
     FreeBlock(&block);
     block = rc == 0 ? next : nullptr;
@@ -237,7 +241,7 @@ int ListArchiveDocuments(const char* archive, const char* member, const char* ex
     ArcLoader* arc = ArchiveLoaderForFile(archive, f, &offset);
     std::fclose(f);
     auto info = arc ? PluginProc<GetArchiveInfoProc>(arc->Library(), "GetArchiveInfo") : nullptr;
-    if (info) info(archive, offset, TOVIX_FROM_FILE, &list);
+    if (info) CallPlugin(arc->Library(), [&] { return info(archive, offset, TOVIX_FROM_FILE, &list); });
   } else {
     // The archive lies inside another archive.
     HGLOBAL block = nullptr;
@@ -249,7 +253,8 @@ int ListArchiveDocuments(const char* archive, const char* member, const char* ex
         ArcLoader* arc = ArchiveLoaderForMemory(archive, mem.get(), size, &at);
         auto info = arc ? PluginProc<GetArchiveInfoProc>(arc->Library(), "GetArchiveInfo") : nullptr;
         if (info && at <= size)
-          info(mem.get() + at, static_cast<LONG>(size - at), TOVIX_FROM_MEMORY, &list);
+          CallPlugin(arc->Library(),
+                     [&] { return info(mem.get() + at, static_cast<LONG>(size - at), TOVIX_FROM_MEMORY, &list); });
       }
     }
     GlobalFree(block);

@@ -25,6 +25,6 @@ void RegisterArchivePlugin(const char* path) {
   void* library = os->Load(path);
   if (!library) return;
   auto info = PluginProc<GetPluginInfoProc>(library, "GetPluginInfo");
-  if (info && PluginTag(info) == TOVIX_KIND_ARCHIVE) RegisterPluginFormats(path, info, MakeArcLoader);
+  if (info && PluginTag(library, info) == TOVIX_KIND_ARCHIVE) RegisterPluginFormats(path, library, info, MakeArcLoader);
   os->Release(library);
 }

@@ -33,7 +33,7 @@ int TOXArc::Load(const void* image, DWORD length, TOXProgres*) {
     return InternalErr;
   }
   HGLOBAL list = nullptr;
-  int rc = info(src.buf, src.len, src.flag, &list);
+  int rc = CallPlugin(library_, [&] { return info(src.buf, src.len, src.flag, &list); });
   if (list) {
     entries = list;
     return LoadOk;

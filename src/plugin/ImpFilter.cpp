@@ -43,7 +43,7 @@ ImpFilter::~ImpFilter() {
 int ImpFilter::Supports(const char* name, const void* data) {
   auto isSupported = PluginProc<IsSupportedProc>(library_, "IsSupported");
   if (!isSupported) return 0;
-  return isSupported(name, const_cast<void*>(data));
+  return CallPlugin(library_, [&] { return isSupported(name, const_cast<void*>(data)); });
 }
 
 TOXFile* ImpFilter::CreatePicture(const char* name, LONG offset, TWindow* parent) {
@@ -56,8 +56,10 @@ int ImpFilter::Preview(const char* name, LONG offset, TDib* preview, TOXProgres*
   ProgressText(progress, kTextNowLoading);
   // What the plug-in hands over is freed with got unless it is accepted.
   TDib got;
-  int rc = getPreview(name, offset, TOVIX_FROM_FILE, &got.hInfo, &got.hBits, progress ? PluginProgress : nullptr,
+  int rc = CallPlugin(library_, [&] {
+    return getPreview(name, offset, TOVIX_FROM_FILE, &got.hInfo, &got.hBits, progress ? PluginProgress : nullptr,
                       reinterpret_cast<LONG_PTR>(progress));
+  });
   if (rc == LoadOk) rc = AcceptPluginDib(&got, nullptr);
   if (rc != LoadOk) return rc;
   *preview = std::move(got);
@@ -79,26 +81,26 @@ int ImpFilter::Describe(int index, char* out, int outlen) {
   }
   auto info = PluginProc<GetPluginInfoProc>(library_, "GetPluginInfo");
   if (!info) return 0;
-  int n = info(query, out, outlen);
+  int n = CallPlugin(library_, [&] { return info(query, out, outlen); }, 0);
   out[outlen - 1] = '\0';  // a plug-in that fills the buffer need not end it
   return n;
 }
 
-std::string PluginTag(GetPluginInfoProc info) {
+std::string PluginTag(void* library, GetPluginInfoProc info) {
   char tag[TOVIX_INFO_TAG_LEN] = {};
-  info(0, tag, sizeof tag);
+  if (!RunPlugin(library, [&] { info(0, tag, sizeof tag); })) return std::string();
   tag[sizeof tag - 1] = '\0';
   return tag;
 }
 
-void RegisterPluginFormats(const char* path, GetPluginInfoProc info, PluginRecordMaker make) {
+void RegisterPluginFormats(const char* path, void* library, GetPluginInfoProc info, PluginRecordMaker make) {
   PluginOs* os = ThePluginOs();
   if (!os) return;
   for (int k = 0; k < kMaxPluginFormats; ++k) {
     char pattern[TOVIX_INFO_FORMAT_LEN + 1] = {};
     char description[TOVIX_INFO_FORMAT_LEN + 1] = {};
-    if (!info(2 * k + 2, pattern, TOVIX_INFO_FORMAT_LEN)) break;
-    info(2 * k + 3, description, TOVIX_INFO_FORMAT_LEN);
+    if (!CallPlugin(library, [&] { return info(2 * k + 2, pattern, TOVIX_INFO_FORMAT_LEN); }, 0)) break;
+    CallPlugin(library, [&] { return info(2 * k + 3, description, TOVIX_INFO_FORMAT_LEN); }, 0);
     pattern[TOVIX_INFO_FORMAT_LEN] = description[TOVIX_INFO_FORMAT_LEN] = '\0';
     void* own = os->Load(path);
     if (!own) break;
@@ -123,9 +125,9 @@ void ScanPluginFolder(const char* programPath) {
     void* library = os->Load(path.c_str());
     if (!library) continue;
     auto info = PluginProc<GetPluginInfoProc>(library, "GetPluginInfo");
-    const std::string tag = info ? PluginTag(info) : std::string();
+    const std::string tag = info ? PluginTag(library, info) : std::string();
     if (tag == TOVIX_KIND_IMPORT)
-      RegisterPluginFormats(path.c_str(), info, MakeImpFilter);
+      RegisterPluginFormats(path.c_str(), library, info, MakeImpFilter);
     else if (tag == TOVIX_KIND_ARCHIVE && gArchiveRegistrar)
       gArchiveRegistrar(path.c_str());
     os->Release(library);

@@ -50,7 +50,7 @@ void SetArchivePluginRegistrar(ArchivePluginRegistrar registrar);
 constexpr int kMaxPluginFormats = 256;
 
 // The plug-in's kind (GetPluginInfo 0: "00IN", "00AM", ...).
-std::string PluginTag(GetPluginInfoProc info);
+std::string PluginTag(void* library, GetPluginInfoProc info);
 
 // Makes the loader record of one format of a plug-in, taking over one library reference; null
 // when out of memory.
@@ -58,4 +58,4 @@ typedef ImpFilter* (*PluginRecordMaker)(const char* pattern, const char* descrip
                                         int formatIndex);
 // Registers one record per format the plug-in at path names (pattern and description from
 // GetPluginInfo 2k+2 and 2k+3, while it names one), each holding a library reference of its own.
-void RegisterPluginFormats(const char* path, GetPluginInfoProc info, PluginRecordMaker make);
+void RegisterPluginFormats(const char* path, void* library, GetPluginInfoProc info, PluginRecordMaker make);

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include "LoadError.h"
 
 class PluginOs {
  public:
@@ -21,11 +24,41 @@ class PluginOs {
   virtual std::vector<std::string> List(const char* pattern) = 0;
   // A message to the user, answered before the call returns.
   virtual void Message(const char* text) = 0;
+  // Runs call(arg), a call into library's code, and answers true when it returned. Where the
+  // system can, a fault inside the library's own code ends the call (answering false) instead
+  // of ending the program; by default the call simply runs.
+  virtual bool Guarded(void* library, void (*call)(void*), void* arg) {
+    (void)library;
+    call(arg);
+    return true;
+  }
 };
 
 // The system in use; null until one is installed (then nothing is scanned or bound).
 PluginOs* ThePluginOs();
 void SetPluginOs(PluginOs* os);
+
+// Runs f (a call into library) through the installed system's guard: false when the library
+// faulted and the call was ended.
+template <typename Call>
+bool RunPlugin(void* library, Call&& f) {
+  struct Thunk {
+    static void Run(void* p) { (*static_cast<std::remove_reference_t<Call>*>(p))(); }
+  };
+  PluginOs* os = ThePluginOs();
+  if (!os) {
+    f();
+    return true;
+  }
+  return os->Guarded(library, &Thunk::Run, &f);
+}
+
+// f's answer (an int), or onFault when the library faulted.
+template <typename Call>
+int CallPlugin(void* library, Call&& f, int onFault = InternalErr) {
+  int result = onFault;
+  return RunPlugin(library, [&] { result = f(); }) ? result : onFault;
+}
 
 // Binds name in library through the installed system, as a function pointer of type F.
 template <typename F>

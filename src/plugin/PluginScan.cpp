@@ -7,14 +7,61 @@
 #include "OwnWindows.h"
 
 namespace {
+// The fault guard. A call into a plug-in runs inside a frame that __builtin_setjmp marks; when
+// the plug-in's own code faults (a bad pointer, a bad instruction, a division by zero), the
+// vectored handler sends the thread to a landing function that jumps back to that frame, so the
+// call ends as failed and the program goes on. Faults outside the plug-in's code, also in the
+// system libraries it calls, are left to the system as before: the guard cannot tell those
+// from the faults a library catches itself.
+struct PluginFrame {
+  void* jump[5];
+  HMODULE module;
+  PluginFrame* outer;  // a plug-in may call back into the program, which may call a plug-in
+};
+thread_local PluginFrame* tFrame = nullptr;
+
+[[noreturn]] void LeavePlugin(PluginFrame* frame) { __builtin_longjmp(frame->jump, 1); }
+
+bool IsProgramFault(DWORD code) {
+  switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+    case EXCEPTION_IN_PAGE_ERROR:
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+    case EXCEPTION_PRIV_INSTRUCTION:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_OVERFLOW:
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+    case EXCEPTION_DATATYPE_MISALIGNMENT:
+      return true;
+    default:
+      return false;  // a stack overflow leaves no room to land on
+  }
+}
+
+LONG CALLBACK PluginFaultHandler(EXCEPTION_POINTERS* e) {
+  PluginFrame* frame = tFrame;
+  if (!frame || !IsProgramFault(e->ExceptionRecord->ExceptionCode)) return EXCEPTION_CONTINUE_SEARCH;
+  HMODULE at = nullptr;
+  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          static_cast<LPCSTR>(e->ExceptionRecord->ExceptionAddress), &at) ||
+      at != frame->module)
+    return EXCEPTION_CONTINUE_SEARCH;
+  CONTEXT* c = e->ContextRecord;
+  // Land on the faulting thread's stack, below what the fault left, aligned as after a call.
+  c->Rsp = ((c->Rsp - 512) & ~static_cast<DWORD64>(15)) - 8;
+  c->Rcx = reinterpret_cast<DWORD64>(frame);
+  c->Rip = reinterpret_cast<DWORD64>(&LeavePlugin);
+  return EXCEPTION_CONTINUE_EXECUTION;
+}
+
 class Win32PluginOs : public PluginOs {
  public:
   void* Load(const char* path) override {
     // A file that is no library (or one for another processor) must fail quietly, and the
-    // libraries a plug-in needs are looked for beside it.
+    // libraries a plug-in needs are looked for beside it and in the system's folders only.
     DWORD old = 0;
     SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &old);
-    HMODULE h = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE h = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     SetThreadErrorMode(old, nullptr);
     return h;
   }
@@ -35,6 +82,24 @@ class Win32PluginOs : public PluginOs {
     return names;
   }
   void Message(const char* text) override { ShowError(text); }
+  bool Guarded(void* library, void (*call)(void*), void* arg) override {
+    static PVOID handler = AddVectoredExceptionHandler(1, PluginFaultHandler);
+    if (!handler) {
+      call(arg);
+      return true;
+    }
+    PluginFrame frame{};
+    frame.module = static_cast<HMODULE>(library);
+    frame.outer = tFrame;
+    if (__builtin_setjmp(frame.jump)) {
+      tFrame = frame.outer;
+      return false;
+    }
+    tFrame = &frame;
+    call(arg);
+    tFrame = frame.outer;
+    return true;
+  }
 };
 
 Win32PluginOs gWin32;

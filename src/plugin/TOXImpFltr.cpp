@@ -27,7 +27,7 @@ int TOXImpFltr::Load(const void* image, DWORD length, TOXProgres* progress) {
   if (auto pictureInfo = PluginProc<GetPictureInfoProc>(library_, "GetPictureInfo")) {
     FreeBlock(&hText);
     PluginPictureInfo rec{};
-    if (pictureInfo(src.buf, src.len, src.flag, &rec) == LoadOk && rec.hText) {
+    if (CallPlugin(library_, [&] { return pictureInfo(src.buf, src.len, src.flag, &rec); }) == LoadOk && rec.hText) {
       hText = rec.hText;
       // The text is shown as a NUL-terminated string.
       if (!TerminatePluginText(&hText)) FreeBlock(&hText);
@@ -42,8 +42,10 @@ int TOXImpFltr::Load(const void* image, DWORD length, TOXProgres* progress) {
   ProgressText(progress, kTextNowLoading);
   // What the plug-in hands over is freed with got unless it is accepted.
   TDib got;
-  int rc = getPicture(src.buf, src.len, src.flag, &got.hInfo, &got.hBits, progress ? PluginProgress : nullptr,
+  int rc = CallPlugin(library_, [&] {
+    return getPicture(src.buf, src.len, src.flag, &got.hInfo, &got.hBits, progress ? PluginProgress : nullptr,
                       reinterpret_cast<LONG_PTR>(progress));
+  });
   uint16_t pair = 0;
   if (rc == LoadOk) rc = AcceptPluginDib(&got, &pair);
   if (rc != LoadOk) return rc;

@@ -11,6 +11,9 @@
 #include "Texts.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
+  // Libraries come from the program's folder and the system's, never from the current folder
+  // (plug-ins are loaded by their full path).
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   CommandLineText = cmdLine ? cmdLine : "";
   // A running first instance takes the names; this start shows nothing.
   TakeStartUpLock();

@@ -79,6 +79,23 @@ class ImportFilterPlugins(pt.PluginCase):
         self.assertEqual(self.probe.find("TovixSMWPic"), [])
         self.exit(prog)
 
+    def test_a_plugin_that_faults_costs_only_its_own_picture(self):
+        # The plug-in writes through a null pointer in the middle of GetPicture: that picture
+        # fails as an internal error, and the pictures before and after it are there and whole.
+        exe = pt.program_folder(self.root, "prog", ["tpfull"])
+        names = [self.write("good.tpa", pt.tp_file(w=5, h=3)), self.write("fault.tpa", pt.tp_file(fault=1)),
+                 self.write("after.tpa", pt.tp_file(w=7, h=2, bits=8))]
+        prog = self.start(exe, *names)
+        wins = self.windows(["good.tpa", "after.tpa"])
+        self.assertEqual(self.notice_lines(1), ["InternalErr :fault.tpa (%s)" % self.windir])
+        for name, w, h, bits in (("good.tpa", 5, 3, 24), ("after.tpa", 7, 2, 8)):
+            with self.subTest(name):
+                dib = self.copy(wins[name][0])
+                self.assertEqual((dib.width, dib.height, dib.bits), (w, h, bits))
+                want = pt.tp_rows(w, h, bits)
+                self.assertEqual(dib.rows()[:len(want)], want)
+        self.exit(prog)
+
     def test_missing_getpicture_is_told_then_reported(self):
         exe = pt.program_folder(self.root, "prog", ["tpnoget"])
         prog = self.start(exe, self.write("a.tpa", pt.tp_file()))

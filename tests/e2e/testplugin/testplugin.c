@@ -7,6 +7,7 @@
  *   sizezero 1          biSizeImage 0 in the header
  *   infobytes, bitsbytes  sizes of the blocks handed back (a header that lies)
  *   error N             GetPicture returns N
+ *   fault 1             GetPicture writes through a null pointer (after a progress call)
  *   slow MS             sleeps MS after each row (progress is reported per row)
  *   text T              GetPictureInfo delivers T as the picture's text
  * A bitmap file with "TP" in its first reserved field is taken too and read as a 3 x 2 picture,
@@ -25,7 +26,7 @@
 #define EXPORT __declspec(dllexport)
 
 typedef struct {
-  long w, h, bits, xppm, yppm, sizezero, error, slow;
+  long w, h, bits, xppm, yppm, sizezero, error, slow, fault;
   long long infobytes, bitsbytes; /* -1: honest */
   char text[256];
 } Spec;
@@ -60,6 +61,7 @@ static int ReadSpec(const char* data, size_t n, Spec* s) {
     else if (!strcmp(key, "sizezero")) s->sizezero = (long)x;
     else if (!strcmp(key, "error")) s->error = (long)x;
     else if (!strcmp(key, "slow")) s->slow = (long)x;
+    else if (!strcmp(key, "fault")) s->fault = (long)x;
     else if (!strcmp(key, "infobytes")) s->infobytes = x;
     else if (!strcmp(key, "bitsbytes")) s->bitsbytes = x;
   }
@@ -131,6 +133,10 @@ MAYBE_UNUSED static int Decode(LPCSTR buf, LONG len, UINT flag, HGLOBAL* info, H
   Spec s;
   if (!ReadSpec(data, Fetch(buf, len, flag, data), &s)) return TOVIX_ERR_UNKNOWNTYPE;
   if (s.error) return (int)s.error;
+  if (s.fault) {
+    if (cb) cb(0, 1, lData);
+    *(volatile int*)(INT_PTR)(s.fault - 1) = 1;
+  }
   int depth = (int)s.bits;
   int table = depth >= 1 && depth <= 8 ? 1 << depth : 0;
   long long stride = ((long long)depth * (s.w > 0 ? s.w : 0) + 31) / 32 * 4;

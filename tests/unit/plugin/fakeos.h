@@ -39,4 +39,13 @@ class FakeOs : public PluginOs {
     return listing;
   }
   void Message(const char* text) override { messages.push_back(text); }
+  // A library whose calls fault: the guard ends them before they run.
+  FakeLibrary* faulting = nullptr;
+  int guardedCalls = 0;
+  bool Guarded(void* library, void (*call)(void*), void* arg) override {
+    ++guardedCalls;
+    if (library == faulting) return false;
+    call(arg);
+    return true;
+  }
 };

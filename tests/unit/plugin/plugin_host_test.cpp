@@ -426,6 +426,26 @@ TEST_F(PluginHost, MissingGetPictureIsToldAndGivesInternalErr) {
   EXPECT_EQ(os.messages, std::vector<std::string>{"Cannot find the function 'GetPicture'."});
 }
 
+TEST_F(PluginHost, EveryCallIntoAPluginGoesThroughTheGuardAndAFaultIsAnInternalError) {
+  FakeLibrary& l = AddImporter("three.plg", &three);
+  ScanPluginFolder("C:\\prog\\tovix.exe");
+  EXPECT_GT(os.guardedCalls, 0) << "the scan asks GetPluginInfo through the guard";
+  ASSERT_EQ(LoadPicture(), LoadOk);
+  const int before = os.guardedCalls;
+  os.faulting = &l;
+  EXPECT_EQ(LoadPicture(), InternalErr);
+  EXPECT_GT(os.guardedCalls, before);
+  EXPECT_TRUE(os.messages.empty());
+}
+
+TEST_F(PluginHost, AFaultInGetPluginInfoLeavesThePluginOut) {
+  FakeLibrary& l = AddImporter("three.plg", &three);
+  os.faulting = &l;
+  ScanPluginFolder("C:\\prog\\tovix.exe");
+  EXPECT_TRUE(PluginRecords().empty());
+  EXPECT_EQ(l.refs, 0);
+}
+
 TEST_F(PluginHost, PictureInfoTextBecomesTheIncludedDocumentAlwaysEnded) {
   FakeLibrary& l = AddImporter("three.plg", &three);
   l.exports["GetPictureInfo"] = reinterpret_cast<void*>(&FakePictureInfo);
