@@ -76,6 +76,14 @@ CatalogScanResult ScanCatalog(CatalogList old, const std::vector<CatalogEntry>& 
   for (const CatalogEntry& e : entries) {
     if (IsCatalogFileName(e.name.c_str())) continue;
     std::unique_ptr<catalogitem> item = merge.TakeUnchanged(e.name.c_str(), e.time);
+    if (item && !e.remote && item->Placeholder()) item.reset();  // its data is here now
+    if (!item && e.remote) {
+      auto placeholder = std::make_unique<fileitem>();
+      placeholder->name = e.name;
+      placeholder->time = e.time;
+      placeholder->placeholder = true;
+      item = std::move(placeholder);
+    }
     if (!item) {
       TDib preview;
       ++r.previews;

@@ -39,10 +39,13 @@ class CatalogMerge {
   bool modified = false;
 };
 
-// One file of the directory as the scan sees it: its name and its file time (DosFileTime).
+// One file of the directory as the scan sees it: its name, its file time (DosFileTime), and
+// whether its data lives elsewhere (a synced folder's online-only file, which reading would
+// download).
 struct CatalogEntry {
   std::string name;
   int32_t time = 0;
+  bool remote = false;
 };
 
 // What a scan needs of its window: the progress display, the preview loader and the Stop button.
@@ -75,7 +78,9 @@ struct CatalogScanResult {
 
 // Scans entries (in directory order) against the old items: an entry whose old item has the
 // same file time keeps it; every other entry but the catalog file gets a new item from its
-// preview (directory + name). A stop keeps every old item not reached.
+// preview (directory + name). A remote entry is never read: it keeps an unchanged old item or
+// gets a placeholder (a plain file item, not stored), previewed once its data is here. A stop
+// keeps every old item not reached.
 CatalogScanResult ScanCatalog(CatalogList old, const std::vector<CatalogEntry>& entries,
                               const std::string& directory, CatalogScanHost& host,
                               const CatalogOptions& options);

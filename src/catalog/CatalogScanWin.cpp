@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#ifndef FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS
+#define FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS 0x00400000  // Windows 10 1709 on; older headers lack it
+#endif
+
 std::vector<CatalogEntry> ListCatalogDirectory(const char* pattern) {
   std::vector<CatalogEntry> out;
   WIN32_FIND_DATAA fd;
@@ -13,7 +17,9 @@ std::vector<CatalogEntry> ListCatalogDirectory(const char* pattern) {
     WORD date = 0, time = 0;
     if (!FileTimeToLocalFileTime(&fd.ftLastWriteTime, &local) || !FileTimeToDosDateTime(&local, &date, &time))
       date = time = 0;
-    out.push_back({fd.cFileName, DosFileTime(date, time)});
+    // Online-only files of a synced folder: reading one would download it.
+    const bool remote = (fd.dwFileAttributes & (FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS)) != 0;
+    out.push_back({fd.cFileName, DosFileTime(date, time), remote});
   } while (FindNextFileA(h, &fd));
   FindClose(h);
   return out;

@@ -192,6 +192,7 @@ int catalogitem::Write(CatalogSink&, const CatalogOptions&) const { return 0; }
 int catalogitem::Read(const BYTE*, size_t, const CatalogOptions&) { return -1; }
 
 int fileitem::Write(CatalogSink& out, const CatalogOptions&) const {
+  if (placeholder) return 0;
   return WriteShort(out, kRecordFile, time, name);
 }
 int fileitem::Read(const BYTE* record, size_t size, const CatalogOptions& options) {

@@ -75,6 +75,8 @@ class catalogitem {
   catalogitem& operator=(const catalogitem&) = delete;
 
   virtual int32_t FileTime() const { return 0; }
+  // True for the stand-in of a file that was not read (its data is not on this disk).
+  virtual bool Placeholder() const { return false; }
   // Writes the item's record: 0, or -1 when a write was short. An item that the file cannot
   // hold (a name longer than its length byte, no thumbnail bits) writes nothing and answers 0.
   virtual int Write(CatalogSink& out, const CatalogOptions& options) const;
@@ -91,10 +93,12 @@ class catalogitem {
 class fileitem : public catalogitem {
  public:
   int32_t FileTime() const override { return time; }
+  bool Placeholder() const override { return placeholder; }
   int Write(CatalogSink& out, const CatalogOptions& options) const override;
   int Read(const BYTE* record, size_t size, const CatalogOptions& options) override;
 
   int32_t time = 0;
+  bool placeholder = false;  // never written: the file gets a real item once it is read
 };
 
 // A thumbnail: bottom-up DIB rows at DibStride(width, depth) in a movable global block, with no

@@ -359,6 +359,39 @@ TEST(CatalogScanRun, NewArchivesAndOtherFilesDoNotModifyTheCatalog) {
   EXPECT_FALSE(r.modified);
 }
 
+TEST(CatalogScanRun, RemoteFilesAreNeverReadAndArePreviewedOnceTheyAreHere) {
+  FakeScanHost host;
+  CatalogList old;
+  old.push_back(Item("known.bmp", 4, kItemPicture));  // previewed before it went online-only
+  catalogitem* known = old[0].get();
+  std::vector<CatalogEntry> entries = {{"known.bmp", 4, true}, {"cloud.bmp", 5, true}, {"here.bmp", 6}};
+  CatalogScanResult r = ScanCatalog(std::move(old), entries, "C:\\S\\", host, ScanOptions());
+  EXPECT_EQ(host.previewed, std::vector<std::string>{"C:\\S\\here.bmp"});
+  ASSERT_EQ(Names(r.items), (std::vector<std::string>{"known.bmp", "cloud.bmp", "here.bmp"}));
+  EXPECT_EQ(r.items[0].get(), known);
+  EXPECT_EQ(r.items[1]->flags, 0) << "shown as a file that is not a picture";
+  EXPECT_EQ(r.items[1]->FileTime(), 5);
+  EXPECT_TRUE(r.items[1]->Placeholder());
+  // The placeholder is not stored, so a catalog read back asks again.
+  struct Sink : CatalogSink {
+    size_t bytes = 0;
+    bool Put(const void*, size_t n) override { return bytes += n, true; }
+  } sink;
+  EXPECT_EQ(r.items[1]->Write(sink, ScanOptions()), 0);
+  EXPECT_EQ(sink.bytes, 0u);
+
+  // Still remote at the next scan: still not read. Downloaded since: previewed.
+  for (bool remote : {true, false}) {
+    FakeScanHost again;
+    CatalogScanResult next = ScanCatalog(std::move(r.items), {{"cloud.bmp", 5, remote}}, "C:\\S\\", again,
+                                         ScanOptions());
+    EXPECT_EQ(again.previewed.size(), remote ? 0u : 1u);
+    ASSERT_EQ(next.items.size(), 1u);
+    EXPECT_EQ(next.items[0]->flags, remote ? 0 : kItemPicture);
+    r.items = std::move(next.items);
+  }
+}
+
 TEST(CatalogScanRun, StopKeepsTheOldItemsNotReachedInTheirOrder) {
   // Old: a b c d (all stale); the scan makes a new one for "a" and stops at "b" (during its
   // preview) or after "a" (between files): c and d keep their old items, in their order.
