@@ -84,6 +84,14 @@ TSmartMenuWin* TSmartMenuWin::PictureWindowFor() {
   return sibling ? sibling->PictureWindowFor() : nullptr;
 }
 
+bool TSmartMenuWin::Create() {
+  // The program's windows are owned (by the hidden file windows or the main window): one that
+  // can be minimised needs a taskbar button of its own, or once minimised it cannot be found
+  // where the shell parks minimised windows off the screen.
+  if ((Attr.Style & WS_MINIMIZEBOX) && !(Attr.Style & WS_CHILD)) Attr.ExStyle |= WS_EX_APPWINDOW;
+  return TWindow::Create();
+}
+
 void TSmartMenuWin::SetupWindow() {
   TProgramWin::SetupWindow();
   // Drags of the platform (with enter, move and leave) reach the OLE target; senders that post

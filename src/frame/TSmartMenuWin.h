@@ -39,6 +39,7 @@ constexpr UINT kMenuTimerMs = 500;
 
 class TSmartMenuWin : public TProgramWin {
  public:
+  bool Create() override;
   TSmartMenuWin(TWindow* parent, const char* title);
   ~TSmartMenuWin() override;
 

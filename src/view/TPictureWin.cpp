@@ -84,8 +84,6 @@ TPictureWin::TPictureWin(TOXFile* picture, TWindow* parent, const char* caption)
   if (!parent) return;
 
   Attr.Style = 0x10FF0000;  // visible overlapped window with both scroll bars
-  // Owned by the hidden file window, it would otherwise get no taskbar button.
-  Attr.ExStyle |= WS_EX_APPWINDOW;
   WindowFlags |= AutoResize | WantsToolbar;
   if (Settings.DisplayMenuBar == 2) {
     WindowFlags |= MenuShown;

@@ -142,6 +142,9 @@ class Archives(bt.BrowserChecks, pt.PluginCase):
         # The browser belongs to the archive: it goes when the archive is closed.
         arc = self.archive_window(path)
         self.assertEqual(int(self.probe.info(browser)["owner"], 16), arc)
+        # Owned and able to be minimised, the dialog and the browser each have a taskbar button.
+        for w in (dlg, browser):
+            self.assertTrue(int(self.probe.info(w)["exstyle"], 16) & 0x40000, "WS_EX_APPWINDOW")
         self.probe.command(dlg, CLOSE)
         self.wait_gone(browser)
         self.until("the archive's window gone", lambda: not self.archive_window(path))

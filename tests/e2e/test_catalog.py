@@ -116,6 +116,7 @@ class Catalog(pt.PluginCase):
         shown = self.colours(w, cell, 12, "catalog-ten")
         self.assertEqual(shown, COLOURS[:10] + [WHITE, WHITE])
         self.assertIsNotNone(self.ini.get("Catalog", "PreviewX"))
+        self.assertTrue(int(self.probe.info(w)["exstyle"], 16) & 0x40000, "a taskbar button (WS_EX_APPWINDOW)")
 
     def test_sort_by_date_newest_first_ties_in_directory_order(self):
         now = int(time.time()) // 2 * 2
