@@ -13,5 +13,6 @@ enum : unsigned {
   UM_MENUIDLE = 0x506,          // main window: a menu or dialog of another window waits (the eye)
   UM_DROPSWAITING = 0x507,      // own windows: files dropped through the drop target wait
   UM_MAININITMENU = 0x509,      // main window: its own WM_INITMENUPOPUP handling of popup wParam
+  UM_MAINMENUATMOUSE = 0x50E,   // main window: show its menu as a popup at the mouse
 };
 

@@ -29,6 +29,7 @@ DEFINE_RESPONSE_TABLE(TOXMainWin, TPictureWin)
   EV_MESSAGE(WM_PAINT, EvPaintIcon),
   EV_MESSAGE(UM_MENUIDLE, EvMenuIdle),
   EV_MESSAGE(UM_MAININITMENU, EvMainOwnInitMenu),
+  EV_MESSAGE(UM_MAINMENUATMOUSE, EvMenuAtMouse),
   // The main window shows no picture: the commands of a picture (TPictureWin's, by menu) go to
   // the window whose menu the system menu shows, and so does every command that no table of the
   // main window takes. The program-wide commands (TProgramWin) run here.
@@ -103,8 +104,30 @@ void TOXMainWin::CleanupWindow() {
   TPictureWin::CleanupWindow();
 }
 
-// The main window stays an icon for the whole run.
-LRESULT TOXMainWin::EvQueryOpen(WPARAM, LPARAM) { return 0; }
+// The main window stays an icon for the whole run. Where the shell parks minimised windows off
+// the screen and shows taskbar buttons instead, the icon and its menu cannot be clicked: the
+// button's request to restore the window shows that menu at the mouse instead.
+LRESULT TOXMainWin::EvQueryOpen(WPARAM, LPARAM) {
+  RECT r{};
+  if (GetWindowRect(HWindow, &r) && !MonitorFromRect(&r, MONITOR_DEFAULTTONULL))
+    PostMessageA(HWindow, UM_MAINMENUATMOUSE, 0, 0);
+  return 0;
+}
+
+// The system menu (with the pictures' menus in it) as a popup; the chosen item takes the way an
+// item chosen in the system menu takes.
+LRESULT TOXMainWin::EvMenuAtMouse(WPARAM, LPARAM) {
+  HMENU menu = GetSystemMenu(HWindow, FALSE);
+  if (!menu) return 0;
+  POINT at{};
+  GetCursorPos(&at);
+  SetForegroundWindow(HWindow);  // else the popup stays open when the user clicks elsewhere
+  const UINT id = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, HWindow, nullptr));
+  PostMessageA(HWindow, WM_NULL, 0, 0);
+  if (id) SendMessageA(HWindow, WM_SYSCOMMAND, id, 0);
+  return 0;
+}
 
 LRESULT TOXMainWin::EvClose(WPARAM, LPARAM) {
   if (LoadDepth != 0) return 0;  // a load is running: Exit waits for it

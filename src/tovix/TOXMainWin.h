@@ -31,6 +31,7 @@ class TOXMainWin : public TPictureWin {
 
  private:
   LRESULT EvQueryOpen(WPARAM, LPARAM);
+  LRESULT EvMenuAtMouse(WPARAM, LPARAM);
   LRESULT EvClose(WPARAM, LPARAM);
   LRESULT EvDestroy(WPARAM, LPARAM);
   LRESULT EvWinIniChange(WPARAM, LPARAM);

@@ -176,6 +176,44 @@ class MainWindow(MainWindowCase):
         self.check_picture_less_menu(self.sysmenu(main), POPUPS)
         self.exit_program(prog, main)
 
+    def test_with_the_icon_parked_off_screen_a_restore_shows_the_menu_at_the_mouse(self):
+        # Where a taskbar takes the place of icons, minimised windows are parked off the screen
+        # and a click on the taskbar button asks to restore: the main window, which never opens,
+        # shows its menu there instead. With the icon on the screen nothing of that happens.
+        prog = self.start_tovix()
+        main = self.wait_window("TOXMAINWIN")
+        pic = self.open_and_wait(self.picture("a.bmp"))
+        self.until("picture menu mirrored", lambda: self.mirrored_picture_menu(main))
+
+        def popups():
+            return [h for h in self.probe.find("#32768") if self.probe.info(h).get("visible") == "1"]
+
+        self.probe.post(main, WM_SYSCOMMAND, SC_RESTORE)
+        self.sysmenu(main)  # answered after the posted command
+        self.assertEqual(popups(), [])
+
+        left, top, right, bottom = self.probe.rect(main)["window"]
+        self.assertTrue(self.probe.move(main, -32000, -32000, right - left, bottom - top))
+        self.session.xdotool("mousemove", 300, 200)
+        self.probe.post(main, WM_SYSCOMMAND, SC_RESTORE)
+        popup = self.until("the menu at the mouse", popups)[0]
+        self.assertEqual([(m.kind, m.text) for m in program_part(self.probe.menu(popup))],
+                         [("popup", t) for t in POPUPS])
+        pl, pt_, pr, pb = self.probe.rect(popup)["window"]
+        self.assertEqual((pl, pt_), (300, 200))
+        shot = pictures.Screen(self.screenshot("main-menu-at-mouse"), self.session.tmp)
+        self.assertGreater(len({shot.pixel(x, y) for x in range(pl, pr, 3) for y in range(pt_, pb, 3)}), 2,
+                           "the popup is drawn")
+        # Escape closes it, and the window stays an icon.
+        self.session.xdotool("key", "Escape")
+        self.until("popup closed", lambda: not popups())
+        info = self.probe.info(main)
+        self.assertEqual(info["iconic"], "1")
+        self.assertTrue(self.probe.move(main, left, top, right - left, bottom - top))
+        self.probe.command(main, CM_FILECLOSE)
+        self.wait_gone(pic)
+        self.exit_program(prog, main)
+
     def test_an_empty_poke_is_not_taken_and_opens_nothing(self):
         prog = self.start_tovix()
         main = self.wait_window("TOXMAINWIN")
