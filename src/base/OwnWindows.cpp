@@ -20,6 +20,41 @@ HWND MainWindowHandle() {
   return w ? w->GetHandle() : nullptr;
 }
 
+namespace {
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoA(monitor, &info)) {
+    const RECT& s = info.rcMonitor;
+    const RECT& w = info.rcWork;
+    reinterpret_cast<std::vector<TMonitorArea>*>(data)->push_back(
+        {{(int)s.left, (int)s.top, (int)s.right, (int)s.bottom},
+         {(int)w.left, (int)w.top, (int)w.right, (int)w.bottom},
+         (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+  }
+  return TRUE;
+}
+}  // namespace
+
+std::vector<TMonitorArea> ListMonitors() {
+  std::vector<TMonitorArea> monitors;
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  return monitors;
+}
+
+TWorkArea WorkAreaFor(const TPlacement& p) { return WorkAreaForPlacement(p, ListMonitors(), WorkArea); }
+
+TWorkArea WorkAreaOf(HWND window) {
+  RECT r;
+  if (!window || IsIconic(window) || !GetWindowRect(window, &r)) return WorkArea;
+  return WorkAreaFor(TPlacement{(int)r.left, (int)r.top, (int)(r.right - r.left), (int)(r.bottom - r.top)});
+}
+
+TPlacement ReadPlacementOnDisplay(const TProfile& p, const char* section, const TPlacement& defaults) {
+  const TPlacement raw = ReadRawPlacement(p, section, defaults);
+  return ClampPlacement(raw, WorkAreaFor(raw));
+}
+
 void MeasureScreen() {
   {
     TWindowDC dc(nullptr);

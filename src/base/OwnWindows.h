@@ -29,6 +29,16 @@ void FreeUiFont();
 // Refreshes WorkArea and Screen from the display and the system metrics.
 void MeasureScreen();
 
+// The displays of the system, the primary marked.
+std::vector<TMonitorArea> ListMonitors();
+// The work area of the display a placement, or a window where it is now, lies on most: WorkArea
+// on the primary display (and so on a system with one display), the display's own elsewhere.
+TWorkArea WorkAreaFor(const TPlacement& p);
+TWorkArea WorkAreaOf(HWND window);
+// Section/X, Y, W, H with the given defaults, kept inside the work area of the display it lies
+// on (the primary's when that display is gone).
+TPlacement ReadPlacementOnDisplay(const TProfile& p, const char* section, const TPlacement& defaults);
+
 // The first top-level window, from the top of the Z order, of this process whose class name
 // begins with prefix; 0 while the main window does not exist.
 HWND FindOwnWindow(const char* prefix);

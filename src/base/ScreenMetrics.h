@@ -1,6 +1,8 @@
 // Process-wide screen metrics, refreshed together by MeasureScreen (Windows shell).
 #pragma once
 
+#include <vector>
+
 #include "Settings.h"
 
 struct TScreenMetrics {
@@ -24,6 +26,19 @@ struct TRect16 {
 // below the top cuts the bottom, else one above the bottom cuts the top, else one right of the
 // left edge cuts the right, else one left of the right edge cuts the left.
 TWorkArea CutWorkArea(int screenWidth, int screenHeight, const TRect16* topmostTaskbar);
+
+// One display of the system: its whole rectangle and its work area, in screen coordinates.
+struct TMonitorArea {
+  TWorkArea screen;
+  TWorkArea work;
+  bool primary = false;
+};
+
+// The work area a window at p belongs to: that of the display p overlaps most, where the primary
+// display's is primaryWork (the program's own cut of it, WorkArea); when p overlaps none (a place
+// saved on a display that is gone), the primary's.
+TWorkArea WorkAreaForPlacement(const TPlacement& p, const std::vector<TMonitorArea>& monitors,
+                               const TWorkArea& primaryWork);
 
 // The program needs a display of at least 256 colours.
 inline bool DisplayIsUsable(int displayBits) { return displayBits >= 8; }

@@ -86,13 +86,17 @@ TPlacement ClampPlacement(TPlacement p, const TWorkArea& work) {
   return p;
 }
 
-TPlacement ReadPlacement(const TProfile& p, const char* section, const TPlacement& d, const TWorkArea& work) {
+TPlacement ReadRawPlacement(const TProfile& p, const char* section, const TPlacement& d) {
   TPlacement r;
   r.x = ReadProfileInt(p, section, "X", d.x);
   r.y = ReadProfileInt(p, section, "Y", d.y);
   r.w = ReadProfileInt(p, section, "W", d.w);
   r.h = ReadProfileInt(p, section, "H", d.h);
-  return ClampPlacement(r, work);
+  return r;
+}
+
+TPlacement ReadPlacement(const TProfile& p, const char* section, const TPlacement& d, const TWorkArea& work) {
+  return ClampPlacement(ReadRawPlacement(p, section, d), work);
 }
 
 void WritePlacement(TProfile& p, const char* section, const TPlacement& r) {

@@ -77,7 +77,9 @@ struct TPlacement {
 // edge, else a right edge beyond it moves the window to right - w; the same for top and bottom.
 TPlacement ClampPlacement(TPlacement p, const TWorkArea& work);
 
-// Section/X, Y, W, H with the given defaults, clamped to the work area.
+// Section/X, Y, W, H with the given defaults, as stored.
+TPlacement ReadRawPlacement(const TProfile& p, const char* section, const TPlacement& defaults);
+// The same, clamped to the work area.
 TPlacement ReadPlacement(const TProfile& p, const char* section, const TPlacement& defaults,
                          const TWorkArea& work);
 void WritePlacement(TProfile& p, const char* section, const TPlacement& placement);

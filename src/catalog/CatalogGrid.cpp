@@ -108,5 +108,9 @@ TPlacement FitCatalogWindow(TPlacement p, const TWorkArea& work, int vScrollWidt
   } else if (p.y + p.h > work.bottom) {
     p.y = work.bottom - p.h;
   }
+  // A place left of or above the area (one saved while the window was parked off the screen)
+  // comes inside it too.
+  if (p.x < work.left) p.x = work.left;
+  if (p.y < work.top) p.y = work.top;
   return p;
 }

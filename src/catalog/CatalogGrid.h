@@ -66,5 +66,5 @@ inline CatalogSize GridClientSize(const CatalogGrid& g) {
 // area takes its left and width and grows by a horizontal bar's height; a narrower one whose
 // right edge passes the area moves left. A window at least as high takes its top and height and
 // grows by a vertical bar's width (and is then treated for its width as before); a lower one
-// whose bottom passes the area moves up.
+// whose bottom passes the area moves up. One left of or above the area moves inside it.
 TPlacement FitCatalogWindow(TPlacement p, const TWorkArea& work, int vScrollWidth, int hScrollHeight);

@@ -35,7 +35,7 @@ CtlgProgWin::CtlgProgWin(TWindow* parent, int cellWidth, int cellHeight, int tex
   TIniProfile& ini = Profile();
   p.x = ReadProfileInt(ini, "Catalog", "PreviewX", WorkArea.left + (WorkArea.right - WorkArea.left - p.w) / 2);
   p.y = ReadProfileInt(ini, "Catalog", "PreviewY", WorkArea.top + (WorkArea.bottom - WorkArea.top - p.h) / 2);
-  p = ClampPlacement(p, WorkArea);
+  p = ClampPlacement(p, WorkAreaFor(p));
   Attr.X = p.x;
   Attr.Y = p.y;
   Attr.W = p.w;

@@ -231,7 +231,7 @@ TPlacement TOXCatalogWin::StartPlacement() {
   } else {
     p = {Attr.X, Attr.Y, Attr.W, Attr.H};
   }
-  p = FitCatalogWindow(p, WorkArea, Screen.VScrollWidth, Screen.HScrollHeight);
+  p = FitCatalogWindow(p, WorkAreaFor(p), Screen.VScrollWidth, Screen.HScrollHeight);
   LastWidth = p.w;
   LastHeight = p.h;
   return p;
@@ -430,10 +430,9 @@ void TOXCatalogWin::Save(bool quiet) {
   CatalogRect rect;
   const bool withRect = !(WindowFlags & AutoResize) && HWindow;
   if (withRect) {
-    RECT r;
-    GetWindowRect(HWindow, &r);
-    rect = {static_cast<short>(r.left), static_cast<short>(r.top), static_cast<short>(r.right - r.left),
-            static_cast<short>(r.bottom - r.top)};
+    // Its restored place, also while it is an icon (which lies off the screen on some systems).
+    const TPlacement p = RestoredPlacement();
+    rect = {static_cast<short>(p.x), static_cast<short>(p.y), static_cast<short>(p.w), static_cast<short>(p.h)};
   }
   const std::string path = CatalogPath(GetTitle());
   const CatalogSaveResult result = SaveCatalog(path.c_str(), withRect ? &rect : nullptr, Items, Options());

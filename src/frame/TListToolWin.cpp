@@ -18,7 +18,7 @@ TListToolWin::TListToolWin(TWindow* parent, const char* title, const char* secti
                            TPlacement defaults)
     : TSmartMenuWin(parent, title), Section(section), ListId(listId) {
   Attr.Style = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
-  TPlacement p = section ? ReadPlacement(Profile(), section, defaults, WorkArea) : defaults;
+  TPlacement p = section ? ReadPlacementOnDisplay(Profile(), section, defaults) : defaults;
   Attr.X = p.x;
   Attr.Y = p.y;
   Attr.W = p.w;

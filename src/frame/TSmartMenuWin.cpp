@@ -29,6 +29,8 @@ DEFINE_RESPONSE_TABLE(TSmartMenuWin, TProgramWin)
   EV_MESSAGE(UM_DROPSWAITING, EvDropsWaiting),
   EV_MESSAGE(WM_HSCROLL, EvHScroll),
   EV_MESSAGE(WM_VSCROLL, EvVScroll),
+  EV_MESSAGE(WM_WINDOWPOSCHANGED, EvWindowPosChanged),
+  EV_MESSAGE(WM_DISPLAYCHANGE, EvDisplayChange),
   EV_COMMAND(CM_CLOSETOOLBAR, CmCloseToolbar),
 END_RESPONSE_TABLE;
 
@@ -90,6 +92,29 @@ bool TSmartMenuWin::Create() {
   // where the shell parks minimised windows off the screen.
   if ((Attr.Style & WS_MINIMIZEBOX) && !(Attr.Style & WS_CHILD)) Attr.ExStyle |= WS_EX_APPWINDOW;
   return TWindow::Create();
+}
+
+TPlacement TSmartMenuWin::RestoredPlacement() const {
+  RECT r = Restored;
+  if (r.right <= r.left && HWindow) GetWindowRect(HWindow, &r);
+  return {(int)r.left, (int)r.top, (int)(r.right - r.left), (int)(r.bottom - r.top)};
+}
+
+LRESULT TSmartMenuWin::EvWindowPosChanged(WPARAM, LPARAM) {
+  if (!IsIconic(HWindow) && !IsZoomed(HWindow)) GetWindowRect(HWindow, &Restored);
+  return DefaultProcessing();
+}
+
+// A display was removed or changed its size: a window left outside every display comes back
+// into the work area of the primary one.
+LRESULT TSmartMenuWin::EvDisplayChange(WPARAM, LPARAM) {
+  MeasureScreen();
+  RECT r;
+  if (!IsIconic(HWindow) && GetWindowRect(HWindow, &r) && !MonitorFromRect(&r, MONITOR_DEFAULTTONULL)) {
+    const TPlacement p = ClampPlacement(RestoredPlacement(), WorkArea);
+    SetWindowPos(HWindow, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return DefaultProcessing();
 }
 
 void TSmartMenuWin::SetupWindow() {

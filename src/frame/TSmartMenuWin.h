@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Settings.h"  // TPlacement
 #include "TProgramWin.h"
 #include "TScroller.h"
 #include "WindowClasses.h"
@@ -39,9 +40,13 @@ constexpr UINT kMenuTimerMs = 500;
 
 class TSmartMenuWin : public TProgramWin {
  public:
-  bool Create() override;
   TSmartMenuWin(TWindow* parent, const char* title);
   ~TSmartMenuWin() override;
+  bool Create() override;
+
+  // The window's place when it was last neither minimised nor maximised (screen coordinates):
+  // what is stored for it, also while it is an icon.
+  TPlacement RestoredPlacement() const;
 
   // The picture window this window belongs to (a picture window answers with itself), or null.
   virtual TSmartMenuWin* PictureWindowFor();
@@ -97,6 +102,8 @@ class TSmartMenuWin : public TProgramWin {
   LRESULT EvDropsWaiting(WPARAM, LPARAM);
   LRESULT EvHScroll(WPARAM, LPARAM);
   LRESULT EvVScroll(WPARAM, LPARAM);
+  LRESULT EvWindowPosChanged(WPARAM, LPARAM);
+  LRESULT EvDisplayChange(WPARAM, LPARAM);
   void CmCloseToolbar();
 
   UINT_PTR MenuTimer = 0;
@@ -107,6 +114,7 @@ class TSmartMenuWin : public TProgramWin {
   TScroller Scroller{nullptr};
 
  private:
+  RECT Restored{};
   TDropTarget* DropTarget = nullptr;
   std::deque<TDroppedFiles> WaitingDrops;
 

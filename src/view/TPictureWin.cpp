@@ -162,7 +162,8 @@ void TPictureWin::FitWindowToPicture() {
   RECT r;
   GetWindowRect(HWindow, &r);
   int x = r.left, y = r.top;
-  ClampPictureWindow(x, y, w, h, WorkArea, Metrics());
+  // Inside the work area of the display the window is on, not dragged back to the primary one.
+  ClampPictureWindow(x, y, w, h, WorkAreaOf(HWindow), Metrics());
   LastWidth = w;
   LastHeight = h;
   SetPos(HWindow, x, y, w, h, 0);

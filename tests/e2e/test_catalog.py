@@ -306,3 +306,10 @@ class Catalog(pt.PluginCase):
         self.session.end_programs()
         w = self.open_catalog(self.pics)
         self.assertEqual(self.probe.rect(w)["window"], (150, 120, 570, 420))
+        # Saved while minimised, it keeps the place it has when restored, not the icon's.
+        self.probe.post(w, 0x0112, 0xF020)  # WM_SYSCOMMAND, SC_MINIMIZE
+        self.until("the catalog minimised", lambda: self.probe.info(w)["iconic"] == "1")
+        self.probe.command(w, CM_FILESAVEAS, send=True)
+        with open(catalog, "rb") as f:
+            head = f.read(16)
+        self.assertEqual(struct.unpack("<4h", head[8:16]), (150, 120, 420, 300))

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "ScreenMetrics.h"
 
 TEST(WorkArea, TopmostTaskbarCutsOneSide) {
@@ -29,4 +31,32 @@ TEST(DisplayCheck, NeedsAtLeast256Colours) {
   EXPECT_FALSE(DisplayIsUsable(4));
   EXPECT_TRUE(DisplayIsUsable(8));
   EXPECT_TRUE(DisplayIsUsable(32));
+}
+
+TEST(WorkAreaForPlacement, TheDisplayOverlappedMostAndThePrimaryForNone) {
+  const TWorkArea primaryCut{0, 0, 1920, 1040};  // the program's cut of the primary display
+  const std::vector<TMonitorArea> two = {
+      {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true},
+      {{1920, -200, 3200, 824}, {1920, -200, 3200, 784}, false},  // right of it, higher up
+  };
+  const struct {
+    TPlacement p;
+    TWorkArea want;
+  } cases[] = {
+      {{100, 100, 300, 200}, primaryCut},
+      {{2000, 0, 300, 200}, two[1].work},
+      {{1800, 100, 300, 200}, two[1].work},  // 180 of 300 columns on the second display
+      {{1700, 100, 300, 200}, primaryCut},
+      {{-32000, -32000, 160, 24}, primaryCut},  // where a minimised window was parked
+      {{5000, 5000, 300, 200}, primaryCut},      // a display that is gone
+  };
+  for (const auto& c : cases) {
+    const TWorkArea w = WorkAreaForPlacement(c.p, two, primaryCut);
+    EXPECT_EQ(std::make_tuple(w.left, w.top, w.right, w.bottom),
+              std::make_tuple(c.want.left, c.want.top, c.want.right, c.want.bottom))
+        << c.p.x << "," << c.p.y;
+  }
+  // With one display nothing differs from the program's own work area.
+  const TWorkArea one = WorkAreaForPlacement({100, 100, 50, 50}, {two[0]}, primaryCut);
+  EXPECT_EQ(one.bottom, 1040);
 }

@@ -169,6 +169,8 @@ TEST(CatalogWindow, KeptInsideTheWorkArea) {
       {{20, 20, 400, 900}, {20, 0, 416, 768}},         // as high: a vertical bar's width more
       {{900, 20, 400, 900}, {608, 0, 416, 768}},       // ... then moved left
       {{20, 20, 1020, 900}, {0, 0, 1024, 768}},        // ... or given the area's width
+      {{-32000, -32000, 400, 300}, {0, 0, 400, 300}},  // saved while parked off the screen
+      {{-50, 100, 400, 300}, {0, 100, 400, 300}},      // left of the area
   };
   for (const Case& c : cases) {
     TPlacement p = FitCatalogWindow(c.in, work, 16, 16);
