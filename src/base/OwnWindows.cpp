@@ -36,6 +36,13 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
 }
 }  // namespace
 
+unsigned WindowDpiOf(HWND window) {
+  typedef UINT(WINAPI * DpiForWindow)(HWND);
+  static const DpiForWindow get =
+      reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+  return get && window ? get(window) : 0;
+}
+
 std::vector<TMonitorArea> ListMonitors() {
   std::vector<TMonitorArea> monitors;
   EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));

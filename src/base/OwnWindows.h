@@ -29,6 +29,10 @@ void FreeUiFont();
 // Refreshes WorkArea and Screen from the display and the system metrics.
 void MeasureScreen();
 
+// The dots per inch of the display a window is shown on (Windows 10 on), 0 where the system
+// does not tell (then the screen's resolution holds).
+unsigned WindowDpiOf(HWND window);
+
 // The displays of the system, the primary marked.
 std::vector<TMonitorArea> ListMonitors();
 // The work area of the display a placement, or a window where it is now, lies on most: WorkArea

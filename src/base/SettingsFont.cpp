@@ -21,6 +21,27 @@ LOGFONTA SettingsLogFont(const char* face, int size, int style) {
   return lf;
 }
 
+LOGFONTA FontAtDpi(LOGFONTA lf, unsigned dpi) {
+  TMemoryDC dc(nullptr);
+  const int screen = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+  if (dpi && screen > 0 && static_cast<int>(dpi) != screen) {
+    if (lf.lfHeight == 0 && dc) {
+      // The face's own height: the one the screen gives it, scaled like the others.
+      if (HFONT own = CreateFontIndirectA(&lf)) {
+        TEXTMETRICA tm{};
+        {
+          TSelectedObject selected(dc, own);
+          if (GetTextMetricsA(dc, &tm)) lf.lfHeight = tm.tmHeight;
+        }
+        DeleteObject(own);
+      }
+    }
+    lf.lfHeight = MulDiv(lf.lfHeight, static_cast<int>(dpi), screen);
+    lf.lfWidth = MulDiv(lf.lfWidth, static_cast<int>(dpi), screen);
+  }
+  return lf;
+}
+
 bool ChooseSettingsFont(const char* section, LOGFONTA& font, int* size, int* style) {
   LOGFONTA chosen = font;
   CHOOSEFONTA cf{};

@@ -8,6 +8,9 @@
 // The logical font of a face, a size in points at the screen's resolution and a style.
 LOGFONTA SettingsLogFont(const char* face, int size, int style);
 
+// lf, made at the screen's resolution, for a window shown at dpi dots per inch (0: the screen's).
+LOGFONTA FontAtDpi(LOGFONTA lf, unsigned dpi);
+
 // The system font dialog, owned by the main window, opened on font. On OK font becomes the
 // choice, its face, size and style are written under section, *size and *style (when not null)
 // get the size and style, and the result is true. Cancel gives false, and so does a dialog that

@@ -23,9 +23,10 @@ void MakeFont(const char* defaultFace) {
 }
 }  // namespace
 
-HFONT CreateCatalogFont() {
+HFONT CreateCatalogFont(unsigned dpi) {
   MakeFont("System");
-  return CreateFontIndirectA(&Font);
+  const LOGFONTA lf = FontAtDpi(Font, dpi);
+  return CreateFontIndirectA(&lf);
 }
 
 void ChooseCatalogFont() {

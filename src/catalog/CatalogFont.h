@@ -7,7 +7,8 @@
 
 // A new font object of the catalog font (the caller deletes it); made from the settings on the
 // first call, with the face "System" when none is set.
-HFONT CreateCatalogFont();
+// For a window at dpi dots per inch (0: the screen's resolution).
+HFONT CreateCatalogFont(unsigned dpi = 0);
 
 // The system font dialog for the catalog font ("FixedSys" when the run has no catalog font
 // yet). On OK the choice is stored in the settings file and every "TovixFile" window is told;

@@ -97,7 +97,7 @@ class TScanHost : public CatalogScanHost {
 // A device context of the window with the catalog font selected for as long as it lives.
 class TFontDC {
  public:
-  explicit TFontDC(HDC dc) : Dc(dc), Font(CreateCatalogFont()) {
+  TFontDC(HDC dc, unsigned dpi) : Dc(dc), Font(CreateCatalogFont(dpi)) {
     if (Font) Old = SelectObject(Dc, Font);
   }
   ~TFontDC() {
@@ -154,7 +154,7 @@ void TOXCatalogWin::MeasureCells() {
   LoadText(IDS_FILENAMESAMPLE, sample, sizeof sample);
   SIZE size{0, 16};
   if (TMemoryDC dc(nullptr); dc) {
-    TFontDC font(dc);
+    TFontDC font(dc, WindowDpi());
     GetTextExtentPoint32A(dc, sample, lstrlenA(sample), &size);
   }
   const int columns = Grid.columns, visible = Grid.visible;
@@ -267,7 +267,7 @@ LRESULT TOXCatalogWin::EvPaint(WPARAM, LPARAM) {
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   {
-    TFontDC font(dc);
+    TFontDC font(dc, WindowDpi());
     const int sy = static_cast<int>(Scroller.YPos), sx = static_cast<int>(Scroller.XPos);
     SetViewportOrgEx(dc, -sx, -sy, nullptr);
     int first = 0, last = 0;
@@ -414,6 +414,12 @@ LRESULT TOXCatalogWin::EvInitMenuPopup(WPARAM wp, LPARAM) {
       break;
   }
   return 0;
+}
+
+// The font, and with it the cells, follow the display's resolution.
+void TOXCatalogWin::OnDpiChanged(const RECT& suggested) {
+  TSmartMenuWin::OnDpiChanged(suggested);
+  EvSettingsChanged(0, 0);
 }
 
 LRESULT TOXCatalogWin::EvSettingsChanged(WPARAM, LPARAM) {

@@ -57,6 +57,7 @@ class TOXCatalogWin : public TSmartMenuWin {
   LRESULT EvKeyDown(WPARAM, LPARAM);
   LRESULT EvInitMenuPopup(WPARAM, LPARAM);
   LRESULT EvSettingsChanged(WPARAM, LPARAM);
+  void OnDpiChanged(const RECT& suggested) override;
   LRESULT EvActivated(WPARAM, LPARAM);
   void CmClose();
   void CmSave();

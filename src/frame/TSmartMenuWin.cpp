@@ -31,6 +31,7 @@ DEFINE_RESPONSE_TABLE(TSmartMenuWin, TProgramWin)
   EV_MESSAGE(WM_VSCROLL, EvVScroll),
   EV_MESSAGE(WM_WINDOWPOSCHANGED, EvWindowPosChanged),
   EV_MESSAGE(WM_DISPLAYCHANGE, EvDisplayChange),
+  EV_MESSAGE(WM_DPICHANGED, EvDpiChanged),
   EV_COMMAND(CM_CLOSETOOLBAR, CmCloseToolbar),
 END_RESPONSE_TABLE;
 
@@ -117,8 +118,20 @@ LRESULT TSmartMenuWin::EvDisplayChange(WPARAM, LPARAM) {
   return DefaultProcessing();
 }
 
+LRESULT TSmartMenuWin::EvDpiChanged(WPARAM wp, LPARAM lp) {
+  Dpi = LOWORD(wp);
+  if (lp) OnDpiChanged(*reinterpret_cast<const RECT*>(lp));
+  return 0;
+}
+
+void TSmartMenuWin::OnDpiChanged(const RECT& r) {
+  SetWindowPos(HWindow, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(HWindow, nullptr, TRUE);
+}
+
 void TSmartMenuWin::SetupWindow() {
   TProgramWin::SetupWindow();
+  Dpi = WindowDpiOf(HWindow);
   // Drags of the platform (with enter, move and leave) reach the OLE target; senders that post
   // WM_DROPFILES are taken too.
   DragAcceptFiles(HWindow, TRUE);

@@ -47,6 +47,11 @@ class TSmartMenuWin : public TProgramWin {
   // The window's place when it was last neither minimised nor maximised (screen coordinates):
   // what is stored for it, also while it is an icon.
   TPlacement RestoredPlacement() const;
+  // The dots per inch of the display the window is on (0: the screen's); fonts are made for it.
+  unsigned WindowDpi() const { return Dpi; }
+  // The window moved to a display of another resolution; suggested is the system's rectangle
+  // for it there. This base takes that rectangle.
+  virtual void OnDpiChanged(const RECT& suggested);
 
   // The picture window this window belongs to (a picture window answers with itself), or null.
   virtual TSmartMenuWin* PictureWindowFor();
@@ -104,6 +109,7 @@ class TSmartMenuWin : public TProgramWin {
   LRESULT EvVScroll(WPARAM, LPARAM);
   LRESULT EvWindowPosChanged(WPARAM, LPARAM);
   LRESULT EvDisplayChange(WPARAM, LPARAM);
+  LRESULT EvDpiChanged(WPARAM, LPARAM);
   void CmCloseToolbar();
 
   UINT_PTR MenuTimer = 0;
@@ -115,6 +121,7 @@ class TSmartMenuWin : public TProgramWin {
 
  private:
   RECT Restored{};
+  unsigned Dpi = 0;
   TDropTarget* DropTarget = nullptr;
   std::deque<TDroppedFiles> WaitingDrops;
 

@@ -35,9 +35,10 @@ void MakeBrowserFont() {
 
 // A font object for one measuring or painting. Where no font of the Shift-JIS set exists the
 // mapper may pick one without Latin glyphs: the face is then taken in the system's own set.
-HFONT CreateBrowserFont(HDC dc) {
+HFONT CreateBrowserFont(HDC dc, unsigned dpi) {
   MakeBrowserFont();
-  HFONT font = CreateFontIndirectA(&BrowserFont);
+  const LOGFONTA at = FontAtDpi(BrowserFont, dpi);
+  HFONT font = CreateFontIndirectA(&at);
   if (!font) return nullptr;
   bool shiftJis;
   {
@@ -46,7 +47,7 @@ HFONT CreateBrowserFont(HDC dc) {
   }
   if (shiftJis) return font;
   DeleteObject(font);
-  LOGFONTA lf = BrowserFont;
+  LOGFONTA lf = at;
   lf.lfCharSet = DEFAULT_CHARSET;
   return CreateFontIndirectA(&lf);
 }
@@ -164,7 +165,7 @@ void TBrowserWin::Measure() {
   TextStart = BrowserTextStart(text.get(), text.Bytes());
   TMemoryDC dc(nullptr);
   if (!dc) return;
-  HFONT font = CreateBrowserFont(dc);
+  HFONT font = CreateBrowserFont(dc, WindowDpi());
   long widest = 0, tallest = 0;
   {
     TSelectedObject selected(dc, font);
@@ -231,7 +232,7 @@ LRESULT TBrowserWin::EvPaint(WPARAM, LPARAM) {
   if (text && !IsIconic(HWindow)) {
     SetBkColor(dc, GetSysColor(COLOR_WINDOW));
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    HFONT font = CreateBrowserFont(dc);
+    HFONT font = CreateBrowserFont(dc, WindowDpi());
     {
       TSelectedObject selected(dc, font);
       const long unit = Unit();
@@ -287,6 +288,12 @@ LRESULT TBrowserWin::EvKeyDown(WPARAM wp, LPARAM) {
 LRESULT TBrowserWin::EvInitMenuPopup(WPARAM wp, LPARAM lp) {
   if (GetParent() && GetParent()->GetHandle()) return SendMessageA(GetParent()->GetHandle(), WM_INITMENUPOPUP, wp, lp);
   return 0;
+}
+
+// The font, and with it the lines, follow the display's resolution.
+void TBrowserWin::OnDpiChanged(const RECT& suggested) {
+  TSmartMenuWin::OnDpiChanged(suggested);
+  EvSettingsChanged(0, 0);
 }
 
 LRESULT TBrowserWin::EvSettingsChanged(WPARAM, LPARAM) {

@@ -43,6 +43,7 @@ class TBrowserWin : public TSmartMenuWin {
   LRESULT EvKeyDown(WPARAM, LPARAM);
   LRESULT EvInitMenuPopup(WPARAM, LPARAM);
   LRESULT EvSettingsChanged(WPARAM, LPARAM);
+  void OnDpiChanged(const RECT& suggested) override;
   void CmCopy();
   void CmLaunchEditor();
   void CmClose();

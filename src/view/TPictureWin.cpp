@@ -149,6 +149,26 @@ int TPictureWin::SetZoom(int z) {
   return Zoom;
 }
 
+// On a display of another resolution one picture pixel stays one screen pixel: the window goes
+// where the system suggests, its client keeps its size, and its frame takes what the new
+// display's metrics need.
+void TPictureWin::OnDpiChanged(const RECT& suggested) {
+  RECT w, c;
+  GetWindowRect(HWindow, &w);
+  GetClientRect(HWindow, &c);
+  const int clientW = c.right, clientH = c.bottom;
+  SetPos(HWindow, suggested.left, suggested.top, w.right - w.left, w.bottom - w.top, 0);
+  GetWindowRect(HWindow, &w);
+  GetClientRect(HWindow, &c);
+  const int dw = clientW - c.right, dh = clientH - c.bottom;
+  if (dw || dh) SetPos(HWindow, 0, 0, (w.right - w.left) + dw, (w.bottom - w.top) + dh, SWP_NOMOVE);
+  GetWindowRect(HWindow, &w);
+  if (WindowFlags & AutoResize) {
+    LastWidth = w.right - w.left;
+    LastHeight = w.bottom - w.top;
+  }
+}
+
 void TPictureWin::FitWindowToPicture() {
   if (!Picture || !HWindow) return;
   if (IsIconic(HWindow) || IsZoomed(HWindow)) ShowWindow(HWindow, SW_RESTORE);

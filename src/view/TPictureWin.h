@@ -41,6 +41,7 @@ class TPictureWin : public TSmartMenuWin {
   virtual void DrawDropZone(int zone);
 
   void FitWindowToPicture();
+  void OnDpiChanged(const RECT& suggested) override;
   void UpdateScrollRanges();
   void UpdateTitle();
 

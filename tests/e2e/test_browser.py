@@ -58,6 +58,35 @@ class TextBrowser(BrowserCase):
         self.until("the copy after the choice ran", lambda: bt.same_text(self.probe.clip_text(), TEXT))
         self.assertEqual(self.probe.find("TovixSMWDoc", "pic.TXT"), [browser])
 
+    def test_on_a_display_of_another_resolution_text_grows_and_pictures_keep_their_pixels(self):
+        # What the system sends when a window is moved to a display of 144 dots per inch: the
+        # browser takes the suggested rectangle and draws its lines half as high again; the
+        # picture goes to the suggested place with its client still one pixel per pixel.
+        picture = self.picture_with("pic.txt", TEXT)
+        browser = self.open_document(picture, "pic.TXT")
+
+        def pitch(area):
+            inked = [any(sum(p) < 3 * 110 for p in row) for row in area]
+            starts = [i for i, ink in enumerate(inked) if ink and (i == 0 or not inked[i - 1])]
+            return starts[1] - starts[0]
+
+        before = pitch(self.text_is_drawn(browser, "dpi-before", 10))
+        left, top, right, bottom = self.probe.rect(browser)["window"]
+        want = (40, 30, 40 + (right - left) * 3 // 2, 30 + (bottom - top) * 3 // 2)
+        self.assertTrue(self.probe.dpi_changed(browser, 144, *want))
+        self.assertEqual(self.probe.rect(browser)["window"], want)
+        self.until("the lines drawn higher",
+                   lambda: pitch(self.text_is_drawn(browser, "dpi-after", 10)) >= before * 13 // 10)
+
+        pl, pt_, pr, pb = self.probe.rect(picture)["client"]
+        wl, wt, wr, wb = self.probe.rect(picture)["window"]
+        self.assertTrue(self.probe.dpi_changed(picture, 144, 300, 200, 300 + (wr - wl) * 3 // 2,
+                                               200 + (wb - wt) * 3 // 2))
+        after = self.probe.rect(picture)
+        self.assertEqual(after["window"][:2], (300, 200))
+        cl, ct, cr, cb = after["client"]
+        self.assertEqual((cr - cl, cb - ct), (pr - pl, pb - pt_))
+
     def test_copy_takes_the_text_after_a_128_byte_header(self):
         picture = self.picture_with("pic.doc", b"\0" * 128 + b"Shown from byte 128\r\nand on\r\n")
         browser = self.open_document(picture, "pic.DOC")

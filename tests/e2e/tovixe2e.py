@@ -630,6 +630,10 @@ class Probe:
     def move(self, hwnd, x, y, w, h):
         return self.run("move", hex(hwnd), x, y, w, h)[0] == 0
 
+    def dpi_changed(self, hwnd, dpi, left, top, right, bottom):
+        """Sends WM_DPICHANGED with its suggested rectangle, as for a move to a display of DPI."""
+        return self.run("dpichanged", hex(hwnd), dpi, left, top, right, bottom)[0] == 0
+
     def foreground(self, hwnd):
         return self.lines("foreground", hex(hwnd))[0][0] == "1"
 

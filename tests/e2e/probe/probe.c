@@ -55,7 +55,7 @@
 static int usage(void)
 {
     fputs("usage: probe find|wait|children|caption|rect|info|post|send|command|dde|clip|listbox|menu|scroll|\n"
-          "gui|metrics|move|foreground|press|combo|settext|type ...\n",
+          "gui|metrics|move|dpichanged|foreground|press|combo|settext|type ...\n",
           stderr);
     return 2;
 }
@@ -676,6 +676,36 @@ static int cmd_move(int argc, char **argv)
     return ok ? 0 : 3;
 }
 
+/* dpichanged HWND DPI LEFT TOP RIGHT BOTTOM: sends WM_DPICHANGED as the system does when a
+ * window reaches a display of another resolution, the suggested rectangle placed in the
+ * window's process. Prints the result. */
+static int cmd_dpichanged(int argc, char **argv)
+{
+    if (argc < 6)
+        return usage();
+    HWND h = parse_hwnd(argv[0]);
+    const WORD dpi = (WORD)parse_num(argv[1]);
+    RECT r = {(LONG)parse_num(argv[2]), (LONG)parse_num(argv[3]), (LONG)parse_num(argv[4]), (LONG)parse_num(argv[5])};
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    HANDLE proc = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid);
+    if (!proc)
+        return 3;
+    void *remote = VirtualAllocEx(proc, NULL, sizeof r, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    int rc = 3;
+    if (remote && WriteProcessMemory(proc, remote, &r, sizeof r, NULL)) {
+        DWORD_PTR result = 0;
+        if (SendMessageTimeoutA(h, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), (LPARAM)remote, SMTO_NORMAL, 10000, &result)) {
+            printf("%lld\n", (long long)result);
+            rc = 0;
+        }
+    }
+    if (remote)
+        VirtualFreeEx(proc, remote, 0, MEM_RELEASE);
+    CloseHandle(proc);
+    return rc;
+}
+
 static int cmd_foreground(int argc, char **argv)
 {
     if (argc < 1)
@@ -754,6 +784,7 @@ int main(int argc, char **argv)
     else if (!strcmp(c, "metrics")) rc = cmd_metrics();
     else if (!strcmp(c, "move")) rc = cmd_move(argc, argv);
     else if (!strcmp(c, "foreground")) rc = cmd_foreground(argc, argv);
+    else if (!strcmp(c, "dpichanged")) rc = cmd_dpichanged(argc, argv);
     else if (!strcmp(c, "press")) rc = cmd_press(argc, argv);
     else if (!strcmp(c, "combo")) rc = cmd_combo(argc, argv);
     else if (!strcmp(c, "settext")) rc = cmd_settext(argc, argv);
