@@ -316,6 +316,46 @@ TEST_F(PluginHost, ImageSizeZeroGetsTheRowsPlusFourInFieldAndHeader) {
   EXPECT_EQ((picture->dib.bitCount), 8);
 }
 
+TEST_F(PluginHost, RowsOfAnOddWidthArePaddedToFourBytes) {
+  AddImporter("three.plg", &three);
+  ScanPluginFolder("C:\\prog\\tovix.exe");
+  // 101 x 10 at 8 bits: rows of 101 bytes padded to 104, 1040 bytes of rows.
+  struct {
+    const char* what;
+    long bitsBytes;
+    DWORD sizeImage, clrUsed;
+    int code;
+    DWORD imageSize;  // what the loaded picture holds
+  } cases[] = {
+      {"unpadded rows", 1010, 1010, 0, BrokenFile, 0},
+      {"unpadded rows, image size 0", 1010, 0, 0, BrokenFile, 0},
+      {"padded rows", 1040, 1040, 0, LoadOk, 1040},
+      {"padded rows, image size 0", 1040, 0, 0, LoadOk, 1044},
+      {"image size of unpadded rows", 1040, 1010, 0, BrokenFile, 0},
+      {"a full table of 256 used colours", 1040, 1040, 256, LoadOk, 1040},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pic = Picture();
+    pic.h.biWidth = 101;
+    pic.h.biSizeImage = c.sizeImage;
+    pic.h.biClrUsed = c.clrUsed;
+    pic.bitsBytes = c.bitsBytes;
+    ASSERT_EQ(LoadPicture(), c.code);
+    if (c.code == LoadOk) {
+      EXPECT_EQ(picture->dib.imageSize, c.imageSize);
+      EXPECT_EQ(Header().biSizeImage, c.imageSize);
+      EXPECT_EQ(picture->dib.width, 101);
+      EXPECT_EQ(Header().biClrUsed, c.clrUsed);
+      EXPECT_EQ(GlobalSize(picture->dib.hInfo), 40u + 1024u);
+    } else {
+      EXPECT_EQ(picture->dib.hBits, nullptr);
+    }
+    picture.reset();
+    EXPECT_EQ(hostmem::LiveBlocks(), blocks);
+  }
+}
+
 TEST_F(PluginHost, ResolutionsBecomeTheAspectPair) {
   AddImporter("three.plg", &three);
   ScanPluginFolder("C:\\prog\\tovix.exe");

@@ -180,6 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Widths of a multiple of 4: rows without padding, turned in place.
         Case{"rgb40.png", false, "-sample 40x21! PNG24:", StbFormat::Png, 24, 40, 21, 0},
         Case{"rgb40x20.png", false, "-sample 40x20! PNG24:", StbFormat::Png, 24, 40, 20, 0},
+        // One row: the middle row of an odd height is the whole picture.
+        Case{"rgb40x1.png", false, "-sample 40x1! PNG24:", StbFormat::Png, 24, 40, 1, 0},
+        Case{"rgb37x1.png", false, "-sample 37x1! PNG24:", StbFormat::Png, 24, 37, 1, 0},
         Case{"grey40.png", false, "-sample 40x21! -colorspace Gray PNG:", StbFormat::Png, 8, 40, 21, 0},
         Case{"alpha40.png", false, "-sample 40x21! -alpha set -channel A -fx 'i/w' PNG32:", StbFormat::Png, 24, 40, 21, 0},
         Case{"interlaced.png", false, "-interlace PNG PNG24:", StbFormat::Png, 24, 37, 19, 0},

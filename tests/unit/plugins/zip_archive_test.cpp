@@ -51,6 +51,8 @@ struct Member {
   int64_t crc, size, packed;  // written into both headers when not -1
   std::string packedData;     // instead of deflating data
   Bytes centralExtra;
+  Bytes localExtra;           // the local header's own extra field (archivers write other fields there)
+  int64_t attributes = -1;    // the central record's external attributes; -1: directory for a name ending in '/'
 };
 
 struct Options {
@@ -81,8 +83,9 @@ Bytes Archive(const std::vector<Member>& members, const Options& o = {}) {
     Put32(&out, descriptor ? 0 : csize);
     Put32(&out, descriptor ? 0 : size);
     Put16(&out, static_cast<uint32_t>(m.name.size()));
-    Put16(&out, 0);
+    Put16(&out, static_cast<uint32_t>(m.localExtra.size()));
     out.insert(out.end(), m.name.begin(), m.name.end());
+    out.insert(out.end(), m.localExtra.begin(), m.localExtra.end());
     out.insert(out.end(), packed.begin(), packed.end());
     if (descriptor) {
       Put32(&out, 0x08074b50);
@@ -104,7 +107,7 @@ Bytes Archive(const std::vector<Member>& members, const Options& o = {}) {
     Put16(&central, 0);
     Put16(&central, 0);
     Put16(&central, 0);
-    Put32(&central, m.name.back() == '/' ? 0x10 : 0);
+    Put32(&central, m.attributes >= 0 ? static_cast<uint32_t>(m.attributes) : m.name.back() == '/' ? 0x10 : 0);
     Put32(&central, offset);
     central.insert(central.end(), m.name.begin(), m.name.end());
     central.insert(central.end(), m.centralExtra.begin(), m.centralExtra.end());
@@ -165,6 +168,30 @@ bool Latin1(const std::u16string& w, std::string* out) {
   return true;
 }
 
+// One extra field of ID with N bytes of data.
+Bytes ExtraField(uint16_t id, size_t n) {
+  Bytes b;
+  Put16(&b, id);
+  Put16(&b, static_cast<uint32_t>(n));
+  for (size_t i = 0; i < n; ++i) b.push_back(static_cast<BYTE>(0xA0 + i));
+  return b;
+}
+
+// M with the extra fields archivers write: a longer one in the local header (time stamps and
+// owner) than in the central record (time stamp only).
+Member WithExtras(Member m) {
+  m.localExtra = ExtraField(0x5455, 13);
+  const Bytes owner = ExtraField(0x7875, 11);
+  m.localExtra.insert(m.localExtra.end(), owner.begin(), owner.end());
+  m.centralExtra = ExtraField(0x5455, 5);
+  return m;
+}
+
+Member WithAttributes(Member m, uint32_t attributes) {
+  m.attributes = attributes;
+  return m;
+}
+
 std::string Text(size_t n, unsigned seed) {
   std::string s(n, '\0');
   for (size_t i = 0; i < n; ++i) s[i] = "abcdefgh \n"[(i * seed + i / 7) % 10];
@@ -185,8 +212,11 @@ class ZipArchiveTest : public ::testing::Test {
 TEST_F(ZipArchiveTest, MembersAreListedWithTheirFoldersAndDirectoriesLeftOut) {
   const std::string jis = "\x95\x5c\x8e\xa6.txt";  // code page 932, a trail byte of 0x5C
   const std::string longName(199, 'n'), tooLong(200, 'n');
+  const std::string endsInTrail = "\x95\x5c";  // code page 932, a name ending in the byte of '\\'
   const Bytes zip = Archive({{"top.txt", "hello", 0},
                              {"sub/", "", 0},
+                             WithAttributes({"sub\\", "", 0}, 0x10),  // a directory as Windows archivers write it
+                             {endsInTrail, "z", 0},
                              {"sub/deep/b.bin", Text(3000, 3)},
                              {"sub/" + jis, "x", 0},
                              {"caf\xc3\xa9.txt", "u", 0, 1 << 11},
@@ -204,6 +234,7 @@ TEST_F(ZipArchiveTest, MembersAreListedWithTheirFoldersAndDirectoriesLeftOut) {
     const char* method;
   } want[] = {
       {"", "top.txt", 5, "store"},
+      {"", endsInTrail.c_str(), 1, "store"},     // no directory attribute: a file
       {"sub\\deep\\", "b.bin", 3000, "defl"},
       {"sub\\", jis.c_str(), 1, "store"},
       {"", "caf\xe9.txt", 1, "store"},           // fits the code page: converted
@@ -227,7 +258,7 @@ TEST_F(ZipArchiveTest, MembersAreListedWithTheirFoldersAndDirectoriesLeftOut) {
     EXPECT_EQ(Extract(zip, rec.position).rc, 0);
   }
   // Without a converter UTF-8 names stay as stored.
-  EXPECT_EQ(List(zip, &rc)[3].name, "caf\xc3\xa9.txt");
+  EXPECT_EQ(List(zip, &rc)[4].name, "caf\xc3\xa9.txt");
 }
 
 TEST_F(ZipArchiveTest, MembersAreFoundByTheirPathInEitherCase) {
@@ -266,10 +297,13 @@ TEST_F(ZipArchiveTest, MembersComeOutAsTheyWentIn) {
       {"stored with a data descriptor", {"a.bin", big, 0, 8}, {}},
       {"behind a program stub", {"a.bin", big}, {"MZ" + std::string(5000, 'x')}},
       {"behind a stub, offsets counted from the file start", {"a.bin", big}, {"MZ" + std::string(5000, 'x'), true}},
+      {"deflated, local extra field longer than the central one", WithExtras({"a.bin", big}), {}},
+      {"stored, local extra field longer than the central one", WithExtras({"a.bin", big, 0}), {}},
+      {"with a data descriptor and extra fields", WithExtras({"a.bin", big, 8, 8}), {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Bytes zip = Archive({{"first.txt", "first"}, c.member}, c.options);
+    const Bytes zip = Archive({WithExtras({"first.txt", "first"}), c.member}, c.options);
     int rc = -2;
     const auto members = List(zip, &rc);
     ASSERT_EQ(rc, 0);
