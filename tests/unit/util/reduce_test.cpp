@@ -412,7 +412,7 @@ TEST(OptPalette, SeventyFourOrFewerWantedSkipsTheMedianPhase) {
 TEST(OptPalette, RandomPictureFillsUpToTenBelowTheWantedCount) {
   NoLeaks nl;
   const Bytes src = Random((size_t)Stride(64, 24) * 64, 12);
-  for (int n : {100, 256}) EXPECT_EQ(OptPalette(src, 64, 64, n).n, n - 10 + 9) << n;
+  for (auto [n, got] : {std::pair{100, 99}, {256, 255}}) EXPECT_EQ(OptPalette(src, 64, 64, n).n, got) << n;
   // Wanting more than the boxes can hold stops at 256 boxes.
   EXPECT_EQ(OptPalette(src, 64, 64, 1000).n, 256 + 9);
 }
@@ -439,8 +439,7 @@ TEST(OptPalette, CountersSaturateAndSaturatedPixelsAreNotCounted) {
     for (int x = 0; x < w; ++x) src[(size_t)y * Stride(w, 24) + 3 * x + 2] = 56;
   Palette p = OptPalette(src, w, h, 74);
   ASSERT_EQ(p.n, 73);
-  const uint64_t s = 7ull * 50000;
-  EXPECT_EQ(p.rgb[27], (uint8_t)((8 * s + (s >> 2)) / 115535));  // 24, not 19
+  EXPECT_EQ(p.rgb[27], 24);  // not 19
   EXPECT_EQ(p.rgb[28], 0);
   EXPECT_EQ(p.rgb[29], 0);
 }

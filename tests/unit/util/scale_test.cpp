@@ -176,6 +176,36 @@ TEST(SizeConv, EightBitRowsInsideAnOutputRowAddUpAsTheReferenceOnBothPaths) {
   });
 }
 
+TEST(SizeConv, OutputSizesAndFactorsAreTheNumbers) {
+  NoLeaks nl;
+  // Factors in 256ths truncated, sizes truncated from them (a little below the wanted size),
+  // never 0, and a factor too large for 16 signed bits held at 32767.
+  struct {
+    int w, h, wantW, wantH, fx, fy, ow, oh;
+  } cases[] = {
+      {640, 480, 64, 48, 25, 25, 62, 46},   {10, 6, 5, 3, 128, 128, 5, 3},
+      {7, 7, 5, 5, 182, 182, 4, 4},         {3, 3, 1, 1, 85, 85, 1, 1},
+      {43, 70, 0, 0, 1, 1, 1, 1},           {1, 1, 64, 64, 16384, 16384, 64, 64},
+      {1, 1, 200, 200, 32767, 32767, 127, 127}, {21, 17, 5, 300, 60, 4517, 4, 299},
+      {3, 1, 7, 2, 597, 512, 6, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " -> " << c.wantW << "x" << c.wantH);
+    int fx, fy, ow, oh;
+    Factors(c.w, c.h, c.wantW, c.wantH, &fx, &fy, &ow, &oh);  // the reference's own arithmetic
+    EXPECT_EQ(std::vector<int>({fx, fy, ow, oh}), std::vector<int>({c.fx, c.fy, c.ow, c.oh}));
+    Scaled r = SizeConv(RandomSource(c.w, c.h, 8, c.w + c.h), c.wantW, c.wantH);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.ow, c.ow);
+    EXPECT_EQ(r.oh, c.oh);
+  }
+  // Four pixels of one row to two: each output pixel is the mean of two, truncated.
+  Source s{4, 1, 24, {10, 0, 0, 30, 0, 255, 100, 7, 0, 201, 8, 255, 0, 0, 0, 0}, {}};
+  Scaled r = SizeConv(s, 2, 1);
+  ASSERT_EQ(r.ow, 2);
+  EXPECT_EQ(r.bits, Bytes({20, 0, 127, 150, 7, 127, 0, 0}));
+}
+
 TEST(SizeConv, TwoByTwoToFourByFourMakesBlocks) {
   NoLeaks nl;
   Source s{2, 2, 24, Random(16, 3), {}};

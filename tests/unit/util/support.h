@@ -4,38 +4,72 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "cpufeat.h"
 #include "kernels.h"
 #include "tovixutl.h"
 #include "winport.h"
 
 namespace utltest {
 
+// Which vector paths the checks of this run took, by switch: [0] with the path off, [1] on.
+struct PathsRun {
+  const char* name;
+  bool (*has)();  // whether this processor (and system) has the instructions
+  bool ran[2];
+};
+inline PathsRun g_paths[] = {{"SSSE3", tovixutl::CpuHasSsse3, {false, false}},
+                             {"AVX2", tovixutl::CpuHasAvx2, {false, false}},
+                             {"AVX-512 VBMI", tovixutl::CpuHasAvx512Vbmi, {false, false}}};
+
+// At the end of the run: prints which paths ran, and fails when a switch that was used did not
+// run its plain path, or did not run its vector path although the processor has it. On a
+// processor without a set the line says so: its "with" half then compared plain with plain.
+class PathsReport : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::string line;
+    for (const PathsRun& p : g_paths) {
+      if (!p.ran[0] && !p.ran[1]) continue;
+      line += std::string(line.empty() ? "" : ", ") + p.name + (p.ran[1] ? " on and off" : " off only");
+      if (!p.has()) line += " (this processor lacks it)";
+      EXPECT_TRUE(p.ran[0]) << p.name << ": the plain path did not run";
+      EXPECT_EQ(p.ran[1], p.has()) << p.name << ": the vector path " << (p.ran[1] ? "ran" : "did not run");
+    }
+    if (!line.empty()) std::printf("[ vector paths ] %s\n", line.c_str());
+  }
+};
+inline ::testing::Environment* const g_pathsReport = ::testing::AddGlobalTestEnvironment(new PathsReport);
+
 // Runs a check with a processor's paths allowed (where the processor has them) and with them
-// off: use is tovixutl::UseSsse3, UseAvx2 or UseAvx512.
+// off: use is tovixutl::UseSsse3, UseAvx2 or UseAvx512. F gets whether the path is taken.
 template <class F>
-void WithAndWithout(bool (*use)(bool), F f) {
+void WithAndWithout(bool (*use)(bool), PathsRun& paths, F f) {
   for (bool on : {true, false}) {
     const bool was = use(on);
-    f(on);
+    const bool taken = use(on);  // what the first call set: on only where the processor has it
+    paths.ran[taken] = true;
+    f(taken);
     use(was);
   }
 }
 template <class F>
 void WithAndWithoutSsse3(F f) {
-  WithAndWithout(tovixutl::UseSsse3, f);
+  WithAndWithout(tovixutl::UseSsse3, g_paths[0], f);
 }
 template <class F>
 void WithAndWithoutAvx2(F f) {
-  WithAndWithout(tovixutl::UseAvx2, f);
+  WithAndWithout(tovixutl::UseAvx2, g_paths[1], f);
 }
 template <class F>
 void WithAndWithoutAvx512(F f) {
-  WithAndWithout(tovixutl::UseAvx512, f);
+  WithAndWithout(tovixutl::UseAvx512, g_paths[2], f);
 }
 
 using Bytes = std::vector<uint8_t>;

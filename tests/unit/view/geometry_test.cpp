@@ -39,8 +39,8 @@ TEST(Cascade, StepsAndWrapsAfter32Windows) {
   EXPECT_EQ(x, 21 + 84);
   EXPECT_EQ(y, 21 + 84);
   CascadePosition(7, 41, TWorkArea{10, 30, 1024, 768}, x, y);
-  EXPECT_EQ(x, 7 * 41 / 2 + 41 + 10);
-  EXPECT_EQ(y, 7 * 41 / 2 + 82 + 30);
+  EXPECT_EQ(x, 194);  // seven half steps of 20 (143) past the first window at 41, from 10
+  EXPECT_EQ(y, 255);  // 143 past the first window at 82, from 30
 }
 
 TEST(Placement, ClampKeepsWindowsInTheWorkArea) {
