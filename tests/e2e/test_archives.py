@@ -150,6 +150,28 @@ class Archives(bt.BrowserChecks, pt.PluginCase):
         self.until("the archive's window gone", lambda: not self.archive_window(path))
         self.exit(prog)
 
+    def test_members_with_spaces_in_their_names_open_under_their_whole_names(self):
+        exe = pt.program_folder(self.root, "prog", ["tparc"])
+        text = b"spaced notes\r\n"
+        path = self.write("s.tva", archive([("my picture.bmp", self.bmp(3, 2, (0, 90, 0))[0]),
+                                            ("sub dir\\read me.txt", text)]))
+        prog = self.start(exe, path)
+        dlg = self.wait_window("OXArcDlg")
+        box = self.kids(dlg)[LIST]
+        lines = self.probe.listbox(box)["items"]
+        self.assertEqual([ln.rsplit(" ", 2)[0] for ln in lines],
+                         ["my picture.bmp", "sub dir\\read me.txt"])
+        self.select(dlg, box, 0)
+        self.probe.command(dlg, OPEN)
+        self.assertEqual([c for c, _ in self.pictures(1)], ["my picture.bmp (3x2x24)"])
+        self.select(dlg, box, 1)
+        self.probe.command(dlg, OPENASTEXT)
+        browser = self.wait_window("TovixSMWDoc", path + "\\sub dir")
+        self.assertEqual(self.probe.caption(browser), path + "\\sub dir\\read me.txt")
+        self.probe.command(browser, CM_COPY)
+        self.until("the member's text on the clipboard", lambda: bt.same_text(self.probe.clip_text(), text))
+        self.exit(prog)
+
     def test_a_close_asked_for_while_members_open_as_text_waits_until_they_are_done(self):
         exe = pt.program_folder(self.root, "prog", ["tparc"])
         # The first member is read through the extractor, which lets waiting messages through;

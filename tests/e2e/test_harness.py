@@ -166,10 +166,33 @@ class FixtureOn8Bits(e2e.TovixTestCase):
         self.assertEqual((scr["bits"], scr["palette"]), (8, 1))
 
     def test_fixture_runs_and_screenshot(self):
+        # At this depth Wine does not keep the system colours (the desktop and the caption come
+        # out black), so colours are checked through the clipboard; the screenshot, read from
+        # the X server's screen memory, still shows the window's white client area, which must
+        # appear: a black screen does not pass.
         prog = self.start(FIXTURE_EXE)
         h = self.wait_window("TovixFixture")
         self.assertEqual(self.probe.caption(h), "Fixture Window")
-        self.assertEqual(png_size(self.screenshot("harness-8")), (1024, 768))
+
+        def pixels():
+            path = self.screenshot("harness-8")
+            self.assertEqual(png_size(path), (1024, 768))
+            out = subprocess.run(["/usr/bin/convert", path, "-format",
+                                  "%[pixel:p{300,200}] %[pixel:p{800,600}] %k", "info:"],
+                                 capture_output=True, text=True, timeout=60, check=True).stdout
+            return out.split()
+
+        white = ("white", "srgb(255,255,255)", "gray(255)")
+        self.until("the fixture's client area painted white",
+                   lambda: pixels()[0].lower() in white, interval=0.5)
+        inside, outside, colours = pixels()
+        self.assertIn(inside.lower(), white)
+        self.assertNotEqual(inside, outside)
+        self.assertGreater(int(colours), 1)
+        dib = self.probe.clip_dib()
+        self.assertEqual(struct.unpack("<IiiHH", dib[:16]), (40, 2, 2, 1, 24))
+        self.assertEqual(dib[40:56], bytes([0, 0, 255, 0, 255, 0, 0, 0,
+                                            255, 0, 0, 255, 255, 255, 0, 0]))
         self.probe.close(h)
         self.assertEqual(prog.wait(60), 0)
 
@@ -181,19 +204,20 @@ import tovixe2e as e2e
 s = e2e.Session(24).start()
 p = s.start(e2e.FIXTURE_EXE)
 s.probe.wait("TovixFixture")
-print(s.xvfb.pid, p.pid, flush=True)
+print(s.xvfb.pid, p.pid, s.prefix, flush=True)
 time.sleep(600)
 """
 
 
 class NothingLeftRunning(unittest.TestCase):
     def test_killed_test_process_leaves_nothing(self):
+        prefix = None
         child = subprocess.Popen([sys.executable, "-c", CHILD % os.path.dirname(e2e.__file__)],
                                  stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
         try:
-            line = child.stdout.readline().split()
-            self.assertEqual(len(line), 2, "the child session did not come up")
-            pids = [int(p) for p in line]
+            line = child.stdout.readline().decode().split()
+            self.assertEqual(len(line), 3, "the child session did not come up")
+            pids, prefix = [int(p) for p in line[:2]], line[2]
             self.assertTrue(all(e2e._alive(p) for p in pids))
             child.send_signal(signal.SIGKILL)
             child.wait(30)
@@ -207,7 +231,8 @@ class NothingLeftRunning(unittest.TestCase):
                 child.wait(30)
             child.stdout.close()
             # what the watchdog did not end, end here
-            e2e._run([e2e.WINESERVER, "-k"], e2e.base_env(e2e.Session(24).prefix), 30)
+            if prefix:
+                e2e._run([e2e.WINESERVER, "-k"], e2e.base_env(prefix), 30)
 
 
 if __name__ == "__main__":

@@ -196,8 +196,11 @@ class OpenDialog(OpenDialogCase):
         solid(self.path("first.bmp"), 30, 30, (0, 200, 0))
         self.open_dialog()
         self.preview("first.bmp")
+        # A preview that must appear first, so that the blank box below is one that was cleared.
+        first = self.wait_box("preview-first", lambda r: (0, 200, 0) in {p for row in r for p in row})
+        self.assertIn((0, 200, 0), {p for row in first for p in row}, "the preview of first.bmp")
         self.preview("junk.dat")
-        box = self.box_pixels("preview-none")
+        box = self.wait_box("preview-none", lambda r: (0, 200, 0) not in {p for row in r for p in row})
         inside = {p for row in box[1:-1] for p in row[1:-1]}
         self.assertEqual(inside, {WINDOW_COLOUR}, "the box is blank")
         self.assertEqual(self.probe.find("#32770"), [self.dlg], "no message box")
@@ -208,27 +211,28 @@ class OpenDialog(OpenDialogCase):
         huge(self.path("p"), (0, 255, 0))
         huge(self.path("pp"), (0, 0, 255))
         solid(self.path("ppp"), 60, 60, (250, 0, 0))
-        cases = [
-            # The last text only: its preview is shown.
-            ("ppp", 1, lambda inside: (250, 0, 0) in inside and (0, 255, 0) not in inside
-             and (0, 0, 255) not in inside),
-            # "p" was stopped at once: its bar never grows (on any of several screens), and "px"
-            # has no preview.
-            ("px", 4, lambda inside: inside == {WINDOW_COLOUR}),
-        ]
+        blank = lambda inside: inside == {WINDOW_COLOUR}
         self.open_dialog()
-        for text, screens, check in cases:
-            with self.subTest(text):
-                self.preview("")
-                self.typed(text)
-                self.until("edit shows %s" % text,
-                           lambda: self.probe.caption(self.kids[EDIT]) == text)
-                for n in range(screens):
-                    box = self.wait_box("typing-%s-%d" % (text, n),
-                                        lambda r: check({p for row in r[1:-1] for p in row[1:-1]}))
-                    inside = {p for row in box[1:-1] for p in row[1:-1]}
-                    self.assertTrue(check(inside), "box colours after typing %s: %s"
-                                    % (text, sorted(inside)[:6]))
+        # The last text only: its preview is shown.
+        self.preview("")
+        self.typed("ppp")
+        self.until("edit shows ppp", lambda: self.probe.caption(self.kids[EDIT]) == "ppp")
+        box = self.wait_box("typing-ppp", lambda r: (250, 0, 0) in {p for row in r[1:-1] for p in row[1:-1]})
+        inside = {p for row in box[1:-1] for p in row[1:-1]}
+        self.assertIn((250, 0, 0), inside, "the preview of ppp appeared")
+        self.assertNotIn((0, 255, 0), inside)
+        self.assertNotIn((0, 0, 255), inside)
+        # "p" was stopped at once and "px" has no preview: the red preview of "ppp" goes (the
+        # box is blank because it was cleared, not because nothing was drawn yet), and no
+        # progress bar of "p" grows on any of the next screens.
+        self.typed("px")
+        self.until("edit shows px", lambda: self.probe.caption(self.kids[EDIT]) == "px")
+        self.wait_box("typing-px-cleared", lambda r: blank({p for row in r[1:-1] for p in row[1:-1]}))
+        for n in range(4):
+            box = self.box_pixels("typing-px-%d" % n)
+            inside = {p for row in box[1:-1] for p in row[1:-1]}
+            self.assertTrue(blank(inside), "box colours on screen %d after typing px: %s" % (n, sorted(inside)[:6]))
+            time.sleep(0.3)
 
     def test_ok_during_a_slow_preview_acts_after_the_preview_stopped(self):
         huge(self.path("p"), (0, 255, 0))
@@ -288,6 +292,21 @@ class OpenDialogInJapanese(OpenDialogCase):
         self.assertEqual((texts[PREVIEW], texts[CATALOG]), ("プレビュー", "ｶﾀﾛｸﾞ(&A)"))
         self.assertEqual(self.probe.combo(self.kids[TYPES])["items"][:2],
                          ["すべてのFile (*.*)", "すべての画像File"])
+
+
+    def test_a_japanese_name_typed_into_the_edit_opens_that_picture(self):
+        # Typed as a user types it (lead and trail byte of each character) and set as one text.
+        for how, name in (("type", "写真.bmp"), ("settext", "日本の絵.bmp")):
+            with self.subTest(how):
+                self.session.end_programs()
+                solid(self.path(name), 20, 10, (0, 0, 250))
+                self.open_dialog(preview=False)
+                self.assertTrue(getattr(self.probe, how)(self.kids[EDIT], name))
+                self.until("the edit shows %s" % name, lambda: self.probe.caption(self.kids[EDIT]) == name)
+                self.probe.post(self.kids[IDOK], BM_CLICK)
+                self.wait_gone(self.dlg)
+                self.until("a window of %s" % name, lambda: [
+                    h for h in self.probe.find("TovixSMWPic") if self.probe.caption(h).startswith(name + " (")])
 
 
 class OpenDialogOn8Bits(OpenDialogCase):

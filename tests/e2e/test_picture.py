@@ -223,8 +223,17 @@ class PictureWindowOn24Bits(picturetests.PictureCase):
         self.until("window resized", lambda: self.size(h) == (500, 400))
         self.probe.command(h, CM_ZOOMIN, send=True)
         self.assertEqual(self.probe.caption(h), "photo.bmp (640x480x24)x1.5")
-        time.sleep(0.5)  # a refit would have posted its WM_SIZE by now
+        # A refit would be posted to the window's queue: a command posted behind it, seen done,
+        # shows that the queue is past it.
+        self.probe.command(h, CM_ZOOMIN)
+        self.until("the posted zoom done", lambda: self.probe.caption(h) == "photo.bmp (640x480x24)x2")
         self.assertEqual(self.size(h), (500, 400))
+        self.probe.command(h, CM_ZOOMOUT, send=True)
+        self.probe.command(h, CM_ZOOMOUT)
+        self.until("the posted zoom done", lambda: self.probe.caption(h) == "photo.bmp (640x480x24)")
+        self.assertEqual(self.size(h), (500, 400))
+        self.probe.command(h, CM_ZOOMIN, send=True)
+        self.assertEqual(self.probe.caption(h), "photo.bmp (640x480x24)x1.5")
         self.probe.command(h, CM_AUTORESIZE, send=True)
         self.until("refitted to x1.5", lambda: self.size(h, "client") == (960, 720))
         self.exit(prog)

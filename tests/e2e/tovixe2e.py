@@ -1,7 +1,7 @@
 """End-to-end test harness: runs Win32 programs under Wine on a private Xvfb display.
 
 A test module subclasses TovixTestCase; each class gets one Session (an Xvfb display of the
-class's DEPTH and the Wine prefix of that depth, with a virtual desktop), each test starts its
+class's DEPTH and a free Wine prefix of that depth, with a virtual desktop), each test starts its
 programs through it and everything is ended by PID when the test or the class ends, also when
 it fails. A watchdog process ends what is left if the test process itself is killed.
 
@@ -20,7 +20,8 @@ live in TOVIX_WINE_DIR (default <repo>/build/wine).
 
 The module is also a command:  tovixe2e.py prefix PATH [--no-desktop]   makes a prefix;
 tovixe2e.py fonts PREFIX   gives a user's prefix the tests' fonts and Japanese substitutes;
-tovixe2e.py run [--screenshot PNG] FILE...   runs tovix.exe headless (the run command).
+tovixe2e.py run [--screenshot PNG] [--windows LIST] FILE...   runs tovix.exe headless (the run
+command); LIST gets the program's windows.
 """
 
 import configparser
@@ -49,6 +50,9 @@ WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
 FONTS = "/usr/share/wine/fonts"
 DESKTOP = "Tovix"
 SCREEN = "1024x768"
+# How many Wine prefixes (each with its own Xvfb and wineserver) the sessions of one display
+# depth share out, so that test modules of one depth run side by side.
+PREFIXES_PER_DEPTH = max(1, int(os.environ.get("TOVIX_PREFIXES_PER_DEPTH", "4")))
 # Bumped whenever the prefix set-up changes, so that old prefixes are made again.
 PREFIX_VERSION = "4"
 
@@ -110,6 +114,20 @@ class FileLock:
                     self.fd = None
                     raise HarnessError("timed out waiting for lock " + self.path)
                 time.sleep(0.2)
+
+    def try_enter(self):
+        """Takes the lock if it is free now; whether it was taken."""
+        os.makedirs(os.path.dirname(self.path), exist_ok=True)
+        self.fd = os.open(self.path, os.O_RDWR | os.O_CREAT, 0o644)
+        try:
+            fcntl.flock(self.fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return True
+        except OSError as e:
+            os.close(self.fd)
+            self.fd = None
+            if e.errno not in (errno.EAGAIN, errno.EACCES):
+                raise
+            return False
 
     def __exit__(self, *exc):
         if self.fd is not None:
@@ -742,17 +760,38 @@ class Settings:
 
 
 class Session:
-    """An Xvfb display of DEPTH bits with the Wine prefix of that depth. The prefix (and its
+    """An Xvfb display of DEPTH bits with a Wine prefix of that depth. The prefix (and its
     wineserver) is used by this session alone while it runs."""
 
     def __init__(self, depth=24, lang=None, prefix=None):
         self.depth, self.lang = depth, lang
-        self.prefix = os.path.abspath(prefix or os.path.join(WINE_DIR, "prefix-%d" % depth))
+        # Without PREFIX the session takes whichever prefix of its depth is free when it starts.
+        self.prefix = os.path.abspath(prefix) if prefix else None
         self.programs = []
         self.xvfb = self.watchdog = self.lock = None
         self.tmp = None
         self.probe = Probe(self)
-        self.settings = Settings(self.prefix, "cp932" if lang and lang.startswith("ja") else "cp1252")
+        self.settings = None
+
+    def _take_prefix(self):
+        """Locks this session's prefix for its use: the one it was given, else the first free
+        one of the depth's PREFIXES_PER_DEPTH (waiting while all are in use)."""
+        if self.prefix:
+            self.lock = FileLock(self.prefix + ".use.lock", timeout=900)
+            self.lock.__enter__()
+            return
+        pool = [os.path.join(WINE_DIR, "prefix-%d" % self.depth)] + \
+            [os.path.join(WINE_DIR, "prefix-%d-%d" % (self.depth, i)) for i in range(2, PREFIXES_PER_DEPTH + 1)]
+        deadline = time.monotonic() + 900
+        while True:
+            for prefix in pool:
+                lock = FileLock(prefix + ".use.lock")
+                if lock.try_enter():
+                    self.prefix, self.lock = prefix, lock
+                    return
+            if time.monotonic() > deadline:
+                raise HarnessError("no Wine prefix of depth %d came free" % self.depth)
+            time.sleep(0.2)
 
     # -- life cycle
     def start(self, exe=None, *args, env=None):
@@ -764,8 +803,8 @@ class Session:
             p = Program(self, exe, args, e)
             self.programs.append(p)
             return p
-        self.lock = FileLock(self.prefix + ".use.lock", timeout=900)
-        self.lock.__enter__()
+        self._take_prefix()
+        self.settings = Settings(self.prefix, "cp932" if self.lang and self.lang.startswith("ja") else "cp1252")
         try:
             ensure_prefix(self.prefix)
             self.tmp = tempfile.mkdtemp(prefix="tovix-e2e-")
@@ -948,26 +987,51 @@ class TovixTestCase(unittest.TestCase):
 
 # ---- the run command without a display ------------------------------------------------------
 
-def run_headless(files, shot, settle=3.0):
+def run_headless(files, shot, windows=None):
     """Starts tovix.exe on FILES in build/wine/run-prefix on a private Xvfb, waits for its main
-    window, writes a screenshot to SHOT, then ends the program. Returns an exit code."""
+    window and a picture window for each file (the notice window for those that fail), then
+    until two screenshots in a row are the same (everything painted), writes the last to SHOT
+    and ends the program. WINDOWS: a file that gets one line per window of the program, top
+    first: class, caption, window and client rectangles (tab-separated). Returns an exit code."""
     session = Session(24, os.environ.get("LANG"), os.path.join(WINE_DIR, "run-prefix"))
     with session:
         prog = session.start_tovix(*[winpath(f) for f in files])
+        probe = session.probe
         main = None
         deadline = time.monotonic() + 60
         while main is None and prog.running() and time.monotonic() < deadline:
-            main = session.probe.wait("TOXMAINWIN", "", 2)
-        if main is not None:
-            time.sleep(settle)  # let the pictures open and paint
-        session.screenshot(shot)
+            main = probe.wait("TOXMAINWIN", "", 2)
+        names = [os.path.basename(f) for f in files]
+        while main is not None and time.monotonic() < deadline:
+            captions = [probe.caption(h) for h in probe.find("TovixSMWPic")]
+            if any(probe.info(h).get("visible") == "1" for h in probe.find("OXNoticeDlg")) or all(any(c.startswith(n + " (") for c in captions)
+                                                for n in names):
+                break
+            time.sleep(0.2)
+        last = None
+        while main is not None and time.monotonic() < deadline:
+            session.screenshot(shot)
+            with open(shot, "rb") as f:
+                now = f.read()
+            if now == last:
+                break
+            last = now
+            time.sleep(0.3)
+        if main is None:
+            session.screenshot(shot)
         print(os.path.abspath(shot))
         if main is None:
             rc = prog.returncode
             sys.stderr.write("tovix: the main window did not appear (%s)\n" %
                              ("exit code %d" % rc if rc is not None else "still starting"))
             return 1
-        session.probe.close(main)
+        if windows:
+            with open(windows, "w", encoding="utf-8") as out:
+                for cls in ("TovixSMWPic", "OXNoticeDlg", "TOXMAINWIN"):
+                    for h in probe.find(cls):
+                        r = probe.rect(h)
+                        out.write("\t".join([cls, probe.caption(h)] + [str(v) for v in r["window"] + r["client"]]) + "\n")
+        probe.close(main)
         try:
             rc = prog.wait(30)
         except HarnessError:
@@ -987,12 +1051,16 @@ def main(argv):
     if argv[:1] == ["fonts"] and len(argv) == 2:
         return user_prefix_fonts(argv[1])
     if argv[:1] == ["run"]:
-        args, shot = argv[1:], os.path.join(ROOT, "build", "screenshot.png")
-        if args[:1] == ["--screenshot"]:
-            shot, args = args[1], args[2:]
-        return run_headless(args, shot)
+        args, shot, windows = argv[1:], os.path.join(ROOT, "build", "screenshot.png"), None
+        while args[:1] in (["--screenshot"], ["--windows"]):
+            if args[0] == "--screenshot":
+                shot = args[1]
+            else:
+                windows = args[1]
+            args = args[2:]
+        return run_headless(args, shot, windows)
     sys.stderr.write("usage: tovixe2e.py prefix PATH [--no-desktop] | fonts PREFIX"
-                     " | run [--screenshot PNG] FILE...\n")
+                     " | run [--screenshot PNG] [--windows LIST] FILE...\n")
     return 2
 
 

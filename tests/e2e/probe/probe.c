@@ -35,7 +35,9 @@
  *   combo HWND                          count N, sel ..., item i text (a combo box's list)
  *   settext HWND TEXT [MS]              WM_SETTEXT, sent (waits up to MS, default 5000)
  *   type HWND TEXT                      selects the edit's text (EM_SETSEL) and posts one WM_CHAR
- *                                       per character, back to back
+ *                                       per byte, back to back (a double-byte character as two)
+ *                                       TEXT of both is taken from the wide command line and
+ *                                       sent in the system's code page, the program's
  *   press CLASS CTRLID [MS]             waits up to MS (default 10000) for a top-level window
  *                                       of CLASS with a child control CTRLID, then posts it the
  *                                       control's BN_CLICKED; prints the window's handle. One
@@ -43,6 +45,7 @@
  *                                       (a progress window) is caught while it is up.
  */
 #include <windows.h>
+#include <shellapi.h>
 #include <ddeml.h>
 #include <fcntl.h>
 #include <io.h>
@@ -484,42 +487,53 @@ static int list_lines(int argc, char **argv, BOOL combo)
 static int cmd_listbox(int argc, char **argv) { return list_lines(argc, argv, FALSE); }
 static int cmd_combo(int argc, char **argv) { return list_lines(argc, argv, TRUE); }
 
-static WCHAR *wide(const char *utf8)
+/* Argument I of the probe's command line as the system's ANSI code page, the program's: taken
+ * from the wide command line, since the narrow argv is already in that code page under Wine
+ * and no longer UTF-8. NULL when there is no such argument. */
+static char *ansi_arg(int i)
 {
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, NULL, 0);
-    WCHAR *w = calloc((size_t)(n > 0 ? n : 1), sizeof(WCHAR));
-    if (w && n > 0)
-        MultiByteToWideChar(CP_UTF8, 0, utf8, -1, w, n);
-    return w;
+    int n = 0;
+    WCHAR **w = CommandLineToArgvW(GetCommandLineW(), &n);
+    char *a = NULL;
+    if (w && i < n) {
+        int len = WideCharToMultiByte(CP_ACP, 0, w[i], -1, NULL, 0, NULL, NULL);
+        a = calloc((size_t)(len > 0 ? len : 1), 1);
+        if (a && len > 0)
+            WideCharToMultiByte(CP_ACP, 0, w[i], -1, a, len, NULL, NULL);
+    }
+    LocalFree(w);
+    return a;
 }
 
+/* settext HWND TEXT: TEXT is the probe's argument 3 (after the program and the subcommand). */
 static int cmd_settext(int argc, char **argv)
 {
     if (argc < 2)
         return usage();
-    WCHAR *w = wide(argv[1]);
-    if (!w)
+    char *text = ansi_arg(3);
+    if (!text)
         return 3;
     DWORD_PTR r = 0;
     UINT ms = argc > 2 ? (UINT)parse_num(argv[2]) : 5000;
-    BOOL ok = SendMessageTimeoutW(parse_hwnd(argv[0]), WM_SETTEXT, 0, (LPARAM)w, SMTO_NORMAL, ms, &r) != 0;
-    free(w);
+    BOOL ok = SendMessageTimeoutA(parse_hwnd(argv[0]), WM_SETTEXT, 0, (LPARAM)text, SMTO_NORMAL, ms, &r) != 0;
+    free(text);
     printf("%d\n", ok ? 1 : 0);
     return ok ? 0 : 1;
 }
 
+/* One WM_CHAR per byte, as an ANSI program gets a double-byte character: lead byte, then trail. */
 static int cmd_type(int argc, char **argv)
 {
     if (argc < 2)
         return usage();
     HWND h = parse_hwnd(argv[0]);
-    WCHAR *w = wide(argv[1]);
-    if (!w)
+    char *text = ansi_arg(3);
+    if (!text)
         return 3;
-    BOOL ok = PostMessageW(h, EM_SETSEL, 0, -1);
-    for (WCHAR *c = w; *c && ok; ++c)
-        ok = PostMessageW(h, WM_CHAR, *c, 1);
-    free(w);
+    BOOL ok = PostMessageA(h, EM_SETSEL, 0, -1);
+    for (const unsigned char *c = (const unsigned char *)text; *c && ok; ++c)
+        ok = PostMessageA(h, WM_CHAR, *c, 1);
+    free(text);
     printf("%d\n", ok ? 1 : 0);
     return ok ? 0 : 1;
 }
