@@ -52,7 +52,7 @@ DESKTOP = "Tovix"
 SCREEN = "1024x768"
 # How many Wine prefixes (each with its own Xvfb and wineserver) the sessions of one display
 # depth share out, so that test modules of one depth run side by side.
-PREFIXES_PER_DEPTH = max(1, int(os.environ.get("TOVIX_PREFIXES_PER_DEPTH", "4")))
+PREFIXES_PER_DEPTH = max(1, int(os.environ.get("TOVIX_PREFIXES_PER_DEPTH", "3")))
 # Bumped whenever the prefix set-up changes, so that old prefixes are made again.
 PREFIX_VERSION = "4"
 
