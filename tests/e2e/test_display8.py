@@ -1,5 +1,8 @@
 """True-colour pictures on a 256-colour display: the displayed copy for each display mode, read
-back through the clipboard copy and compared with the reductions worked out here."""
+back through the clipboard copy and compared with the reductions worked out here. On an 8-bit
+X screen Wine does not keep the system colours (the desktop and the captions come out black)
+and what it reads back from the screen is not the picture, so these tests check colours through
+the clipboard and take no screenshot."""
 # depths: 8
 # timeout: 300
 import os
