@@ -11,6 +11,7 @@ import struct
 import browsertests as bt
 import pictures as pic
 import plugintests as pt
+import tovixe2e as e2e
 from resource_ids import (IDC_ARC_CLOSE as CLOSE, IDC_ARC_LIST as LIST,
                           IDC_ARC_OPEN as OPEN, IDC_ARC_OPENASTEXT as OPENASTEXT, CM_COPY, CM_ICONICALL,
                           CM_RESTOREALL)
@@ -42,7 +43,13 @@ class Archives(bt.BrowserChecks, pt.PluginCase):
 
     def archive_window(self, path):
         """The archive's hidden window (its title is the archive's path), or None."""
-        return next((h for h in self.probe.find("TovixFile", path) if self.probe.caption(h) == path), None)
+        for h in self.probe.find("TovixFile", path):
+            try:
+                if self.probe.caption(h) == path:
+                    return h
+            except e2e.HarnessError:
+                pass  # gone since it was found: what a test waiting for its end looks for
+        return None
 
     def kids(self, dlg):
         return {c[1]: c[0] for c in self.probe.children(dlg)}
