@@ -38,6 +38,10 @@ TOXProgresWin::TOXProgresWin(TWindow* parent, int total) : Bar(total) {
 TOXProgresWin::~TOXProgresWin() { delete Dialog; }
 
 int TOXProgresWin::Update(int done, int total) {
+  if (!Gate.Due(done, total)) {
+    Bar.KeepTotal(total);
+    return Dialog && Dialog->Cancelled ? -1 : 0;
+  }
   if (TApplication* app = TApplication::Current()) app->PumpWaitingMessages();
   if (!Dialog || !Dialog->GetHandle()) {
     Bar.KeepTotal(total);

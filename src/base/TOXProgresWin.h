@@ -1,6 +1,7 @@
 // The progress window: a small modeless dialog ("PROGRESS_DLG") with a status text, a bar and a
-// Cancel button, driven by a reader through the progress receiver interface. Each update lets
-// the waiting messages through, so the program stays responsive while a file is read.
+// Cancel button, driven by a reader through the progress receiver interface. Updates let the
+// waiting messages through and draw the bar every TUpdateGate::kInterval milliseconds, so the
+// program stays responsive while a file is read and a fast read is not slowed by its window.
 #pragma once
 
 #include "ProgressBar.h"
@@ -39,4 +40,5 @@ class TOXProgresWin : public TOXProgres {
 
   TProgWin* Dialog = nullptr;
   TProgressBar Bar;
+  TUpdateGate Gate;
 };

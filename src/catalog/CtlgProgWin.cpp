@@ -122,8 +122,10 @@ void PumpScanMessages() {
 
 int CtlgProgres::Update(int done, int total) {
   if (total > 0) Total = total;
-  PumpScanMessages();
   if (!Window) return 0;
-  Window->FileBar(done, Total);
+  if (Gate.Due(done, total)) {
+    PumpScanMessages();
+    Window->FileBar(done, Total);
+  }
   return Window->Stopped() ? 1 : 0;
 }

@@ -50,8 +50,9 @@ class CtlgProgWin : public TFrameWindow {
 // than the work itself.
 void PumpScanMessages();
 
-// The receiver of the preview loader during a scan: each update lets waiting messages through
-// (so that Stop can be pressed) and draws the file bar; it answers the stop flag.
+// The receiver of the preview loader during a scan: its updates let waiting messages through
+// (so that Stop can be pressed) and draw the file bar, at most every TUpdateGate::kInterval
+// milliseconds; each answers the stop flag.
 class CtlgProgres : public TOXProgres {
  public:
   explicit CtlgProgres(CtlgProgWin* window) : Window(window) {}
@@ -60,4 +61,5 @@ class CtlgProgres : public TOXProgres {
  private:
   CtlgProgWin* Window;
   long Total = 1;
+  TUpdateGate Gate;
 };

@@ -14,7 +14,9 @@
 #include "TOXProgres.h"
 
 namespace {
-constexpr DWORD kChunk = 32768;
+// Uncompressed pixels are read in blocks of this many bytes straight into the picture, with a
+// progress step after each.
+constexpr DWORD kChunk = 1 << 20;
 
 DWORD Le32(const BYTE* p) { return p[0] | p[1] << 8 | p[2] << 16 | DWORD(p[3]) << 24; }
 WORD Le16(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
@@ -176,14 +178,19 @@ int ReadMasked(bytestream& s, const BmpHeader& h, BYTE* bits, DWORD stride, TOXP
   return LoadOk;
 }
 
+// The block is not zeroed first: every byte is read, or zeroed when the data is cut short.
 int ReadPlain(bytestream& s, BYTE* bits, DWORD imageSize, TOXProgres* p) {
   int total = static_cast<int>(imageSize / kChunk);
   int chunk = 0;
   for (DWORD done = 0; done < imageSize;) {
     DWORD n = imageSize - done < kChunk ? imageSize - done : kChunk;
     s.Read(bits + done, n);
-    if (s.Error()) break;  // data cut short: what was read stays
     done += n;
+    if (s.Error()) {
+      // Data cut short: what was read stays, the rest is black.
+      std::memset(bits + done, 0, imageSize - done);
+      break;
+    }
     if (ProgressCancelled(p, ++chunk, total)) return UserAborted;
   }
   return LoadOk;
@@ -306,11 +313,13 @@ int TOXBmp::Load(const void* image, DWORD length, TOXProgres* progress) {
 
   aspect = AspectOf(h.bih.biXPelsPerMeter, h.bih.biYPelsPerMeter);
 
-  TGlobalBlock bitsBlock(GlobalAlloc(GHND, static_cast<SIZE_T>(size) + 4));
+  const bool plain = h.compression == BI_RGB && h.fileBits == h.bits;
+  TGlobalBlock bitsBlock(GlobalAlloc(plain ? GMEM_MOVEABLE : GHND, static_cast<SIZE_T>(size) + 4));
   if (TGlobalLock<BYTE> lock(bitsBlock.get()); !lock) {
     rc = MemoryError;
   } else {
     BYTE* pb = lock.get();
+    if (plain) std::memset(pb + size, 0, 4);
     // An offset past what a stream can address lies past its end like any other: the pixels
     // read as cut short.
     long long pos = std::min<long long>(static_cast<long long>(startOffset) + h.offBits, 0x7FFFFFFF);
@@ -320,10 +329,10 @@ int TOXBmp::Load(const void* image, DWORD length, TOXProgres* progress) {
       ProgressText(progress, kTextNowLoading);
       if (h.compression == BI_RLE8 || h.compression == BI_RLE4)
         rc = ReadRle(s, h.compression == BI_RLE4, pb, stride, h.height, progress);
-      else if (h.fileBits == 16 || h.fileBits == 32)
-        rc = ReadMasked(s, h, pb, stride, progress);
-      else
+      else if (plain)
         rc = ReadPlain(s, pb, size, progress);
+      else
+        rc = ReadMasked(s, h, pb, stride, progress);
     }
     // Top-down files become the usual bottom-up rows.
     if (!rc && h.topDown) FlipRows(pb, stride, h.height);

@@ -25,6 +25,20 @@ class TOXProgres {
   bool cancelled = false;
 };
 
+// When a receiver that draws and lets messages through should do so: at the first update, at
+// the last (done >= total) and when kInterval milliseconds have passed since the last one. A
+// reader reports every block it reads, thousands a second; the window needs a few.
+class TUpdateGate {
+ public:
+  static constexpr std::uint64_t kInterval = 50;
+  bool Due(int done, int total);
+  bool Due(int done, int total, std::uint64_t nowMs);
+
+ private:
+  bool opened = false;
+  std::uint64_t last = 0;
+};
+
 // Null-tolerant calls used by the readers.
 inline bool ProgressCancelled(TOXProgres* p, int done, int total) {
   return p && p->Update(done, total) != 0;

@@ -14,6 +14,9 @@ void bytestream::SetArchiveExtractor(ArchiveExtractor extractor) { gExtractor = 
 bytestream::bytestream(const char* path) {
   FILE* f = path ? std::fopen(path, "rb") : nullptr;
   if (f) {
+    // The stream's own buffer is the only one: large reads go from the file straight to their
+    // destination, small ones through one copy.
+    std::setvbuf(f, nullptr, _IONBF, 0);
     InitFile(f, true);
     return;
   }
@@ -85,6 +88,18 @@ DWORD bytestream::Read(void* dest, DWORD count) {
   BYTE* out = static_cast<BYTE*>(dest);
   DWORD left = count;
   while (left) {
+    if (available == 0 && file && buffer && left >= kBufferSize) {
+      // What a buffer could not hold is read into its place directly.
+      bufFilePos += static_cast<LONG>(readPos - bufStart);
+      bufStart = readPos = buffer;
+      size_t n = std::fread(out, 1, left, file);
+      bufFilePos += static_cast<LONG>(n);
+      if (n < left) {
+        std::memset(out + n, 0, left - n);
+        Fail(EndOfFile);
+      }
+      break;
+    }
     if (available == 0 && !Fill()) {
       std::memset(out, 0, left);
       Fail(EndOfFile);

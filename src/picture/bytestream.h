@@ -46,7 +46,7 @@ class bytestream {
   bool InMemory() const { return file == nullptr; }
 
  private:
-  static constexpr DWORD kBufferSize = 16384;
+  static constexpr DWORD kBufferSize = 65536;
 
   void Fail(int code) {
     if (!error) error = code;

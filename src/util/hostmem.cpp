@@ -40,7 +40,9 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     delete b;
     return nullptr;
   }
-  if (flags & GMEM_ZEROINIT) std::memset(b->data, 0, bytes);
+  // A block asked for without zeroing holds no zeros either, so that a reader that leaves
+  // bytes unwritten is seen in the tests.
+  std::memset(b->data, (flags & GMEM_ZEROINIT) ? 0 : 0xA5, bytes);
   ++gLive;
   return reinterpret_cast<HGLOBAL>(b);
 }

@@ -88,6 +88,33 @@ TEST(ByteStream, FileModeReadsAcrossBuffersAndSeeksLikeMemoryMode) {
   EXPECT_EQ(m.Error(), EndOfFile);
 }
 
+TEST(ByteStream, LargeFileReadsBesideTheBufferKeepPositionsAndZeroTheShortRest) {
+  TempDir dir;
+  std::vector<uint8_t> data = Pattern(300000);  // several read buffers
+  pictest::WriteFile(dir / "big.bin", data);
+  bytestream f((dir / "big.bin").c_str());
+  bytestream m(data.data(), static_cast<DWORD>(data.size()));
+  ASSERT_EQ(f.Error(), 0);
+  struct Step {
+    LONG offset;
+    int origin;
+    DWORD read;
+  } steps[] = {{0, 0, 7},         {0, 1, 100000},  // the buffer's rest, then straight to the destination
+               {0, 1, 3},         {-10, 1, 70000}, {65536, 0, 65536}, {0, 1, 1},
+               {250000, 0, 80000}};  // past the end: zeros after the last byte
+  for (const Step& st : steps) {
+    SCOPED_TRACE(testing::Message() << st.offset << "/" << st.origin << "/" << st.read);
+    EXPECT_EQ(f.Seek(st.offset, st.origin), m.Seek(st.offset, st.origin));
+    std::vector<uint8_t> a(st.read, 0xEE), b(st.read, 0xEE);
+    EXPECT_EQ(f.Read(a.data(), st.read), st.read);
+    m.Read(b.data(), st.read);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(f.Tell(), m.Tell());
+    EXPECT_EQ(f.Error(), m.Error());
+  }
+  EXPECT_EQ(f.Error(), EndOfFile);
+}
+
 TEST(ByteStream, FileEndGivesZeroAndEndOfFile) {
   TempDir dir;
   pictest::WriteFile(dir / "one", {0x5A});

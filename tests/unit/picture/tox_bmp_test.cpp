@@ -177,8 +177,8 @@ TEST(BmpRead, Rle8Escapes) {
 }
 
 TEST(BmpRead, ProgressAndCancel) {
-  // Uncompressed: chunks of 32768 bytes, the total rounded down.
-  BmpShape big = Plain24(128, 100);  // 38400 bytes
+  // Uncompressed: blocks of 1 MB, the total rounded down.
+  BmpShape big = Plain24(1024, 400);  // 1 228 800 bytes
   Bytes file = MakeBmp(big);
   RecordingProgress p;
   ASSERT_EQ(LoadBytes(file, &p).rc, LoadOk);
