@@ -379,8 +379,11 @@ void TPictureWin::Paint(HDC dc, RECT area) {
                       (int16_t)(Zoom * (s.y1 - s.y0)) / 2, s.x0, ph - s.y1, s.x1 - s.x0, s.y1 - s.y0, bits, info,
                       DIB_RGB_COLORS, SRCCOPY);
       } else if (mode == 1) {
-        SetDIBitsToDevice(dc, s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0, s.x0, ph - s.y1, 0, ph, bits, info,
-                          DIB_RGB_COLORS);
+        // Only the rows in view are handed over: given every row, the system converts the whole
+        // picture at each paint.
+        const long rowBytes = DibStride(pw, info->bmiHeader.biBitCount);
+        SetDIBitsToDevice(dc, s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0, s.x0, ph - s.y1, ph - s.y1, s.y1 - s.y0,
+                          bits + (ph - s.y1) * rowBytes, info, DIB_RGB_COLORS);
       } else {
         const long rowBytes = DibStride(pw, info->bmiHeader.biBitCount);
         for (const TBand& b : PaintBands(info->bmiHeader.biBitCount, pw, ph, s.y0, s.y1))
