@@ -45,7 +45,7 @@ RECT BoxRect(HWND box) {
 }
 
 // The receiver of one preview: the bar in the preview box, and the waiting messages let through
-// at each step, which is when the hook is re-entered.
+// every TUpdateGate::kInterval milliseconds, which is when the hook is re-entered.
 class PreviewProgres : public TOXProgres {
  public:
   explicit PreviewProgres(HWND dialog) : DialogWindow(dialog) {}
@@ -53,7 +53,10 @@ class PreviewProgres : public TOXProgres {
   int Update(int done, int newTotal) override {
     if (newTotal > 0) Total = newTotal;
     if (cancelled) return -1;
+    if (!Gate.Due(done, newTotal)) return 0;
     if (TApplication* app = TApplication::Current()) app->PumpWaitingMessages();
+    // Stopped by what came in meanwhile: the bar is not drawn any further.
+    if (cancelled) return -1;
     HWND box = GetDlgItem(DialogWindow, kPreviewBox);
     if (!box) return 0;
     RECT r = BoxRect(box);
@@ -73,6 +76,7 @@ class PreviewProgres : public TOXProgres {
 
  private:
   HWND DialogWindow;
+  TUpdateGate Gate;
   long Total = 1;  // the last positive total
 };
 

@@ -1,8 +1,10 @@
 #include "PreviewCore.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "OpenCore.h"
 #include "Loader.h"
@@ -106,25 +108,44 @@ int FitPreview(int width, int height, TDib* preview) {
 int LoadPreview(const char* name, int width, int height, TDib* preview, TOXProgres* receiver) {
   preview->Free();
   if (!name) return ReadError;
-  FILE* f = std::fopen(name, "rb");
-  if (!f) return ReadError;
+  // The file is opened once: its first bytes find the loader, and a small file (what a catalog
+  // is mostly made of) is read whole with them and decoded from memory. The bytes past the
+  // file's end stay zero, so both looks are always whole.
+  std::vector<unsigned char> head;
+  size_t got = 0;
+  {
+    FILE* f = std::fopen(name, "rb");
+    if (!f) return ReadError;
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    head.resize(std::max<size_t>(kPreviewWholeFile + 1, kLoaderLook + kSecondLookOffset));
+    got = std::fread(head.data(), 1, kPreviewWholeFile + 1, f);
+    std::fclose(f);
+  }
+  const bool whole = got <= kPreviewWholeFile;
   LONG offset = 0;
-  Loader* loader = FindLoaderForFile(name, f, 0);
+  Loader* loader = FindLoaderForMemory(name, head.data());
   if (!loader) {
     offset = kSecondLookOffset;
-    loader = FindLoaderForFile(name, f, offset);
+    loader = FindLoaderForMemory(name, head.data() + offset);
   }
-  std::fclose(f);
   if (!loader) return UnknownType;
+  const void* image = nullptr;
+  DWORD length = 0;
+  if (whole) {
+    image = head.data() + offset;
+    length = got > static_cast<size_t>(offset) ? static_cast<DWORD>(got - offset) : 0;
+  }
 
-  int rc = loader->Preview(name, offset, preview, receiver);
+  int rc = image ? loader->PreviewImage(name, offset, image, length, preview, receiver)
+                 : loader->Preview(name, offset, preview, receiver);
   if (rc == LoadOk) return FitPreview(width, height, preview);
   // A record that failed keeps nothing it may have handed over.
   preview->Free();
   if (rc != NotSupported) return rc;
-  TOXFile* picture = loader->CreatePicture(name, offset, nullptr);
+  // An image read from memory starts where the picture does.
+  TOXFile* picture = loader->CreatePicture(name, image ? 0 : offset, nullptr);
   if (!picture) return MemoryEmpty;
-  rc = picture->LoadGuarded(nullptr, 0, receiver);
+  rc = picture->LoadGuarded(image, length, receiver);
   if (rc == LoadOk) {
     if (picture->dib.Empty()) {
       rc = InternalErr;

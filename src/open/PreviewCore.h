@@ -44,6 +44,8 @@ TPoint PreviewOrigin(int boxW, int boxH, int w, int h);
 // or a load error code with *preview empty. The record's own preview when it has one, otherwise
 // a full load through the record (never shown as a window). receiver may be null.
 int LoadPreview(const char* name, int width, int height, TDib* preview, TOXProgres* receiver);
+// Files up to this many bytes are read whole by LoadPreview and decoded from memory.
+constexpr unsigned kPreviewWholeFile = 1u << 18;
 
 // What the preview loop needs of the dialog.
 class TPreviewHost {

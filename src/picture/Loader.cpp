@@ -36,6 +36,10 @@ TOXFile* Loader::CreatePicture(const char*, LONG, TWindow*) { return nullptr; }
 
 int Loader::Preview(const char*, LONG, TDib*, TOXProgres*) { return NotSupported; }
 
+int Loader::PreviewImage(const char* name, LONG offset, const void*, DWORD, TDib* preview, TOXProgres* progress) {
+  return Preview(name, offset, preview, progress);
+}
+
 int Loader::Describe(int, char* out, int outlen) {
   if (out && outlen > 0) out[0] = '\0';
   return 0;

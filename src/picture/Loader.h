@@ -27,6 +27,10 @@ class Loader {
   // A reduced picture cheaper to make than a full load, into *preview; NotSupported when the
   // format has no preview.
   virtual int Preview(const char* name, LONG offset, TDib* preview, TOXProgres* progress);
+  // The same from the file's bytes already read (image is the file from offset on, length bytes
+  // long), so that the file is not opened again; a record that only reads files reads it.
+  virtual int PreviewImage(const char* name, LONG offset, const void* image, DWORD length, TDib* preview,
+                           TOXProgres* progress);
   virtual int Describe(int index, char* out, int outlen);
 
   WORD patternId;

@@ -11,6 +11,7 @@
 #include "PathName.h"
 #include "PictureText.h"
 #include "PluginDib.h"
+#include "PluginSource.h"
 #include "TOXProgres.h"
 
 namespace {
@@ -51,13 +52,20 @@ TOXFile* ImpFilter::CreatePicture(const char* name, LONG offset, TWindow* parent
 }
 
 int ImpFilter::Preview(const char* name, LONG offset, TDib* preview, TOXProgres* progress) {
+  return PreviewImage(name, offset, nullptr, 0, preview, progress);
+}
+
+int ImpFilter::PreviewImage(const char* name, LONG offset, const void* image, DWORD length, TDib* preview,
+                            TOXProgres* progress) {
   auto getPreview = PluginProc<GetPreviewProc>(library_, "GetPreview");
   if (!getPreview || !preview) return NotSupported;
+  PluginSource src;
+  if (!MakePluginSource(name, offset, image, length, &src)) return UnknownType;
   ProgressText(progress, kTextNowLoading);
   // What the plug-in hands over is freed with got unless it is accepted.
   TDib got;
   int rc = CallPlugin(library_, [&] {
-    return getPreview(name, offset, TOVIX_FROM_FILE, &got.hInfo, &got.hBits, progress ? PluginProgress : nullptr,
+    return getPreview(src.buf, src.len, src.flag, &got.hInfo, &got.hBits, progress ? PluginProgress : nullptr,
                       reinterpret_cast<LONG_PTR>(progress));
   });
   if (rc == LoadOk) rc = AcceptPluginDib(&got, nullptr);

@@ -20,6 +20,8 @@ class ImpFilter : public Loader {
   // GetPreview of the plug-in (NotSupported without it); the picture it gives is checked like
   // a loaded one, and on any failure no block is handed out.
   int Preview(const char* name, LONG offset, TDib* preview, TOXProgres* progress) override;
+  int PreviewImage(const char* name, LONG offset, const void* image, DWORD length, TDib* preview,
+                   TOXProgres* progress) override;
   // 0 and 1: the plug-in's tag and name, from its first format's record only (so a list of
   // plug-ins names each once); 2 and 3: the same from any record; 4 and up: this format's
   // pattern (even) and description (odd).

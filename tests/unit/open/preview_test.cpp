@@ -278,6 +278,47 @@ TEST_F(PreviewFiles, RecordsOwnPreviewIsFittedOrItsCodeReturned) {
   }
 }
 
+// A record that says how its preview was asked for: from the bytes already read or by name.
+class ImageLoader : public PreviewingLoader {
+ public:
+  ImageLoader() : PreviewingLoader(LoadOk) {}
+  int PreviewImage(const char* name, LONG offset, const void* image, DWORD length, TDib* preview,
+                   TOXProgres* progress) override {
+    Image.assign(static_cast<const BYTE*>(image), static_cast<const BYTE*>(image) + length);
+    return Preview(name, offset, preview, progress);
+  }
+  picfix::Bytes Image;
+};
+
+TEST_F(PreviewFiles, SmallFilesArePreviewedFromTheBytesReadToFindTheirLoaderLargeOnesByName) {
+  struct Case {
+    size_t size;
+    LONG offset;
+    bool fromImage;
+  } cases[] = {{4, 0, true}, {kPreviewWholeFile, 0, true}, {kPreviewWholeFile, 128, true},
+               {kPreviewWholeFile + 1, 0, false}};
+  const int live = hostmem::LiveBlocks();
+  for (const Case& c : cases) {
+    picfix::Bytes file(c.size, 0x33);
+    file[c.offset] = 'P', file[c.offset + 1] = 'V';
+    for (LONG i = 0; i < c.offset; ++i) file[i] = 0;
+    std::string path = Write("x.pv", file);
+    auto* rec = new ImageLoader;
+    RegisterLoader(rec);
+    TDib preview;
+    EXPECT_EQ(LoadPreview(path.c_str(), 40, 40, &preview, nullptr), LoadOk) << c.size;
+    EXPECT_EQ(rec->Offset, c.offset);
+    if (c.fromImage)
+      EXPECT_EQ(rec->Image, picfix::Bytes(file.begin() + c.offset, file.end())) << c.size;
+    else
+      EXPECT_TRUE(rec->Image.empty()) << c.size;
+    preview.Free();
+    EXPECT_EQ(hostmem::LiveBlocks(), live);
+    DestroyLoaders();
+    RegisterBuiltinLoaders();
+  }
+}
+
 // ---- the preview loop -------------------------------------------------------------------
 
 // A dialog whose previews can run callbacks while they load, as the message pump does.
