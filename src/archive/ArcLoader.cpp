@@ -13,6 +13,10 @@ int ArcLoader::Preview(const char*, LONG, TDib*, TOXProgres*) {
   return kNoArchivePreview;
 }
 
+int ArcLoader::PreviewImage(const char*, LONG, const void*, DWORD, TDib*, TOXProgres*) {
+  return kNoArchivePreview;
+}
+
 namespace {
 ImpFilter* MakeArcLoader(const char* pattern, const char* description, void* library, int formatIndex) {
   return new (std::nothrow) ArcLoader(pattern, description, library, formatIndex);

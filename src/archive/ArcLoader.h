@@ -11,6 +11,8 @@ class ArcLoader : public ImpFilter {
   TOXFile* CreatePicture(const char* name, LONG offset, TWindow* parent) override;
   // kNoArchivePreview always.
   int Preview(const char* name, LONG offset, TDib* preview, TOXProgres* progress) override;
+  int PreviewImage(const char* name, LONG offset, const void* image, DWORD length, TDib* preview,
+                   TOXProgres* progress) override;
 };
 
 constexpr int kNoArchivePreview = 1023;
