@@ -14,6 +14,8 @@ convert src.ppm -colors 6 GIF:a.gif
 convert src.ppm -quality 80 JPEG:a.jpg
 convert src.ppm -quality 80 -interlace JPEG JPEG:progressive.jpg
 convert src.ppm -colorspace Gray JPEG:grey.jpg
+convert src.ppm -colorspace CMYK JPEG:cmyk.jpg
+cjpeg -arithmetic -outfile arithmetic.jpg src.ppm
 convert src.ppm TGA:a.tga
 convert src.ppm -compress RLE TGA:rle.tga
 convert src.ppm PSD:a.psd

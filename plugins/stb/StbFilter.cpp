@@ -11,6 +11,7 @@
 #include "Compose.h"
 #include "DibLayout.h"
 #include "GlobalMemory.h"
+#include "JpegTurbo.h"
 #include "stb_image.h"
 
 extern "C" void* tovix_stbi_malloc(size_t n);
@@ -189,64 +190,6 @@ void JpegSegments(const BYTE* d, size_t n, F f) {
     if (!f(marker, d + pos + 4, len - 2)) return;
     pos += 2 + len;
   }
-}
-
-// Whether the Huffman tables of a JPEG file are safe to hand to the library: each holds at most
-// 256 codes (its table builder writes one entry per code into a 257-byte array without
-// looking), and every table a scan decodes with has been defined before the scan (its decoder
-// indexes an undefined table's symbols with whatever the table holds). Tables may come between
-// the scans of a progressive file: the whole file is walked, as the library reads it.
-bool JpegTablesSound(const BYTE* d, size_t n) {
-  bool defined[2][4] = {};
-  bool progressive = false;
-  size_t pos = 2;
-  while (pos + 4 <= n) {
-    if (d[pos] != 0xFF) {  // entropy-coded data of a scan
-      const void* ff = std::memchr(d + pos, 0xFF, n - pos);
-      if (!ff) break;
-      pos = static_cast<size_t>(static_cast<const BYTE*>(ff) - d);
-      continue;
-    }
-    int marker = d[pos + 1];
-    if (marker == 0xFF || marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-      pos += marker == 0xFF ? 1 : 2;
-      continue;
-    }
-    if (marker == 0xD9) break;
-    size_t len = Be16(d + pos + 2);
-    if (len < 2) return false;
-    auto at = [&](size_t i) -> int { return i < n ? d[i] : 0; };  // past the data: 0
-    if (marker == 0xC2) progressive = true;
-    if (marker == 0xC4) {
-      // Tables follow one another while the segment has bytes left, the last one possibly
-      // running past the segment's end.
-      long left = static_cast<long>(len) - 2;
-      size_t t = pos + 4;
-      while (left > 0) {
-        int q = at(t);
-        size_t codes = 0;
-        for (size_t i = 1; i <= 16; ++i) codes += static_cast<size_t>(at(t + i));
-        if (codes > 256 || (q >> 4) > 1 || (q & 15) > 3) return false;
-        defined[q >> 4][q & 15] = true;
-        left -= 17 + static_cast<long>(codes);
-        t += 17 + codes;
-      }
-    } else if (marker == 0xDA) {
-      const int count = at(pos + 4);
-      const size_t tail = pos + 5 + 2 * static_cast<size_t>(count);
-      const int start = at(tail), high = at(tail + 2) >> 4;
-      for (int c = 0; c < count; ++c) {
-        const int tables = at(pos + 6 + 2 * static_cast<size_t>(c));
-        const int dc = tables >> 4, ac = tables & 15;
-        const bool needDc = !progressive || (start == 0 && high == 0);
-        const bool needAc = !progressive || start > 0;
-        if (needDc && (dc > 3 || !defined[0][dc])) return false;
-        if (needAc && (ac > 3 || !defined[1][ac])) return false;
-      }
-    }
-    pos += 2 + len;
-  }
-  return true;
 }
 
 // Whether the run-length rows of a Radiance file make progress: the library's row decoder takes
@@ -503,12 +446,20 @@ int Failure() {
 // What the library says of a file's size and channels, after the checks that keep its known
 // faults away.
 int Info(const BYTE* data, int n, StbFormat format, int* w, int* h, int* comp) {
-  if (format == StbFormat::Jpeg && !JpegTablesSound(data, static_cast<size_t>(n))) return kBrokenFile;
+  if (format == StbFormat::Jpeg) return JpegTurboInfo(data, static_cast<size_t>(n), w, h, comp);
   if (format == StbFormat::Hdr && !HdrRunsProgress(data, static_cast<size_t>(n))) return kBrokenFile;
   return tovix_stbi_info(data, n, static_cast<int>(format), w, h, comp) ? kOk : Failure();
 }
 
 int Decode(const BYTE* data, int n, StbFormat format, Image* im) {
+  if (format == StbFormat::Jpeg) {
+    JpegPixels j;
+    if (int rc = JpegTurboDecode(data, static_cast<size_t>(n), JpegRows::Plain, &j)) return rc;
+    im->px.reset(j.px);
+    im->w = j.w, im->h = j.h, im->comp = j.comp;
+    im->bytes = static_cast<size_t>(j.w) * j.h * j.comp;
+    return kOk;
+  }
   int w = 0, h = 0, comp = 0;
   if (int rc = Info(data, n, format, &w, &h, &comp)) return rc;
   if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || comp < 1 || comp > 4) return kUnknownType;
@@ -538,7 +489,7 @@ int Decode(const BYTE* data, int n, StbFormat format, Image* im) {
 
 const StbFormatInfo kStbFormats[] = {
     {StbFormat::Png, "*.png", "PNG (Portable Network Graphics)"},
-    {StbFormat::Jpeg, "*.jpg;*.jpeg;*.jpe;*.jfif", "JPEG (baseline and progressive)"},
+    {StbFormat::Jpeg, "*.jpg;*.jpeg;*.jpe;*.jfif", "JPEG (baseline, progressive, arithmetic-coded, CMYK)"},
     {StbFormat::Gif, "*.gif", "GIF (first frame)"},
     {StbFormat::Tga, "*.tga;*.vda;*.icb;*.vst", "Targa"},
     {StbFormat::Psd, "*.psd", "Photoshop (composite picture)"},
@@ -599,10 +550,43 @@ int JpegOrientation(const BYTE* d, size_t n) {
   return orientation;
 }
 
+namespace {
+// A JPEG picture that is not turned: the library writes the DIB's rows as they are.
+int JpegToDib(const BYTE* data, size_t n, const StbProgress* progress, HGLOBAL* info, HGLOBAL* bits) {
+  JpegPixels j;
+  if (int rc = JpegTurboDecode(data, n, JpegRows::Dib, &j)) return rc;
+  std::unique_ptr<BYTE, void (*)(void*)> px(j.px, tovix_stbi_free);
+  if (Report(progress, j.h, 2 * j.h)) return kAborted;
+  const int depth = 8 * j.comp;
+  TGlobalBlock hi(GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + (depth == 8 ? 256 * sizeof(RGBQUAD) : 0)));
+  if (!hi) return kMemoryEmpty;
+  TGlobalLock<BYTE> pi(hi.get());
+  if (!pi) return kMemoryError;
+  BITMAPINFOHEADER h = DibHeader(j.w, j.h, depth);
+  Density dens;
+  JfifDensity(data, n, &dens);
+  h.biXPelsPerMeter = dens.x;
+  h.biYPelsPerMeter = dens.y;
+  std::memcpy(pi.get(), &h, sizeof h);
+  RGBQUAD* table = reinterpret_cast<RGBQUAD*>(pi.get() + sizeof h);
+  if (depth == 8)
+    for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+  if (Report(progress, 2 * j.h, 2 * j.h)) return kAborted;
+  HGLOBAL rows = AdoptRows(px.get(), h.biSizeImage);
+  if (!rows) return kMemoryEmpty;
+  px.release();
+  pi.Unlock();
+  *info = hi.Release();
+  *bits = rows;
+  return kOk;
+}
+}  // namespace
+
 int StbDecode(const BYTE* data, size_t n, const StbProgress* progress, HGLOBAL* info, HGLOBAL* bits) {
   if (!data || !info || !bits) return kUnknownType;
   const StbFormat format = StbFormatOf(data, n);
   if (format == StbFormat::None || n > INT_MAX) return kUnknownType;
+  if (format == StbFormat::Jpeg && JpegOrientation(data, n) == 1) return JpegToDib(data, n, progress, info, bits);
 
   Image im;
   if (int rc = Decode(data, static_cast<int>(n), format, &im)) return rc;

@@ -198,6 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"jpg", false, "-quality 90 JPEG:", StbFormat::Jpeg, 24, 37, 19, 12},
         Case{"progressive.jpg", false, "-quality 90 -interlace JPEG JPEG:", StbFormat::Jpeg, 24, 37, 19, 12},
         Case{"grey.jpg", false, "-colorspace Gray -quality 90 JPEG:", StbFormat::Jpeg, 8, 37, 19, 12},
+        // ImageMagick writes CMYK as Adobe does: the inks inverted, and the marker that says so.
+        Case{"cmyk.jpg", false, "-colorspace CMYK -quality 90 JPEG:", StbFormat::Jpeg, 24, 37, 19, 12},
         Case{"mirrored.jpg", false, "-quality 90 JPEG:", StbFormat::Jpeg, 24, 37, 19, 12, "-auto-orient", 2},
         Case{"upsidedown.jpg", false, "-quality 90 JPEG:", StbFormat::Jpeg, 24, 37, 19, 12, "-auto-orient", 3, true},
         Case{"flipped.jpg", false, "-quality 90 JPEG:", StbFormat::Jpeg, 24, 37, 19, 12, "-auto-orient", 4},
@@ -349,6 +351,20 @@ TEST(StbFilter, TextChunksAndTheJpegCommentAreThePicturesText) {
 
   Bytes jpg = Make(t, "-strip -set comment 'Two words' -quality 90", "t.jpg");
   EXPECT_EQ(StbPictureText(jpg.data(), jpg.size()), "Two words");
+}
+
+TEST(StbFilter, ArithmeticCodedJpegAsTheLibraryToolsWriteIt) {
+  Temp t;
+  WriteSource(t("src.ppm"), false);
+  for (const char* kind : {"-arithmetic", "-arithmetic -progressive"}) {
+    const std::string file = t("a.jpg");
+    ASSERT_TRUE(Shell(std::string("cjpeg ") + kind + " -quality 90 -outfile " + file + " " + t("src.ppm"))) << kind;
+    Bytes data = ReadAll(file);
+    Decoded d = Decode(data);
+    ASSERT_EQ(d.rc, 0) << kind;
+    EXPECT_EQ(std::vector<int>({d.h.biWidth, d.h.biHeight, d.h.biBitCount}), std::vector<int>({37, 19, 24}));
+    EXPECT_LE(MaxDifference(d.rgb, Reference(t, file, "")), 12) << kind;
+  }
 }
 
 TEST(StbFilter, BadFilesAreRefusedBeforeAnythingIsAllocated) {
