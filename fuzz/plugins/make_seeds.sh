@@ -16,6 +16,8 @@ convert src.ppm -quality 80 -interlace JPEG JPEG:progressive.jpg
 convert src.ppm -colorspace Gray JPEG:grey.jpg
 convert src.ppm -colorspace CMYK JPEG:cmyk.jpg
 cjpeg -arithmetic -outfile arithmetic.jpg src.ppm
+convert src.ppm -quality 80 WEBP:lossy.webp
+convert src.ppm -alpha set -channel A -evaluate set 50% -define webp:lossless=true WEBP:alpha.webp
 convert src.ppm TGA:a.tga
 convert src.ppm -compress RLE TGA:rle.tga
 convert src.ppm PSD:a.psd

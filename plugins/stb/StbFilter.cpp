@@ -12,6 +12,7 @@
 #include "DibLayout.h"
 #include "GlobalMemory.h"
 #include "JpegTurbo.h"
+#include "WebpDecode.h"
 #include "stb_image.h"
 
 extern "C" void* tovix_stbi_malloc(size_t n);
@@ -447,6 +448,10 @@ int Failure() {
 // faults away.
 int Info(const BYTE* data, int n, StbFormat format, int* w, int* h, int* comp) {
   if (format == StbFormat::Jpeg) return JpegTurboInfo(data, static_cast<size_t>(n), w, h, comp);
+  if (format == StbFormat::Webp) {
+    *comp = 3;
+    return WebpSize(data, static_cast<size_t>(n), w, h);
+  }
   if (format == StbFormat::Hdr && !HdrRunsProgress(data, static_cast<size_t>(n))) return kBrokenFile;
   return tovix_stbi_info(data, n, static_cast<int>(format), w, h, comp) ? kOk : Failure();
 }
@@ -495,6 +500,7 @@ const StbFormatInfo kStbFormats[] = {
     {StbFormat::Psd, "*.psd", "Photoshop (composite picture)"},
     {StbFormat::Hdr, "*.hdr;*.rgbe", "Radiance HDR (tone-mapped)"},
     {StbFormat::Pic, "*.pic", "Softimage PIC"},
+    {StbFormat::Webp, "*.webp", "WebP (lossy, lossless, alpha; first frame)"},
 };
 const int kStbFormatCount = sizeof kStbFormats / sizeof kStbFormats[0];
 
@@ -508,6 +514,7 @@ StbFormat StbFormatOf(const BYTE* d, size_t n) {
     return StbFormat::Psd;
   if (Starts(d, n, "#?RADIANCE\n", 11) || Starts(d, n, "#?RGBE\n", 7)) return StbFormat::Hdr;
   if (n >= 92 && Starts(d, n, "\x53\x80\xF6\x34", 4) && !std::memcmp(d + 88, "PICT", 4)) return StbFormat::Pic;
+  if (IsWebp(d, n)) return StbFormat::Webp;
   if (LooksLikeTga(d, n)) return StbFormat::Tga;
   return StbFormat::None;
 }
@@ -551,27 +558,23 @@ int JpegOrientation(const BYTE* d, size_t n) {
 }
 
 namespace {
-// A JPEG picture that is not turned: the library writes the DIB's rows as they are.
-int JpegToDib(const BYTE* data, size_t n, const StbProgress* progress, HGLOBAL* info, HGLOBAL* bits) {
-  JpegPixels j;
-  if (int rc = JpegTurboDecode(data, n, JpegRows::Dib, &j)) return rc;
-  std::unique_ptr<BYTE, void (*)(void*)> px(j.px, tovix_stbi_free);
-  if (Report(progress, j.h, 2 * j.h)) return kAborted;
-  const int depth = 8 * j.comp;
+// Rows a library wrote as the DIB's own (8 bits: grey) become the picture; px is taken over.
+int AdoptDib(BYTE* rowsPx, int w, int height, int depth, const Density& dens, const StbProgress* progress,
+             HGLOBAL* info, HGLOBAL* bits) {
+  std::unique_ptr<BYTE, void (*)(void*)> px(rowsPx, tovix_stbi_free);
+  if (Report(progress, height, 2 * height)) return kAborted;
   TGlobalBlock hi(GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + (depth == 8 ? 256 * sizeof(RGBQUAD) : 0)));
   if (!hi) return kMemoryEmpty;
   TGlobalLock<BYTE> pi(hi.get());
   if (!pi) return kMemoryError;
-  BITMAPINFOHEADER h = DibHeader(j.w, j.h, depth);
-  Density dens;
-  JfifDensity(data, n, &dens);
+  BITMAPINFOHEADER h = DibHeader(w, height, depth);
   h.biXPelsPerMeter = dens.x;
   h.biYPelsPerMeter = dens.y;
   std::memcpy(pi.get(), &h, sizeof h);
   RGBQUAD* table = reinterpret_cast<RGBQUAD*>(pi.get() + sizeof h);
   if (depth == 8)
     for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
-  if (Report(progress, 2 * j.h, 2 * j.h)) return kAborted;
+  if (Report(progress, 2 * height, 2 * height)) return kAborted;
   HGLOBAL rows = AdoptRows(px.get(), h.biSizeImage);
   if (!rows) return kMemoryEmpty;
   px.release();
@@ -580,6 +583,22 @@ int JpegToDib(const BYTE* data, size_t n, const StbProgress* progress, HGLOBAL* 
   *bits = rows;
   return kOk;
 }
+
+// A JPEG picture that is not turned: the library writes the DIB's rows as they are.
+int JpegToDib(const BYTE* data, size_t n, const StbProgress* progress, HGLOBAL* info, HGLOBAL* bits) {
+  JpegPixels j;
+  if (int rc = JpegTurboDecode(data, n, JpegRows::Dib, &j)) return rc;
+  Density dens;
+  JfifDensity(data, n, &dens);
+  return AdoptDib(j.px, j.w, j.h, 8 * j.comp, dens, progress, info, bits);
+}
+
+int WebpToDib(const BYTE* data, size_t n, const StbProgress* progress, HGLOBAL* info, HGLOBAL* bits) {
+  int w = 0, h = 0;
+  BYTE* px = nullptr;
+  if (int rc = WebpDecode(data, n, &w, &h, &px)) return rc;
+  return AdoptDib(px, w, h, 24, Density{}, progress, info, bits);
+}
 }  // namespace
 
 int StbDecode(const BYTE* data, size_t n, const StbProgress* progress, HGLOBAL* info, HGLOBAL* bits) {
@@ -587,6 +606,7 @@ int StbDecode(const BYTE* data, size_t n, const StbProgress* progress, HGLOBAL* 
   const StbFormat format = StbFormatOf(data, n);
   if (format == StbFormat::None || n > INT_MAX) return kUnknownType;
   if (format == StbFormat::Jpeg && JpegOrientation(data, n) == 1) return JpegToDib(data, n, progress, info, bits);
+  if (format == StbFormat::Webp) return WebpToDib(data, n, progress, info, bits);
 
   Image im;
   if (int rc = Decode(data, static_cast<int>(n), format, &im)) return rc;

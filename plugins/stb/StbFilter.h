@@ -9,7 +9,7 @@
 
 #include "winport.h"
 
-enum class StbFormat { None = -1, Png, Jpeg, Gif, Tga, Psd, Hdr, Pic };
+enum class StbFormat { None = -1, Png, Jpeg, Gif, Tga, Psd, Hdr, Pic, Webp };
 
 struct StbFormatInfo {
   StbFormat format;

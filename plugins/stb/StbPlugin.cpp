@@ -22,7 +22,9 @@ int Forward(void* context, int done, int total) {
 
 EXPORT int WINAPI GetPluginInfo(int index, LPSTR out, int outlen) {
   if (index == 0) return PluginInfoText(TOVIX_KIND_IMPORT, out, outlen);
-  if (index == 1) return PluginInfoText("stb_image import filter: PNG, JPEG, GIF, TGA, PSD, HDR, PIC", out, outlen);
+  if (index == 1)
+    return PluginInfoText("Import filter: PNG, GIF, TGA, PSD, HDR, PIC (stb_image), JPEG (libjpeg-turbo), WebP (libwebp)",
+                          out, outlen);
   int k = (index - 2) / 2;
   if (index < 2 || k >= kStbFormatCount) return 0;
   return PluginInfoText(index % 2 ? kStbFormats[k].description : kStbFormats[k].patterns, out, outlen);

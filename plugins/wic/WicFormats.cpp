@@ -34,7 +34,7 @@ std::vector<std::string> Extensions(const std::string& list) {
 
 bool WicOffered(const std::string& extensions) {
   static const char* const kReadElsewhere[] = {"bmp", "dib", "rle", "png", "jpg", "jpeg", "jpe", "jfif",
-                                               "gif", "tga", "psd", "hdr", "pic", "ppm", "pgm", "pnm"};
+                                               "gif", "tga", "psd", "hdr", "pic", "ppm", "pgm", "pnm", "webp"};
   std::vector<std::string> ext = Extensions(extensions);
   if (ext.empty()) return false;
   for (const std::string& e : ext)

@@ -24,7 +24,7 @@ bool WicPatternMatches(const WicPattern& p, const BYTE* data, size_t n);
 
 // Whether a decoder with these file extensions (".tiff,.tif" as the system lists them) is
 // offered: not when one of them is a format the program's own readers or the stb_image filter
-// read (bitmaps, PNG, JPEG, GIF, TGA, PSD, HDR, PIC, PPM).
+// read (bitmaps, PNG, JPEG, GIF, TGA, PSD, HDR, PIC, PPM, WebP): that filter is the faster.
 bool WicOffered(const std::string& extensions);
 
 // The file patterns of the open dialog for the extensions: ".tiff,.tif" -> "*.tiff;*.tif",

@@ -35,6 +35,9 @@ class StbFilter(pt.PluginCase):
             ("pic.psd", src, ["PSD:"], 24, 0, []),
             ("base.jpg", src, ["-quality", "92", "JPEG:"], 24, 12, []),
             ("prog.jpg", src, ["-quality", "92", "-interlace", "JPEG", "JPEG:"], 24, 12, []),
+            ("cmyk.jpg", src, ["-colorspace", "CMYK", "-quality", "92", "JPEG:"], 24, 12, []),
+            ("pic.webp", src, ["-quality", "90", "WEBP:"], 24, 0, []),
+            ("alpha.webp", src, ALPHA + ["-define", "webp:lossless=true", "WEBP:"], 24, 0, []),
         ]
         for name, source, options, _, _, _ in cases:
             out = os.path.join(self.pics, name)

@@ -24,7 +24,7 @@ TOOLS = {
     # scripts/deps (the libraries cross-built from Debian's sources)
     "make", "nasm", "flock", "x86_64-w64-mingw32-ar", "x86_64-w64-mingw32-ranlib",
     # fixtures of the import filter's tests
-    "cjpeg",
+    "cjpeg", "cwebp", "img2webp",
     # the toolchains
     "clang", "clang++", "x86_64-w64-mingw32-gcc-posix", "x86_64-w64-mingw32-g++-posix",
     "x86_64-w64-mingw32-windres",

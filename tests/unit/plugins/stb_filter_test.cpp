@@ -195,6 +195,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"rle.tga", false, "-compress RLE TGA:", StbFormat::Tga, 24, 37, 19, 0, "-auto-orient"},
         Case{"mapped.tga", true, "-type Palette TGA:", StbFormat::Tga, 8, 37, 19, 0, "-auto-orient"},
         Case{"psd", false, "PSD:", StbFormat::Psd, 24, 37, 19, 0},
+        Case{"lossless.webp", false, "-define webp:lossless=true WEBP:", StbFormat::Webp, 24, 37, 19, 0},
+        Case{"alpha.webp", false, ALPHA "-define webp:lossless=true WEBP:", StbFormat::Webp, 24, 37, 19, 0},
+        Case{"lossy.webp", false, "-quality 90 WEBP:", StbFormat::Webp, 24, 37, 19, 0},
+        Case{"lossyalpha.webp", false, ALPHA "-quality 90 WEBP:", StbFormat::Webp, 24, 37, 19, 0},
         Case{"jpg", false, "-quality 90 JPEG:", StbFormat::Jpeg, 24, 37, 19, 12},
         Case{"progressive.jpg", false, "-quality 90 -interlace JPEG JPEG:", StbFormat::Jpeg, 24, 37, 19, 12},
         Case{"grey.jpg", false, "-colorspace Gray -quality 90 JPEG:", StbFormat::Jpeg, 8, 37, 19, 12},
@@ -365,6 +369,49 @@ TEST(StbFilter, ArithmeticCodedJpegAsTheLibraryToolsWriteIt) {
     EXPECT_EQ(std::vector<int>({d.h.biWidth, d.h.biHeight, d.h.biBitCount}), std::vector<int>({37, 19, 24}));
     EXPECT_LE(MaxDifference(d.rgb, Reference(t, file, "")), 12) << kind;
   }
+}
+
+// WebP as the library's own tools write it: still pictures against ImageMagick's reading, and
+// an animation (whose second frame covers only part of the canvas) as its first frame.
+TEST(StbFilter, WebpFromTheLibraryToolsAndTheFirstFrameOfAnAnimation) {
+  Temp t;
+  WriteSource(t("src.ppm"), false);
+  ASSERT_TRUE(Shell(std::string(kConvert) + " " + t("src.ppm") + " " + ALPHA "PNG32:" + t("alpha.png")));
+  ASSERT_TRUE(Shell(std::string(kConvert) + " " + t("src.ppm") + " PNG24:" + t("src.png")));
+  struct {
+    const char* tool;
+    int tolerance;
+  } stills[] = {{"cwebp -q 90 SRC -o OUT", 0}, {"cwebp -lossless SRC -o OUT", 0}, {"cwebp -q 80 ALPHA -o OUT", 0},
+                {"cwebp -lossless ALPHA -o OUT", 0}};
+  for (const auto& s : stills) {
+    std::string cmd = s.tool;
+    auto put = [&](const std::string& key, const std::string& v) { cmd.replace(cmd.find(key), key.size(), v); };
+    if (cmd.find("SRC") != std::string::npos) put("SRC", t("src.png"));
+    if (cmd.find("ALPHA") != std::string::npos) put("ALPHA", t("alpha.png"));
+    put("OUT", t("s.webp"));
+    ASSERT_TRUE(Shell(cmd)) << cmd;
+    Bytes data = ReadAll(t("s.webp"));
+    ASSERT_EQ(StbFormatOf(data.data(), data.size()), StbFormat::Webp) << s.tool;
+    Decoded d = Decode(data);
+    ASSERT_EQ(d.rc, 0) << s.tool;
+    EXPECT_EQ(std::vector<int>({d.h.biWidth, d.h.biHeight, d.h.biBitCount}), std::vector<int>({37, 19, 24}));
+    EXPECT_LE(MaxDifference(d.rgb, Reference(t, t("s.webp"), "")), s.tolerance) << s.tool;
+  }
+  // Frame two: a red patch in the middle, on a canvas the first frame fills.
+  ASSERT_TRUE(Shell(std::string(kConvert) + " -size 37x19 xc:'#0000ff' -fill red -draw 'rectangle 10,5 20,12' PNG24:" + t("two.png")));
+  ASSERT_TRUE(Shell("img2webp -loop 0 -lossless " + t("src.png") + " -d 100 " + t("two.png") + " -o " + t("anim.webp")));
+  Bytes anim = ReadAll(t("anim.webp"));
+  int w = 0, h = 0;
+  ASSERT_EQ(StbPictureSize(anim.data(), anim.size(), &w, &h), 0);
+  EXPECT_EQ(std::vector<int>({w, h}), std::vector<int>({37, 19}));
+  Decoded d = Decode(anim);
+  ASSERT_EQ(d.rc, 0);
+  EXPECT_EQ(d.rgb, Reference(t, t("src.png"), ""));
+  // Cut short: refused, nothing left behind.
+  Bytes cut(anim.begin(), anim.begin() + anim.size() / 2);
+  int before = hostmem::LiveBlocks();
+  EXPECT_EQ(Decode(cut).rc, 3);
+  EXPECT_EQ(hostmem::LiveBlocks(), before);
 }
 
 TEST(StbFilter, BadFilesAreRefusedBeforeAnythingIsAllocated) {

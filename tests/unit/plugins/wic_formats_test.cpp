@@ -53,7 +53,7 @@ TEST(WicFormats, DecodersOfFormatsReadElsewhereAreLeftOut) {
       {".dds", true, "*.dds"},
       {".jxr,.wdp,.wmp", true, "*.jxr;*.wdp;*.wmp"},
       {".HEIC,.HEIF", true, "*.heic;*.heif"},
-      {".webp", true, "*.webp"},
+      {".webp", false, "*.webp"},  // the stb filter reads it through libwebp
       {".bmp,.dib,.rle", false, "*.bmp;*.dib;*.rle"},
       {".png", false, "*.png"},
       {".jpeg,.jpe,.jpg,.jfif,.exif", false, "*.jpeg;*.jpe;*.jpg;*.jfif;*.exif"},
