@@ -1,6 +1,7 @@
 // The stb_image filter's decode against the library's own decode of the same file, in one
 // process, best of N: what the plug-in adds (reading the file, the DIB conversion, the copies)
-// beyond stb_image itself.
+// beyond stb_image itself. (JPEG, GIF and WebP go through their own libraries in the filter; for
+// them the first column is stb_image's decode as it was.)
 //
 //   Windows (run under Wine): bench_stbfilter.exe PLUGIN FILE REPS   times the shipped .plg
 //   host:                     bench_stbfilter FILE REPS              times the portable half
@@ -87,7 +88,10 @@ int main(int argc, char** argv) {
 #endif
   std::vector<unsigned char> data = ReadFile(file);
   if (data.empty()) return 2;
-  std::vector<std::function<bool()>> cases{[&] { return Library(data); }};
+  // stb_image's own decode only for what it reads (not WebP): otherwise the first column is 0.
+  int sw, sh, sc;
+  const bool stbReads = stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &sw, &sh, &sc);
+  std::vector<std::function<bool()>> cases{[&] { return !stbReads || Library(data); }};
 #ifdef _WIN32
   cases.push_back([&] {
     return decode(reinterpret_cast<const char*>(data.data()), static_cast<LONG>(data.size()), TOVIX_FROM_MEMORY);

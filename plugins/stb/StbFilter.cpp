@@ -11,6 +11,7 @@
 #include "Compose.h"
 #include "DibLayout.h"
 #include "GlobalMemory.h"
+#include "GifIndices.h"
 #include "JpegTurbo.h"
 #include "WebpDecode.h"
 #include "stb_image.h"
@@ -593,6 +594,54 @@ int JpegToDib(const BYTE* data, size_t n, const StbProgress* progress, HGLOBAL* 
   return AdoptDib(j.px, j.w, j.h, 8 * j.comp, dens, progress, info, bits);
 }
 
+// A GIF file whose first image covers its screen, every pixel one of its colours: giflib's
+// indices through the palette as the general way maps them (the lowest index of a colour,
+// the transparent one composed over white). kUnknownType when the file is not such a one: the
+// general way decodes it then.
+int GifToDib(const BYTE* data, size_t n, const StbProgress* progress, HGLOBAL* info, HGLOBAL* bits) {
+  int w = 0, h = 0;
+  std::vector<BYTE> idx;
+  Palette pal;
+  GifPalette(data, n, &pal);
+  if (!pal.count || !GifFirstImageIndices(data, n, &w, &h, &idx)) return kUnknownType;
+  if (Report(progress, h, 2 * h)) return kAborted;
+  TGlobalBlock hi(GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD)));
+  TGlobalBlock hb(GlobalAlloc(GHND, DibImageBytes(w, h, 8)));
+  if (!hi || !hb) return kMemoryEmpty;
+  TGlobalLock<BYTE> pi(hi.get()), pb(hb.get());
+  if (!pi || !pb) return kMemoryError;
+  RGBQUAD* table = reinterpret_cast<RGBQUAD*>(pi.get() + sizeof(BITMAPINFOHEADER));
+  std::unordered_map<uint32_t, BYTE> lowest;
+  BYTE remap[256] = {};
+  for (int i = pal.count - 1; i >= 0; --i) {
+    const BYTE* e = pal.rgba[i];
+    uint32_t rgb = uint32_t(Over(e[0], e[3])) << 16 | Over(e[1], e[3]) << 8 | Over(e[2], e[3]);
+    table[i] = RGBQUAD{static_cast<BYTE>(rgb), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb >> 16), 0};
+    lowest[rgb] = static_cast<BYTE>(i);
+  }
+  for (int i = 0; i < pal.count; ++i) {
+    const BYTE* e = pal.rgba[i];
+    remap[i] = lowest[uint32_t(Over(e[0], e[3])) << 16 | Over(e[1], e[3]) << 8 | Over(e[2], e[3])];
+  }
+  const DWORD stride = static_cast<DWORD>(DibStride(w, 8));
+  for (int y = 0; y < h; ++y) {
+    const BYTE* s = idx.data() + static_cast<size_t>(y) * w;
+    BYTE* o = pb.get() + static_cast<size_t>(h - 1 - y) * stride;
+    for (int x = 0; x < w; ++x) {
+      if (s[x] >= pal.count) return kUnknownType;  // a colour the palette does not have
+      o[x] = remap[s[x]];
+    }
+  }
+  BITMAPINFOHEADER hd = DibHeader(w, h, 8);
+  std::memcpy(pi.get(), &hd, sizeof hd);
+  if (Report(progress, 2 * h, 2 * h)) return kAborted;
+  pi.Unlock();
+  pb.Unlock();
+  *info = hi.Release();
+  *bits = hb.Release();
+  return kOk;
+}
+
 int WebpToDib(const BYTE* data, size_t n, const StbProgress* progress, HGLOBAL* info, HGLOBAL* bits) {
   int w = 0, h = 0;
   BYTE* px = nullptr;
@@ -607,6 +656,10 @@ int StbDecode(const BYTE* data, size_t n, const StbProgress* progress, HGLOBAL* 
   if (format == StbFormat::None || n > INT_MAX) return kUnknownType;
   if (format == StbFormat::Jpeg && JpegOrientation(data, n) == 1) return JpegToDib(data, n, progress, info, bits);
   if (format == StbFormat::Webp) return WebpToDib(data, n, progress, info, bits);
+  if (format == StbFormat::Gif) {
+    const int rc = GifToDib(data, n, progress, info, bits);
+    if (rc != kUnknownType) return rc;
+  }
 
   Image im;
   if (int rc = Decode(data, static_cast<int>(n), format, &im)) return rc;

@@ -190,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"alpha16.png", false, ALPHA "-depth 16 PNG64:", StbFormat::Png, 24, 37, 19, 0},
         Case{"greyalpha.png", false, "-colorspace Gray " ALPHA "PNG:", StbFormat::Png, 8, 37, 19, 0},
         Case{"gif", true, "GIF:", StbFormat::Gif, 8, 37, 19, 0},
+        Case{"interlaced.gif", true, "-interlace GIF GIF:", StbFormat::Gif, 8, 37, 19, 0},
         Case{"transparent.gif", true, "-transparent '#00ff00' -fill '#00ff00' -draw 'rectangle 2,2 9,9' -transparent '#00ff00' GIF:", StbFormat::Gif, 8, 37, 19, 0},
         Case{"tga", false, "TGA:", StbFormat::Tga, 24, 37, 19, 0, "-auto-orient"},
         Case{"rle.tga", false, "-compress RLE TGA:", StbFormat::Tga, 24, 37, 19, 0, "-auto-orient"},
