@@ -5,10 +5,7 @@
 TSettings Settings;
 TRecentFiles RecentFiles;
 
-int ReadProfileInt(const TProfile& p, const char* section, const char* key, int defaultValue) {
-  std::string v;
-  if (!p.Read(section, key, v)) return defaultValue;
-  const char* s = v.c_str();
+int ParseProfileInt(const char* s, int defaultValue) {
   bool negative = false;
   if (*s == '-') {
     negative = true;
@@ -23,6 +20,12 @@ int ReadProfileInt(const TProfile& p, const char* section, const char* key, int 
   if (negative) value = -value;
   if (value > 32767) value = 32767;
   return static_cast<int>(value);
+}
+
+int ReadProfileInt(const TProfile& p, const char* section, const char* key, int defaultValue) {
+  std::string v;
+  if (!p.Read(section, key, v)) return defaultValue;
+  return ParseProfileInt(v.c_str(), defaultValue);
 }
 
 std::string ReadProfileString(const TProfile& p, const char* section, const char* key, const char* def,
@@ -69,6 +72,7 @@ void ReadStartSettings(const TProfile& p, bool dbcsEnabled, const char* defaultE
   s.JapaneseRaw = ReadProfileInt(p, "Resource", "Japanese", 1);
   s.Japanese = s.JapaneseRaw != 0 && dbcsEnabled;
   s.UseCtl3d = ReadProfileInt(p, "Dialog", "UseCtl3d", 1);
+  s.QueTopMost = ReadProfileInt(p, "Que", "TopMost", 0);
   s.DocExtension = ReadProfileString(p, "Document", "Extension", defaultExtension, 128);
   s.DocEditor = ReadProfileString(p, "Document", "Editor", defaultEditor, 256);
   s.ThumbnailColor = NormalizeThumbnailColor(ReadProfileInt(p, "Catalog", "ThumbnailColor", 16));

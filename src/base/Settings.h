@@ -19,6 +19,8 @@ class TProfile {
 // of the value (leading digits only); anything else, or a missing key, gives the default. Values
 // beyond 16 bits saturate at -32768 / 32767.
 int ReadProfileInt(const TProfile& p, const char* section, const char* key, int defaultValue);
+// The same reading of a text.
+int ParseProfileInt(const char* text, int defaultValue);
 // A string value of at most size - 1 bytes, or the default when the key is missing.
 std::string ReadProfileString(const TProfile& p, const char* section, const char* key, const char* def,
                               size_t size);
@@ -48,6 +50,7 @@ struct TSettings {
   int JapaneseRaw = 1;        // Resource/Japanese as written in the file
   bool Japanese = false;      // the effective flag: raw value and double-byte support
   int UseCtl3d = 1;           // Dialog/UseCtl3d
+  int QueTopMost = 0;         // Que/TopMost: the load queue stays above every window
   std::string DocExtension;   // Document/Extension, at most 127 characters
   std::string DocEditor;      // Document/Editor, at most 255 characters
   int ThumbnailColor = 16;    // Catalog/ThumbnailColor: 8, 16 or 24

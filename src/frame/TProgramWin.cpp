@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "HelpTopics.h"
 #include "LoadErrDlg.h"
 #include "OwnWindows.h"
 #include "ProgramDialogs.h"
@@ -128,8 +129,8 @@ void TProgramWin::CmRecentFile(UINT id) {
 }
 
 void TProgramWin::CmSetting() { OpenProgramDialog(TProgramDialog::Setting, HWindow); }
-void TProgramWin::CmHelpIndex() { OpenProgramDialog(TProgramDialog::HelpIndex, HWindow); }
-void TProgramWin::CmHelpOnHelp() { OpenProgramDialog(TProgramDialog::HelpOnHelp, HWindow); }
+void TProgramWin::CmHelpIndex() { ShowHelp(kHelpIndex, 0); }
+void TProgramWin::CmHelpOnHelp() { ShowHelp(kHelpOnHelp, 0); }
 void TProgramWin::CmAbout() { OpenProgramDialog(TProgramDialog::About, HWindow); }
 
 void TProgramWin::CmExit() {

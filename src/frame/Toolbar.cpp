@@ -5,3 +5,4 @@
 Toolbar* CreateToolbar(TSmartMenuWin*, bool, bool) { return nullptr; }
 void DestroyToolbar(Toolbar*) {}
 void PlaceToolbar(Toolbar*, bool) {}
+void ResetToolbarPlacement() {}

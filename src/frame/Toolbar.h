@@ -9,3 +9,6 @@ class Toolbar;
 Toolbar* CreateToolbar(TSmartMenuWin* owner, bool againstWorkArea, bool horizontal);
 void DestroyToolbar(Toolbar* toolbar);
 void PlaceToolbar(Toolbar* toolbar, bool againstWorkArea);
+// Puts the toolbar's stored positions back to their defaults ("Init.Position"); the toolbar
+// takes them the next time it is placed.
+void ResetToolbarPlacement();

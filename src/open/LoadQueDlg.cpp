@@ -1,6 +1,5 @@
 #include "LoadQueDlg.h"
 
-#include "IniProfile.h"
 #include "Messages.h"
 #include "OpenCore.h"
 #include "ScreenMetrics.h"
@@ -34,7 +33,7 @@ void LoadQueDlg::SetupWindow() {
   TListToolWin::SetupWindow();
   for (int id : kButtons) AddButton(id, "", false);
   ButtonRow = {IDC_QUE_START, IDC_QUE_STEP, IDC_QUE_FIRST, IDC_QUE_CANCEL};
-  if (ReadProfileInt(Profile(), "Que", "TopMost", 0))
+  if (Settings.QueTopMost)
     SetWindowPos(HWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SetButtonText(IDC_QUE_START, IDS_QUE_STOP);
   SetButtonText(IDC_QUE_STEP, IDS_QUE_STEP);

@@ -45,6 +45,15 @@ int Loader::Describe(int, char* out, int outlen) {
   return 0;
 }
 
+std::vector<std::string> LoaderDescriptions(int index) {
+  std::vector<std::string> lines;
+  for (Loader* l = FirstLoader(); l; l = l->next) {
+    char text[128] = "";
+    if (l->Describe(index, text, sizeof text)) lines.emplace_back(text, strnlen(text, sizeof text));
+  }
+  return lines;
+}
+
 void RegisterLoader(Loader* record) {
   if (!record) return;
   record->next = gHead;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "winport.h"
 
@@ -52,6 +54,9 @@ Loader* FindLoaderForMemory(const char* name, const void* data);
 // Destroys every record and leaves the list empty.
 void DestroyLoaders();
 Loader* FirstLoader();
+// Describe(index) of every record from the head, each nonzero answer's text (up to 127 bytes)
+// in list order: with index 1 one line per plug-in, the last loaded first.
+std::vector<std::string> LoaderDescriptions(int index);
 
 // The built-in records, registered before the program's main function: PPM, raw, BMP.
 void RegisterBuiltinLoaders();

@@ -37,6 +37,10 @@
 #define IDS_DEFEDITOR           1164  /* default of Document/Editor                           */
 #define IDS_UIFONTFACE          1166  /* face of the interface font                           */
 #define IDS_UIFONTSIZE          1168  /* point size of the interface font                     */
+#define IDS_HELPTITLE_INDEX     1170  /* captions of the help window, one per page ...        */
+#define IDS_HELPTITLE_HOWTO     1172
+#define IDS_HELPTITLE_SETTING   1174
+#define IDS_HELPTITLE_CONCAT    1176
 #define IDS_FILTER_ALL          1280  /* open dialog filters ...                              */
 #define IDS_FILTER_GRAPHIC      1282
 #define IDS_OPENTITLE           1284  /* "File open"                                          */
@@ -210,5 +214,75 @@
 #define IDC_ASPECT_CANCEL       2
 #define IDC_ASPECT_Y            392   /* ASPECT_DLG: first number (high byte of the pair)     */
 #define IDC_ASPECT_X            393   /* ASPECT_DLG: second number (low byte)                 */
+
+/* Setting dialog (SETTING_DLG, SETTING_DLGJ): the page combo, the pages' controls in runs of
+ * consecutive ids (a page runs from its first id to the first id without a control), the
+ * buttons. */
+#define IDC_SET_OK              1
+#define IDC_SET_CANCEL          2
+#define IDC_SET_PAGE            261   /* combo box: the page shown                            */
+#define IDC_SET_MENUGROUP       262   /* Menu page: group box "Menu"                          */
+#define IDC_SET_MENUNONE        263   /* radios: None, Only maximized, All, Smart Menu        */
+#define IDC_SET_MENUMAX         264
+#define IDC_SET_MENUALL         265
+#define IDC_SET_MENUSMART       266
+#define IDC_SET_COMMONMENU      267   /* check box: Common menu bar                           */
+#define IDC_SET_TBGROUP         270   /* ToolBar page: group box                              */
+#define IDC_SET_TOOLBAR         271   /* check box: Toolbar                                   */
+#define IDC_SET_STAY            272   /* radios: Stay, Homing                                 */
+#define IDC_SET_HOMING          273
+#define IDC_SET_VERTICAL        274   /* radios: Vertical, Horizontal                         */
+#define IDC_SET_HORIZONTAL      275
+#define IDC_SET_INITPOS         276   /* button: Init.Position                                */
+#define IDC_SET_DELAY           277   /* edit: pull-down delay, ms                            */
+#define IDC_SET_DELAYLABEL      278
+#define IDC_SET_MSEC            279
+#define IDC_SET_DROPGROUP       290   /* Drag & Drop page: group box "Drop to window"         */
+#define IDC_SET_CONCDROP        291   /* radios: Drop, Ctrl+Drop to concatenate               */
+#define IDC_SET_CONCCTRL        292
+#define IDC_SET_ARCGROUP        293   /* group box "Archive file"                             */
+#define IDC_SET_ARCDROP         294   /* radios: Drop, Ctrl+Drop to open all members          */
+#define IDC_SET_ARCCTRL         295
+#define IDC_SET_RISE            296   /* check box: Rise to foreground on D&D                 */
+#define IDC_SET_CONCLABEL       297
+#define IDC_SET_ARCLABEL        298
+#define IDC_SET_REDRAWGROUP     300   /* Window page: group box of the redraw mode            */
+#define IDC_SET_REDRAWA         301   /* radios: A, B, C                                      */
+#define IDC_SET_REDRAWB         302
+#define IDC_SET_REDRAWC         303
+#define IDC_SET_ADJUST          304   /* check box: Adjust colors on inactive window          */
+#define IDC_SET_REDRAWUPDATE    305   /* check box: Redraw for update color                   */
+#define IDC_SET_QUETOP          306   /* check box: Queue dialog stay top most                */
+#define IDC_SET_LANGGROUP       307   /* group box of the language                            */
+#define IDC_SET_ENGLISH         308   /* radios: English, Japanese                            */
+#define IDC_SET_JAPANESE        309
+#define IDC_SET_CTL3D           310   /* check box: Use Ctl3D                                 */
+#define IDC_SET_REDRAWLABEL     311
+#define IDC_SET_LANGLABEL       312
+#define IDC_SET_COLUMN          320   /* Text Browser page: edit, wrap column                 */
+#define IDC_SET_EXTENSION       321   /* edit: document extensions                            */
+#define IDC_SET_DOCLIST         322   /* check boxes: documents in archives, open all, hide   */
+#define IDC_SET_OPENALL         323
+#define IDC_SET_HIDEDOC         324
+#define IDC_SET_EDITOR          325   /* edit: the editor                                     */
+#define IDC_SET_BROWSE          326   /* button: Browse..                                     */
+#define IDC_SET_BROWSERFONT     327   /* button: the text browser's font                      */
+#define IDC_SET_WIDTHLABEL      328
+#define IDC_SET_COLUMNLABEL     329
+#define IDC_SET_EXTLABEL        330
+#define IDC_SET_EDITORLABEL     331
+#define IDC_SET_THUMB8          340   /* Catalog page: radios 8bit, 16bit, 24bit              */
+#define IDC_SET_THUMB16         341
+#define IDC_SET_THUMB24         342
+#define IDC_SET_CATALOGFONT     343   /* button: the catalog's font                           */
+#define IDC_SET_THUMBGROUP      344   /* group box "Thumbnail"                                */
+#define IDC_SET_HELP            404   /* Help                                                 */
+/* About box (ABOUT_DLG) */
+#define IDC_ABOUT_OK            1
+#define IDC_ABOUT_DISPLAY       259   /* the display line                                     */
+#define IDC_ABOUT_PLUGINS       260   /* list box: one line per plug-in                       */
+/* Help contexts of the dialogs' Help buttons */
+#define HELPCTX_SETTING         1007
+#define HELPCTX_CONCAT          1011
 
 #endif

@@ -203,7 +203,7 @@ LRESULT TOXMainWin::EvMainActivate(WPARAM wp, LPARAM lp) {
       LastActivated = other;
       SendMessageA(other, WM_NCACTIVATE, 1, 0);
       HWND queue = FindOwnWindow(kQueueClass);
-      if (queue && !ReadProfileInt(Profile(), "Que", "TopMost", 0))
+      if (queue && !Settings.QueTopMost)
         SetWindowPos(queue, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
   } else {

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "CommonMenuBar.h"
 #include "HandOff.h"
+#include "HelpTopics.h"
 #include "IniProfile.h"
 #include "Messages.h"
 #include "OpenDispatch.h"
@@ -32,11 +33,24 @@ TOmbrex::TOmbrex(const char* name) : TApplication(name) {
 }
 
 TOmbrex::~TOmbrex() {
+  CloseHelp();
   FreeUiFont();
   DestroyLoaders();
   WriteHistory(Profile());
   EnableCtl3d(false);
   if (Application == this) Application = nullptr;
+}
+
+void SwitchCommonMenuBar(bool on) {
+  if (!on) {
+    TWindow* bar = CommonMenuBar;
+    CommonMenuBar = nullptr;
+    TWindow::SafeDelete(bar);
+    return;
+  }
+  if (CommonMenuBar || !kHaveCommonMenuBar) return;
+  CommonMenuBar = CreateCommonMenuBar();
+  if (!CommonMenuBar) ShowError("Cannot make MENU WINDOW.");
 }
 
 bool TOmbrex::IdleAction(long idleCount) {
@@ -87,10 +101,7 @@ bool TOmbrex::InitInstance() {
   // 4.-7. The title picture covers the plug-in scan.
   ShowTitle();
   // 8. The common menu bar window comes with its own module; MenuBar/Mode asks for it.
-  if (Settings.MenuBarMode && kHaveCommonMenuBar) {
-    CommonMenuBar = CreateCommonMenuBar();
-    if (!CommonMenuBar) ShowError("Cannot make MENU WINDOW.");
-  }
+  if (Settings.MenuBarMode) SwitchCommonMenuBar(true);
   // 9. Activation builds the toolbar or hands it to the common menu bar.
   if (MainWindow) PostMessageA(MainWindow->GetHandle(), UM_ACTIVATED, 1, 0);
   // 10. Three-dimensional dialogs.

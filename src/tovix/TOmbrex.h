@@ -27,6 +27,10 @@ class TOmbrex : public TApplication {
 extern TOmbrex* Application;
 extern TOXMainWin* MainWindow;   // null until created and again from its WM_CLOSE on
 extern TWindow* CommonMenuBar;   // null while absent
+
+// Makes the common menu bar window when on and there is none ("Cannot make MENU WINDOW." when it
+// cannot be made), or destroys it when off.
+void SwitchCommonMenuBar(bool on);
 extern HBITMAP EyeBitmap;        // "bmEye", three 16x16 frames
 extern HBITMAP EyeSmallBitmap;   // "bmEyeSmall", the same frames drawn for the 16x16 icon
 extern char AppName[32];         // text 1024

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GdiScope.h"
+#include "HelpTopics.h"
 #include "OwnWindows.h"
 #include "Settings.h"
 #include "TOXFile.h"
@@ -120,7 +121,7 @@ void TDConcat::CmOk() {
 void TDConcat::CmDirection() { DrawPreview(); }
 
 // The help file and its viewer come with the help subsystem.
-void TDConcat::CmHelp() {}
+void TDConcat::CmHelp() { ShowHelp(kHelpContext, HELPCTX_CONCAT); }
 
 void TDConcat::EvFirstNotify(UINT code) {
   if (code != CBN_SELCHANGE) return;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 #include <typeinfo>
 
 #include "BuiltinLoaders.h"
@@ -156,4 +160,34 @@ TEST(LoadErrors, TextIdsAreTwiceTheCodeAbove2048) {
                {EndOfFile, 2068},    {D0, 2070},         {D5, 2080},          {17, 0},
                {-2, 0}};
   for (const auto& c : cases) EXPECT_EQ(LoadErrorTextId(c.code), c.id) << c.code;
+}
+
+namespace {
+// A plug-in's format record: the plug-in's name answers Describe(1) from its first format only.
+class DescribedLoader : public Loader {
+ public:
+  DescribedLoader(const char* name, int format) : Loader(0, 0, "*.x", "x"), name_(name), format_(format) {}
+  int Describe(int index, char* out, int outlen) override {
+    if (index != 1 || format_ != 0) return Loader::Describe(index, out, outlen);
+    std::snprintf(out, static_cast<size_t>(outlen), "%s", name_.c_str());
+    return static_cast<int>(std::strlen(out));
+  }
+
+ private:
+  std::string name_;
+  int format_;
+};
+}  // namespace
+
+TEST(LoaderList, DescriptionsGiveOneLinePerPluginTheLastLoadedFirst) {
+  EXPECT_TRUE(LoaderDescriptions(1).empty()) << "the built-in readers describe nothing";
+  // Registered last format first, as the plug-in scan does, so that the first format leads.
+  for (int f = 2; f >= 0; --f) RegisterLoader(new DescribedLoader("Three formats", f));
+  EXPECT_EQ(LoaderDescriptions(1), std::vector<std::string>{"Three formats"});
+  const std::string longName(200, 'n');
+  RegisterLoader(new DescribedLoader(longName.c_str(), 0));
+  EXPECT_EQ(LoaderDescriptions(1), (std::vector<std::string>{longName.substr(0, 127), "Three formats"}));
+  EXPECT_TRUE(LoaderDescriptions(0).empty());
+  DestroyLoaders();
+  RegisterBuiltinLoaders();
 }

@@ -278,6 +278,11 @@ class Parser {
         c.id = Number(); Expect(",");
         Rect(&c.x, &c.y, &c.w, &c.h);
         if (IsPunct(",")) { Next(); c.style = Styles(); }
+      } else if (kw.text == "ICON") {
+        c.text = Next().text;  // the icon's name or id
+        Expect(",");
+        c.id = Number(); Expect(",");
+        Rect(&c.x, &c.y, &c.w, &c.h);
       } else {
         Fail(kw, "dialog control not handled");
       }

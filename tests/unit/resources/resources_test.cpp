@@ -357,6 +357,10 @@ const std::map<long, std::string> kStrings = {
     {1164, "notepad.exe"},
     {1166, "MS Sans Serif"}, {1167, "ＭＳ Ｐゴシック"},
     {1168, "10"}, {1169, "10"},
+    {1170, "Tovix Help: Contents"}, {1171, "Tovix ヘルプ: 目次"},
+    {1172, "Tovix Help: How to use help"}, {1173, "Tovix ヘルプ: ヘルプの使い方"},
+    {1174, "Tovix Help: Setting"}, {1175, "Tovix ヘルプ: 設定"},
+    {1176, "Tovix Help: Concatenation"}, {1177, "Tovix ヘルプ: 画像の接続"},
     {1280, "All files (*.*)"}, {1281, "すべてのFile (*.*)"},
     {1282, "All graphic data"}, {1283, "すべての画像File"},
     {1284, "File open"},
@@ -704,4 +708,88 @@ TEST(Dialogs, OpenDialogTemplate) {
     if (c.id == IDC_OPEN_HELP) EXPECT_GE(c.x, d.w) << "Help must lie outside the dialog";
   for (auto& c : d.controls)
     if (c.id == IDC_OPEN_BOX) EXPECT_EQ(c.style, std::set<std::string>{"SS_GRAYFRAME"});
+}
+
+// The setting dialog: one frame of 205 x 131 units for six pages, the same controls in both
+// templates, the English texts and their Japanese forms (the same where there is none).
+TEST(Dialogs, SettingDialogTemplates) {
+  const rc::Dialog& en = DialogNamed("SETTING_DLG");
+  const rc::Dialog& ja = DialogNamed("SETTING_DLGJ");
+  for (const rc::Dialog* d : {&en, &ja}) {
+    EXPECT_EQ(std::vector<long>({d->w, d->h}), std::vector<long>({205, 131}));
+    EXPECT_EQ(d->caption, "Setting");
+  }
+  EXPECT_EQ(en.fontSize, 8);
+  EXPECT_EQ(en.fontFace, "MS Sans Serif");
+  EXPECT_EQ(ja.fontSize, 10);
+  EXPECT_EQ(ja.fontFace, "ＭＳ Ｐゴシック");
+  const std::map<long, std::pair<std::string, std::string>> texts = {
+      {262, {"Menu", "画像ウインドウのメニュー"}}, {263, {"None", "表示しない"}},
+      {264, {"Only maximized Window", "最大化時のみ表示"}}, {265, {"All Window", "すべて表示する"}},
+      {266, {"Smart Menu", "スマートメニュー"}}, {267, {"Common menu bar", "コモンメニューバーを表示する"}},
+      {271, {"Toolbar", "ツールバーを表示する"}}, {272, {"Stay", "位置固定"}}, {273, {"Homing", "追尾式"}},
+      {274, {"Vertical", "縦型"}}, {275, {"Horizontal", "横型"}}, {276, {"Init.Position", "位置初期化"}},
+      {278, {"Pull down delay", "プルダウン遅延"}}, {279, {"msec", "msec"}},
+      {290, {"Drop to window", "画像へのドロップ"}}, {291, {"Drop", "ドロップ"}},
+      {292, {"Ctrl+Drop", "Ctrl+ドロップ"}}, {293, {"Archive file", "書庫ファイル"}}, {294, {"Drop", "ドロップ"}},
+      {295, {"Ctrl+Drop", "Ctrl+ドロップ"}}, {296, {"Rise to foreground on D&&D", "D&&DでTovixをフォアグラウンドへ"}},
+      {297, {"to concate", "で接続"}}, {298, {"to open all files", "ですべてオープン"}},
+      {301, {"A", "A"}}, {302, {"B", "B"}}, {303, {"C", "C"}},
+      {304, {"Adjust colors on inactive window", "非アクティブウインドウの色調整をする"}},
+      {305, {"Redraw for update color", "再描画で色あわせする"}},
+      {306, {"Queue dialog stay top most", "Queueウインドウは最前面"}}, {308, {"English", "English"}},
+      {309, {"Japanese", "Japanese"}}, {310, {"Use Ctl3D", "ダイアログの立体化"}},
+      {311, {"Redraw mode", "再描画方法"}}, {312, {"Language", "表示言語"}},
+      {322, {"List up all document file(s) in an archive", "書庫内のドキュメントはすべて付属とみなす"}},
+      {323, {"Open all document with a picture", "画像と同時に付属ドキュメントを開く"}},
+      {324, {"Hide documents of inactive picture", "非アクティブな画像のドキュメントは隠す"}},
+      {326, {"Browse..", "Browse.."}}, {327, {"&Font", "&Font"}}, {328, {"Width:", "折り返し幅:"}},
+      {329, {"column", "桁"}}, {330, {"Extensions of Document file:", "ドキュメント拡張子:"}},
+      {331, {"Editor:", "エディタ:"}}, {340, {"8bit", "8bit"}}, {341, {"16bit(default)", "16bit(default)"}},
+      {342, {"24bit", "24bit"}}, {343, {"&Font", "&Font"}}, {344, {"Thumbnail", "サムネール"}},
+      {1, {"&OK", "&OK"}}, {2, {"&Cancel", "&Cancel"}}, {404, {"&Help", "&Help"}},
+  };
+  std::map<long, std::string> kinds;
+  for (const rc::Dialog* d : {&en, &ja})
+    for (const rc::DialogControl& c : d->controls) {
+      auto t = texts.find(c.id);
+      if (t != texts.end()) EXPECT_EQ(c.text, d == &en ? t->second.first : t->second.second) << c.id;
+      kinds[c.id] = c.kind;
+    }
+  for (auto& [id, text] : texts) EXPECT_TRUE(kinds.count(id)) << "control " << id << " missing";
+  // The combo box, the edits with no text, the three group boxes without one.
+  EXPECT_EQ(kinds[261], "COMBOBOX");
+  for (long id : {277, 320, 321, 325}) EXPECT_EQ(kinds[id], "EDITTEXT") << id;
+  for (long id : {270, 300, 307}) EXPECT_EQ(kinds[id], "GROUPBOX") << id;
+  // Every page is an unbroken run of ids from its first one.
+  for (auto [first, last] : {std::pair{262, 267}, {270, 279}, {290, 298}, {320, 331}, {300, 312}, {340, 344}}) {
+    for (long id = first; id <= last; ++id) EXPECT_TRUE(kinds.count(id)) << "page from " << first << ": " << id;
+    EXPECT_FALSE(kinds.count(last + 1)) << "page from " << first << " runs on";
+  }
+}
+
+TEST(Dialogs, AboutBoxTemplate) {
+  const rc::Dialog& d = DialogNamed("ABOUT_DLG");
+  EXPECT_EQ(std::vector<long>({d.w, d.h}), std::vector<long>({166, 147}));
+  EXPECT_EQ(d.caption, "About Tovix");
+  std::map<long, const rc::DialogControl*> byId;
+  std::vector<std::string> labels;
+  for (const rc::DialogControl& c : d.controls) {
+    if (c.id >= 0) byId[c.id] = &c;
+    else labels.push_back(c.kind + " " + c.text + " " + std::to_string(c.x) + "," + std::to_string(c.y));
+  }
+  ASSERT_TRUE(byId.count(1) && byId.count(259) && byId.count(260));
+  EXPECT_EQ(byId[1]->kind, "DEFPUSHBUTTON");
+  EXPECT_EQ(std::vector<long>({byId[1]->x, byId[1]->y, byId[1]->w, byId[1]->h}), std::vector<long>({63, 131, 40, 14}));
+  EXPECT_EQ(byId[260]->kind, "LISTBOX");
+  EXPECT_EQ(std::vector<long>({byId[260]->x, byId[260]->y, byId[260]->w, byId[260]->h}),
+            std::vector<long>({3, 49, 160, 67}));
+  EXPECT_EQ(byId[260]->style.count("LBS_NOTIFY") + byId[260]->style.count("LBS_USETABSTOPS") +
+                byId[260]->style.count("LBS_NOINTEGRALHEIGHT"),
+            3u);
+  EXPECT_EQ(byId[259]->kind, "CTEXT");
+  EXPECT_EQ(std::vector<long>({byId[259]->x, byId[259]->y, byId[259]->w, byId[259]->h}),
+            std::vector<long>({15, 119, 136, 11}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"ICON IDI_TOVIX 24,8", "LTEXT Tovix 53,13", "LTEXT Ver0.29 100,13",
+                                               "LTEXT Plug-ins: 4,40"}));
 }
