@@ -186,6 +186,31 @@ class SettingDialog(SettingCase):
         self.wait_gone(dlg)
         self.finish(prog, main)
 
+    def test_browse_for_the_editor(self):
+        self.ini.write({"Document": {"Editor": "C:\\windows\\notepad.exe"}})
+        prog, main = self.start_main()
+        dlg, controls = self.open_dialog(main)
+        self.show_page(dlg, controls, 3)
+        self.until("text browser page", lambda: self.probe.info(controls[326])["visible"] == "1")
+        self.click(controls[326])
+        browse = self.wait_window("#32770", "Browse Editor", timeout=30)
+        parts = self.probe.children(browse)
+        self.assertIn("notepad.exe", [t for _, _, cls, t in parts if cls == "Edit"], "the name part offered")
+        types = [self.probe.combo(h) for h, _, cls, _ in parts if cls == "ComboBox"]
+        self.assertIn(["All files (*.*)", "Executables (*.EXE)"], [c["items"] for c in types])
+        self.assertIn(("Executables (*.EXE)", 1), [(c["items"][c["sel"]], c["sel"]) for c in types if c["items"] and c["sel"] >= 0])
+        name = next(h for h, _, cls, t in parts if cls == "Edit" and t == "notepad.exe")
+        self.assertTrue(self.probe.settext(name, "C:\\windows\\system32\\notepad.exe"))
+        ok = next(h for h, cid, cls, _ in parts if cid == 1 and cls == "Button")
+        self.probe.post(browse, WM_COMMAND, 1, ok)
+        self.wait_gone(browse)
+        self.until("the chosen editor", lambda: self.probe.caption(controls[325]).lower()
+                   == "c:\\windows\\system32\\notepad.exe")
+        self.click(controls[IDC_SET_OK])
+        self.wait_gone(dlg)
+        self.assertEqual(self.ini.get("Document", "Editor").lower(), "c:\\windows\\system32\\notepad.exe")
+        self.finish(prog, main)
+
     def test_pages_by_keyboard(self):
         prog, main = self.start_main()
         dlg, controls = self.open_dialog(main)
@@ -193,6 +218,14 @@ class SettingDialog(SettingCase):
         self.session.xdotool("key", "Down", "Down", "Return")
         self.until("the Drag & Drop page", lambda: self.probe.info(controls[291])["visible"] == "1")
         self.assertEqual(self.visible(controls), set(PAGES[2][1]) | BUTTONS)
+        # Setting again while the dialog is open raises it: still one dialog. The page change
+        # posted after it to the same thread shows when the command has been handled.
+        combo = controls[IDC_SET_PAGE]
+        self.probe.send(combo, CB_SETCURSEL, 4)
+        self.assertTrue(self.probe.post_all((main, WM_COMMAND, CM_SETTING, 0),
+                                            (dlg, WM_COMMAND, (CBN_SELCHANGE << 16) | IDC_SET_PAGE, combo)))
+        self.until("the Window page", lambda: self.probe.info(controls[304])["visible"] == "1")
+        self.assertEqual(self.probe.find("#32770", "Setting"), [dlg])
         self.session.xdotool("key", "Escape")
         self.wait_gone(dlg)
         self.finish(prog, main)
