@@ -17,7 +17,7 @@ class TAboutBox : public TDialog {
  protected:
   void SetupWindow() override {
     TDialog::SetupWindow();
-    char format[256] = "", line[128] = "";
+    char format[256] = "", line[320] = "";  // room for the longest format and four numbers
     LoadText(IDS_ABOUTDISPLAY, format, sizeof format);
     wsprintfA(line, format, WorkArea.right - WorkArea.left, WorkArea.bottom - WorkArea.top, Screen.DisplayBits,
               Screen.RasterCaps);
