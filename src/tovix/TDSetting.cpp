@@ -95,7 +95,7 @@ void TDSetting::EvPageNotify(UINT code) {
 
 void TDSetting::CmInitPosition() { ResetToolbarPlacement(); }
 
-// Redrawing for colours is a kind of adjusting them.
+// Redrawing for colours refines adjusting them: it is offered only while adjusting is on.
 void TDSetting::CmAdjust() {
   EnableWindow(GetItem(IDC_SET_REDRAWUPDATE), IsDlgButtonChecked(HWindow, IDC_SET_ADJUST) == BST_CHECKED);
 }
@@ -111,8 +111,8 @@ void TDSetting::CmBrowse() {
   LoadText(IDS_FILTER_ALL, all, sizeof all);
   LoadText(IDS_FILTER_EXE, programs, sizeof programs);
   std::string filter;
-  for (const char* part : {static_cast<const char*>(all), "*.*", static_cast<const char*>(programs), "*.EXE", ""})
-    filter.append(part).push_back('\0');
+  const char* parts[] = {all, "*.*", programs, "*.EXE", ""};
+  for (const char* part : parts) filter.append(part).push_back('\0');
   OPENFILENAMEA ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = HWindow;
@@ -147,9 +147,15 @@ class TWindowEffects : public TSettingEffects {
   void QueueTopMost(bool on) override {
     HWND queue = FindOwnWindow(kQueueClass);
     if (!queue) return;
-    // Directly behind the main window is no longer above every window.
-    SetWindowPos(queue, on ? HWND_TOPMOST : MainWindowHandle(), 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    if (on) {
+      SetWindowPos(queue, HWND_TOPMOST, 0, 0, 0, 0, flags);
+      return;
+    }
+    // Out of the topmost band, then directly behind the main window (the system keeps a window
+    // above its owner, so that lands next to it).
+    SetWindowPos(queue, HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+    SetWindowPos(queue, MainWindowHandle(), 0, 0, 0, 0, flags);
   }
   bool UseCtl3d(bool on) override {
     TApplication* app = TApplication::Current();

@@ -8,12 +8,13 @@ request asks for, and one message when there is no help file."""
 import os
 import shutil
 
+import browsertests as bt
 import pictures as pic
 import picturetests
 import plugintests
 import tovixe2e as e2e
 
-from resource_ids import (CM_ABOUT, CM_CONCATE, CM_EXIT, CM_HELPINDEX, CM_HELPONHELP, CM_SETTING,
+from resource_ids import (CM_ABOUT, CM_CONCATE, CM_DOCFIRST, CM_EXIT, CM_HELPINDEX, CM_HELPONHELP, CM_SETTING,
                           IDC_ABOUT_DISPLAY, IDC_ABOUT_OK, IDC_ABOUT_PLUGINS, IDC_CONCAT_HELP,
                           IDC_SET_CANCEL, IDC_SET_DELAY, IDC_SET_HELP, IDC_SET_OK, IDC_SET_PAGE)
 
@@ -186,6 +187,26 @@ class SettingDialog(SettingCase):
         self.wait_gone(dlg)
         self.finish(prog, main)
 
+    def test_queue_on_top_at_once(self):
+        prog, main = self.start_main()
+        queue = self.wait_window("TovixQueue")
+        WS_EX_TOPMOST = 0x8
+        self.assertFalse(int(self.probe.info(queue)["exstyle"], 16) & WS_EX_TOPMOST)
+        for on in (True, False):
+            with self.subTest(on=on):
+                dlg, controls = self.open_dialog(main)
+                self.show_page(dlg, controls, 4)
+                self.until("window page", lambda: self.probe.info(controls[306])["visible"] == "1")
+                self.click(controls[306])
+                self.click(controls[IDC_SET_OK])
+                self.wait_gone(dlg)
+                self.assertEqual(self.ini.get("Que", "TopMost"), "1" if on else "0")
+                # Wine keeps a window owned by another topmost once it is (whichever way it is
+                # asked to leave the band), so only the way in is seen here.
+                if on:
+                    self.assertTrue(int(self.probe.info(queue)["exstyle"], 16) & WS_EX_TOPMOST)
+        self.finish(prog, main)
+
     def test_browse_for_the_editor(self):
         self.ini.write({"Document": {"Editor": "C:\\windows\\notepad.exe"}})
         prog, main = self.start_main()
@@ -228,6 +249,37 @@ class SettingDialog(SettingCase):
         self.assertEqual(self.probe.find("#32770", "Setting"), [dlg])
         self.session.xdotool("key", "Escape")
         self.wait_gone(dlg)
+        self.finish(prog, main)
+
+
+class ColumnReachesTheBrowsers(bt.BrowserChecks, SettingCase):
+    DEPTH = 24
+    TEXT = b"Tovix text browser\r\n" + b"0123456789" * 10 + b"\r\nlast line\r\n"
+
+    @staticmethod
+    def ink_right(area):
+        """The rightmost column with dark ink."""
+        return max((x for row in area for x, p in enumerate(row) if sum(p) < 3 * 110), default=-1)
+
+    def test_a_new_column_rewraps_the_open_texts(self):
+        pic.write_bmp(self.path("pic.bmp"), 64, 48, 24, [[RED] * 64] * 48)
+        with open(self.path("pic.txt"), "wb") as f:
+            f.write(self.TEXT)
+        prog, main = self.start_main(e2e.winpath(self.path("pic.bmp")))
+        picture = self.wait_window("TovixSMWPic", "pic.bmp (")
+        self.probe.command(picture, CM_DOCFIRST)
+        browser = self.wait_window("TovixSMWDoc", "pic.TXT")
+        before = self.ink_right(self.text_is_drawn(browser, "column-80", 10))
+        dlg, controls = self.open_dialog(main)
+        self.show_page(dlg, controls, 3)
+        self.assertTrue(self.probe.type(controls[320], "30"))
+        self.until("column typed", lambda: self.probe.caption(controls[320]) == "30")
+        self.click(controls[IDC_SET_OK])
+        self.wait_gone(dlg)
+        self.assertEqual(self.ini.get("Browser", "Column"), "30")
+        # The hundred digits wrap at 30 columns now: no ink beyond about 30 characters.
+        self.until("the text wrapped at 30 columns",
+                   lambda: 0 < self.ink_right(self.client_pixels(browser, "column-30")) < before * 0.5)
         self.finish(prog, main)
 
 
