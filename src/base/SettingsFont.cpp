@@ -10,13 +10,21 @@
 #include "Texts.h"
 #include "resource.h"
 
+BYTE AnsiCharSet() {
+  CHARSETINFO info;
+  const UINT_PTR codePage = GetACP();
+  if (TranslateCharsetInfo(reinterpret_cast<DWORD*>(codePage), &info, TCI_SRCCODEPAGE))
+    return static_cast<BYTE>(info.ciCharset);
+  return DEFAULT_CHARSET;
+}
+
 LOGFONTA SettingsLogFont(const char* face, int size, int style) {
   LOGFONTA lf{};
   TMemoryDC dc(nullptr);
   lf.lfHeight = -MulDiv(size, dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96, 72);
   lf.lfWeight = (style & 1) ? FW_BOLD : FW_NORMAL;
   lf.lfItalic = (style & 2) ? TRUE : FALSE;
-  lf.lfCharSet = SHIFTJIS_CHARSET;
+  lf.lfCharSet = AnsiCharSet();
   lstrcpynA(lf.lfFaceName, face, LF_FACESIZE);
   return lf;
 }

@@ -1,9 +1,13 @@
 // The fonts the user chooses for a kind of window (the catalogs', the text browsers'): kept in
 // the settings file under that kind's section as FontName, FontSize (points; 0: the face's own
-// height) and FontStyle (bit 0 bold, bit 1 italic), and made in the Shift-JIS character set.
+// height) and FontStyle (bit 0 bold, bit 1 italic), and made in the character set of the system's
+// ANSI code page, the one the program's names and texts are in (Shift-JIS on a Japanese system).
 #pragma once
 
 #include <windows.h>
+
+// The character set of the system's ANSI code page (DEFAULT_CHARSET when it has none).
+BYTE AnsiCharSet();
 
 // The logical font of a face, a size in points at the screen's resolution and a style.
 LOGFONTA SettingsLogFont(const char* face, int size, int style);

@@ -33,19 +33,19 @@ void MakeBrowserFont() {
   HaveBrowserFont = true;
 }
 
-// A font object for one measuring or painting. Where no font of the Shift-JIS set exists the
-// mapper may pick one without Latin glyphs: the face is then taken in the system's own set.
+// A font object for one measuring or painting. Where the mapper finds no font of the system's
+// character set it may pick one without its glyphs: the face is then taken in any set.
 HFONT CreateBrowserFont(HDC dc, unsigned dpi) {
   MakeBrowserFont();
   const LOGFONTA at = FontAtDpi(BrowserFont, dpi);
   HFONT font = CreateFontIndirectA(&at);
   if (!font) return nullptr;
-  bool shiftJis;
+  bool inSet;
   {
     TSelectedObject selected(dc, font);
-    shiftJis = GetTextCharset(dc) == SHIFTJIS_CHARSET;
+    inSet = GetTextCharset(dc) == BrowserFont.lfCharSet;
   }
-  if (shiftJis) return font;
+  if (inSet) return font;
   DeleteObject(font);
   LOGFONTA lf = at;
   lf.lfCharSet = DEFAULT_CHARSET;

@@ -106,6 +106,41 @@ class TextBrowser(BrowserCase):
         self.assertEqual(self.probe.info(browser)["visible"], "1")
 
 
+    def line_ends(self, browser, shot):
+        """The rightmost column with ink of each line of text in the browser, from the client
+        area's left edge (bands of ink under four rows, the dots over an i, are no lines)."""
+        area = self.text_is_drawn(browser, shot, 2)
+        ends, band = [], []
+        for row in area + [[]]:
+            inked = [x for x, p in enumerate(row) if sum(p) < 3 * 110]
+            if inked:
+                band.append(max(inked))
+            elif band:
+                if len(band) >= 4:
+                    ends.append(max(band))
+                band = []
+        return ends
+
+    def test_the_font_is_the_face_set_in_the_system_character_set_and_fixed_pitch(self):
+        # Narrow and wide letters up to a bar: in a font of fixed pitch both bars stand in one
+        # column. A face of the wrong character set falls back to a proportional one.
+        doc = b"iiiiiiiiii|\r\nWWWWWWWWWW|\r\n"
+        widths = {}
+        for face in ("FixedSys", "DejaVu Sans Mono"):
+            with self.subTest(face=face):
+                self.session.end_programs()
+                self.ini.write({"Browser": {"FontName": face}})
+                picture = self.picture_with("pic.txt", doc)
+                browser = self.open_document(picture, "pic.TXT")
+                ends = self.line_ends(browser, "browser-font-" + face.replace(" ", ""))
+                self.assertEqual(len(ends), 2, ends)
+                # One pixel apart at most, for the grey edges of smoothed glyphs.
+                self.assertLessEqual(abs(ends[0] - ends[1]), 1, "the bars of both lines in one column")
+                widths[face] = ends[0]
+        # The face chosen is the face drawn: the two differ in width.
+        self.assertNotEqual(widths["FixedSys"], widths["DejaVu Sans Mono"])
+
+
 class JapaneseTextBrowser(BrowserCase):
     LANG = "ja_JP.UTF-8"
 

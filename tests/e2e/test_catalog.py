@@ -253,6 +253,30 @@ class Catalog(pt.PluginCase):
                    lambda: [self.probe.caption(h) for h in self.probe.find("TovixFile", caption)] == [caption] * 2)
         self.assertEqual(self.probe.find("OXNoticeDlg"), [])
 
+    def label_ink(self, screen, w, cell, index):
+        """The dark pixels under the thumbnail area of cell INDEX, as (x, y) in the cell."""
+        l, t, r, _ = self.probe.rect(w)["client"]
+        columns = (r - l - 8) // cell[0]
+        x0, y0 = l + 4 + index % columns * cell[0], t + 4 + index // columns * cell[1]
+        return {(x, y) for x in range(2, cell[0] - 2) for y in range(4 + 64, cell[1] - 2)
+                if sum(screen.pixel(x0 + x, y0 + y)) < 3 * 110}
+
+    def test_a_name_with_letters_above_0x7f_is_labelled_in_the_systems_character_set(self):
+        # An accented letter is its plain letter with the accent on top: the label of the
+        # accented name holds the plain one's ink and more above it. Read in another character
+        # set, the bytes are other characters altogether.
+        self.solid("eeee.bmp", COLOURS[0])
+        self.solid("\u00e9\u00e9\u00e9\u00e9.bmp", COLOURS[1])
+        w = self.open_catalog(self.pics)
+        cell = self.grid(w, 2, 1)
+        screen = pic.Screen(self.screenshot("catalog-accents"), self.session.tmp)
+        plain, accented = self.label_ink(screen, w, cell, 0), self.label_ink(screen, w, cell, 1)
+        self.assertTrue(plain)
+        self.assertLessEqual(plain, accented)
+        accents = accented - plain
+        self.assertTrue(accents)
+        self.assertLess(max(y for _, y in accents), sorted(y for _, y in plain)[len(plain) // 2])
+
     def thumbnail_area(self, w, cell, index, name):
         """The set of colours in the thumbnail area of cell INDEX on the screen."""
         screen = pic.Screen(self.screenshot(name), self.session.tmp)

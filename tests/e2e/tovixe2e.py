@@ -54,7 +54,7 @@ SCREEN = "1024x768"
 # depth share out, so that test modules of one depth run side by side.
 PREFIXES_PER_DEPTH = max(1, int(os.environ.get("TOVIX_PREFIXES_PER_DEPTH", "3")))
 # Bumped whenever the prefix set-up changes, so that old prefixes are made again.
-PREFIX_VERSION = "4"
+PREFIX_VERSION = "5"
 
 WM_CLOSE = 0x10
 WM_COMMAND = 0x111
@@ -155,6 +155,11 @@ FONT_SUBSTITUTES = {
 }
 
 
+# Raster fonts every Windows has that Wine reads only from its .fon files (it skips the
+# bitmap-only .ttf of the same faces): FixedSys, the text browser's default face.
+RASTER_FONTS = {"vgafix.fon"}
+
+
 def _fonts_reg(path):
     """The font substitutes as a registry file (UTF-16: the names are not ASCII)."""
     lines = ["Windows Registry Editor Version 5.00", "",
@@ -166,14 +171,15 @@ def _fonts_reg(path):
 
 def install_fonts(prefix, env, log=None, wait=True):
     """Gives PREFIX what the tests' prefixes have for drawing: Wine's own fonts in the Windows
-    font folder (captions need Marlett) and the Japanese substitutes. Returns regedit's code.
+    font folder (captions need Marlett, the text browser FixedSys) and the Japanese substitutes. Returns regedit's code.
     WAIT: let the wineserver end, which writes the registry to disk (not for a user's prefix,
     whose server may be serving other programs: it has the values already)."""
     fonts = os.path.join(prefix, "drive_c", "windows", "Fonts")
     os.makedirs(fonts, exist_ok=True)
     if os.path.isdir(FONTS):
         for name in os.listdir(FONTS):
-            if name.lower().endswith(".ttf") and not os.path.exists(os.path.join(fonts, name)):
+            wanted = name.lower().endswith(".ttf") or name.lower() in RASTER_FONTS
+            if wanted and not os.path.exists(os.path.join(fonts, name)):
                 shutil.copy(os.path.join(FONTS, name), fonts)
     reg = os.path.join(prefix, "drive_c", "tovix-fonts.reg")
     _fonts_reg(reg)
