@@ -25,7 +25,8 @@ CtlgProgWin::CtlgProgWin(TWindow* parent, int cellWidth, int cellHeight, int tex
   char caption[64];
   LoadText(IDS_CTLG_PROGRESS, caption, sizeof caption);
   SetCaption(caption);
-  Attr.Style = WS_POPUP | WS_VISIBLE | WS_CAPTION;
+  // Shown by its user without taking the activation (ShowWindow SW_SHOWNOACTIVATE).
+  Attr.Style = WS_POPUP | WS_CAPTION;
   Attr.ExStyle = WS_EX_TOPMOST;
   RECT r{0, 0, cellWidth, cellHeight + 64};
   AdjustWindowRectEx(&r, Attr.Style, FALSE, Attr.ExStyle);

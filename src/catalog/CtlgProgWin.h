@@ -14,7 +14,8 @@ class catalogitem;
 class CtlgProgWin : public TFrameWindow {
  public:
   // Placed at Catalog/PreviewX, Catalog/PreviewY (centred in the work area by default), inside
-  // the work area.
+  // the work area; made hidden, so that it can be shown without taking the activation from
+  // the window the user works in.
   CtlgProgWin(TWindow* parent, int cellWidth, int cellHeight, int textHeight);
 
   bool Stopped() const { return StopFlag; }

@@ -63,12 +63,16 @@ class TScanHost : public CatalogScanHost {
   ~TScanHost() override { delete Window; }
 
   void Begin(size_t) override {
+    Active = GetActiveWindow();
     Window = new (std::nothrow) CtlgProgWin(MainWindowObject(), CellWidth, CellHeight, TextHeight);
     if (Window && !Window->Create()) {
       delete Window;
       Window = nullptr;
     }
-    if (Window) UpdateWindow(Window->GetHandle());
+    if (Window) {
+      ShowWindow(Window->GetHandle(), SW_SHOWNOACTIVATE);
+      UpdateWindow(Window->GetHandle());
+    }
   }
   int Preview(const std::string& path, TDib* preview) override {
     CtlgProgres receiver(Window);
@@ -85,13 +89,18 @@ class TScanHost : public CatalogScanHost {
   void End() override {
     if (!Window) return;
     Window->SavePlace();
+    const bool wasActive = GetActiveWindow() == Window->GetHandle();
     delete Window;
     Window = nullptr;
+    // A click on Stop activated the scan window, and its going hands the activation to its
+    // owner, the minimised main window: it goes back to where the user was.
+    if (wasActive && Active && IsWindow(Active)) SetActiveWindow(Active);
   }
 
  private:
   int CellWidth, CellHeight, TextHeight;
   CtlgProgWin* Window = nullptr;
+  HWND Active = nullptr;  // the active window when the scan began
 };
 
 // A device context of the window with the catalog font selected for as long as it lives.

@@ -152,6 +152,24 @@ class Catalog(pt.PluginCase):
         framed = [f for _, f in self.cells(w, cell, 10, "catalog-right")]
         self.assertEqual([i for i, f in enumerate(framed) if f], [7])
 
+    def test_the_catalog_stays_active_after_update_and_a_sort_change(self):
+        for i in range(3):
+            self.solid("u%d.bmp" % i, COLOURS[i])
+        w = self.open_catalog(self.pics)
+        cell = self.grid(w, 2, 2)
+        self.until("the catalog active", lambda: self.probe.gui(w)["active"] == w)
+        for step, command in enumerate((CM_CTLGUPDATE, CM_CTLGSORTEXT, CM_CTLGUPDATE)):
+            with self.subTest(command=command):
+                self.probe.command(w, command)
+                # A rescan leaves no selection: the first Right key of the user's selects the
+                # first cell, in the window the key reaches.
+                self.until("the rescan over", lambda: self.probe.find("OXCtlgProgWin") == []
+                           and self.probe.gui(w)["active"] == w, timeout=30)
+                self.session.xdotool("key", "Right")
+                self.until("the key selects the first cell",
+                           lambda: [f for _, f in self.cells(w, cell, 3, "catalog-rescan-key")] == [True, False, False],
+                           timeout=15)
+
     def test_a_double_click_opens_the_picture(self):
         for i in range(3):
             self.solid("d%d.bmp" % i, COLOURS[i], 20 + i, 10)
