@@ -12,6 +12,7 @@
 #include "OpenCore.h"
 #include "OwnWindows.h"
 #include "ScreenMetrics.h"
+#include "TApplication.h"
 #include "PictureGeometry.h"
 #include "TBrowserWin.h"
 #include "TOXArc.h"
@@ -38,6 +39,8 @@ TPlacement CascadePlace() {
 
 DEFINE_RESPONSE_TABLE(TArcDlg, TListToolWin)
   EV_MESSAGE(WM_CLOSE, EvClose),
+  EV_MESSAGE(WM_ACTIVATE, EvActivate),
+  EV_MESSAGE(WM_SETFOCUS, EvSetFocus),
   EV_COMMAND(CM_FILECLOSE, CmCloseArchive),
   EV_COMMAND(IDC_ARC_CLOSE, CmCloseArchive),
   EV_COMMAND(IDC_ARC_OPEN, CmOpen),
@@ -64,6 +67,32 @@ void TArcDlg::SetupWindow() {
   SetButtonText(IDC_ARC_OPEN, IDS_ARC_OPENALL);
   SetButtonText(IDC_ARC_OPENASTEXT, IDS_ARC_OPENASTEXT);
   SetButtonText(IDC_ARC_CLOSE, IDS_ARC_CLOSE);
+  if (SendMessageA(List.Handle(), LB_GETCOUNT, 0, 0) > 0) {
+    SendMessageA(List.Handle(), LB_SETSEL, TRUE, 0);
+    SendMessageA(List.Handle(), LB_SETCARETINDEX, 0, FALSE);
+  }
+  AfterCommand();
+  Focus = List.Handle();
+  if (TApplication* app = TApplication::Current()) app->RegisterModeless(HWindow, true);
+}
+
+void TArcDlg::CleanupWindow() {
+  if (TApplication* app = TApplication::Current()) app->UnregisterModeless(HWindow);
+  TListToolWin::CleanupWindow();
+}
+
+LRESULT TArcDlg::EvActivate(WPARAM wp, LPARAM lp) {
+  if (LOWORD(wp) == WA_INACTIVE) {
+    HWND focus = GetFocus();
+    if (focus && IsChild(HWindow, focus)) Focus = focus;
+  }
+  return TListToolWin::EvActivate(wp, lp);
+}
+
+// The window's own focus goes on to the control that had it, the list at first.
+LRESULT TArcDlg::EvSetFocus(WPARAM, LPARAM) {
+  if (Focus && IsWindow(Focus) && IsChild(HWindow, Focus)) SetFocus(Focus);
+  return 0;
 }
 
 void TArcDlg::Fill() {

@@ -19,7 +19,10 @@ class TArcDlg : public TListToolWin {
 
  protected:
   const char* GetClassName() const override { return kArcDlgClass; }
+  // Keys go through the dialog manager (Tab, Return for the default button), the first member
+  // selected and the list focused.
   void SetupWindow() override;
+  void CleanupWindow() override;
 
  private:
   void Fill();
@@ -29,6 +32,8 @@ class TArcDlg : public TListToolWin {
   void OpenAsText(const char* path);
 
   LRESULT EvClose(WPARAM, LPARAM);
+  LRESULT EvActivate(WPARAM, LPARAM);
+  LRESULT EvSetFocus(WPARAM, LPARAM);
   void CmCloseArchive();
   void CmOpen();
   void CmOpenAsText();
@@ -37,6 +42,7 @@ class TArcDlg : public TListToolWin {
   TOXArc* Arc;
   TWindow* Owner;
   int lastSelected = -1;
+  HWND Focus = nullptr;  // the control that had the focus when the window was left
   HGLOBAL Entries;
   int running = 0;
   bool closePending = false;

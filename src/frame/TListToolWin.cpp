@@ -12,6 +12,7 @@
 
 DEFINE_RESPONSE_TABLE(TListToolWin, TSmartMenuWin)
   EV_MESSAGE(WM_SIZE, EvSize),
+  EV_MESSAGE(DM_GETDEFID, EvGetDefId),
 END_RESPONSE_TABLE;
 
 TListToolWin::TListToolWin(TWindow* parent, const char* title, const char* section, int listId,
@@ -50,8 +51,11 @@ HWND TListToolWin::AddButton(int id, const char* text, bool isDefault) {
                            1, 1, HWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
                            nullptr);
   if (b && UiFont) SendMessageA(b, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont), FALSE);
+  if (b && isDefault) DefaultId = id;
   return b;
 }
+
+LRESULT TListToolWin::EvGetDefId(WPARAM, LPARAM) { return DefaultId ? MAKELRESULT(DefaultId, DC_HASDEFID) : 0; }
 
 void TListToolWin::SetButtonText(int id, unsigned textId) {
   char text[64];

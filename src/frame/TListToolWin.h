@@ -23,7 +23,8 @@ class TListToolWin : public TSmartMenuWin {
   // Saves the iconic state and, when not minimised, the place (with a section).
   void CleanupWindow() override;
 
-  // A push button in the interface font, at a placeholder place until laid out.
+  // A push button in the interface font, at a placeholder place until laid out. The default
+  // one is the window's answer to DM_GETDEFID, which the dialog manager asks for Return.
   HWND AddButton(int id, const char* text, bool isDefault);
   // Gives the button text textId.
   void SetButtonText(int id, unsigned textId);
@@ -44,8 +45,10 @@ class TListToolWin : public TSmartMenuWin {
 
  private:
   LRESULT EvSize(WPARAM, LPARAM);
+  LRESULT EvGetDefId(WPARAM, LPARAM);
 
   const char* Section;
   int ListId;
+  int DefaultId = 0;
   DECLARE_RESPONSE_TABLE(TListToolWin);
 };

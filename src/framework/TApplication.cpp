@@ -50,6 +50,8 @@ bool TApplication::ProcessMessage(MSG& msg) {
     AltServedAccelerator = false;
     return true;
   }
+  for (HWND dlg : ModelessAfterAccelerators)
+    if (IsWindow(dlg) && IsDialogMessageA(dlg, &msg)) return true;
   TranslateMessage(&msg);
   DispatchMessageA(&msg);
   return true;
@@ -85,12 +87,14 @@ void TApplication::PumpWaitingMessages() {
   }
 }
 
-void TApplication::RegisterModeless(HWND dlg) {
-  if (std::find(Modeless.begin(), Modeless.end(), dlg) == Modeless.end()) Modeless.push_back(dlg);
+void TApplication::RegisterModeless(HWND dlg, bool acceleratorsFirst) {
+  std::vector<HWND>& list = acceleratorsFirst ? ModelessAfterAccelerators : Modeless;
+  if (std::find(list.begin(), list.end(), dlg) == list.end()) list.push_back(dlg);
 }
 
 void TApplication::UnregisterModeless(HWND dlg) {
-  Modeless.erase(std::remove(Modeless.begin(), Modeless.end(), dlg), Modeless.end());
+  for (std::vector<HWND>* list : {&Modeless, &ModelessAfterAccelerators})
+    list->erase(std::remove(list->begin(), list->end(), dlg), list->end());
 }
 
 bool TApplication::EnableCtl3d(bool on) {

@@ -27,8 +27,11 @@ class TApplication {
   // the program stays responsive during long operations (handlers may be re-entered).
   void PumpWaitingMessages();
 
-  // Modeless dialogs get their keyboard handling from the loop while registered.
-  void RegisterModeless(HWND dlg);
+  // Modeless dialogs get their keyboard handling from the loop while registered: the dialog
+  // manager's (Tab, Return for the default button, Escape) before the program's accelerators,
+  // or, for a window of the program's own that takes the program's keys (acceleratorsFirst),
+  // after them.
+  void RegisterModeless(HWND dlg, bool acceleratorsFirst = false);
   void UnregisterModeless(HWND dlg);
 
   // Three-dimensional dialogs: the platform draws dialogs in 3-D itself, so enabling succeeds.
@@ -57,7 +60,7 @@ class TApplication {
 
   char Name[32];
   HACCEL Accelerators = nullptr;
-  std::vector<HWND> Modeless;
+  std::vector<HWND> Modeless, ModelessAfterAccelerators;
   bool Ctl3d = false;
   bool AltServedAccelerator = false;  // since Alt went down, an accelerator used the press
   static TApplication* Instance;

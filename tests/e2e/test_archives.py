@@ -77,6 +77,11 @@ class Archives(bt.BrowserChecks, pt.PluginCase):
         sizes = {n: str(len(d)) for n, d in members}
         self.assertEqual([ln.split() for ln in lines],
                          [[n, sizes[n], "-st0-"] for n in sorted(sizes)])
+        # The first member is selected when the dialog opens; with none, "OPEN ALL".
+        self.assertEqual(self.probe.listbox(box)["selected"], [0])
+        self.assertEqual(self.buttons(dlg), {OPEN: ("OPEN", "1"), OPENASTEXT: ("OPENasTEXT", "1"),
+                                             CLOSE: ("CLOSE", "1")})
+        self.select(dlg, box, None)
         self.assertEqual(self.buttons(dlg), {OPEN: ("OPEN ALL", "1"), OPENASTEXT: ("OPENasTEXT", "0"),
                                              CLOSE: ("CLOSE", "1")})
 
@@ -124,8 +129,46 @@ class Archives(bt.BrowserChecks, pt.PluginCase):
         self.exit(prog)
 
     def select(self, dlg, box, index):
-        self.probe.send(box, LB_SETSEL, 1, index)
+        """Selects the member INDEX alone (-1: all of them, None: none)."""
+        self.probe.send(box, LB_SETSEL, 0, -1)
+        if index is not None:
+            self.probe.send(box, LB_SETSEL, 1, index)
         self.probe.send(dlg, WM_COMMAND, (LBN_SELCHANGE << 16) | LIST, box)
+
+    def test_the_dialog_works_from_the_keyboard(self):
+        exe = pt.program_folder(self.root, "prog", ["tparc"])
+        members = [("a.bmp", self.bmp(3, 2, (9, 9, 9))[0]), ("b.bmp", self.bmp(4, 2, (9, 9, 9))[0]),
+                   ("c.bmp", self.bmp(5, 2, (9, 9, 9))[0])]
+        path = self.write("k.tva", archive(members))
+        prog = self.start(exe, path)
+        dlg = self.wait_window("OXArcDlg")
+        box = self.kids(dlg)[LIST]
+        self.until("the dialog active with the list focused",
+                   lambda: self.probe.gui(dlg)["active"] == dlg and self.probe.gui(dlg)["focus"] == box)
+        # On the screen the first member's band is the selection's colour, the others not.
+        item = self.probe.send(box, LB_GETITEMHEIGHT, 0, 0)
+        l, t, r, _ = self.probe.rect(box)["client"]
+        screen = pic.Screen(self.screenshot("archive-keys"), self.session.tmp)
+        lit = [screen.pixel(r - 4, t + i * item + item // 2) for i in range(3)]
+        self.assertNotEqual(lit[0], lit[1])
+        self.assertEqual(lit[1], lit[2])
+        # Down, then Return (OPEN is the default button): the second member opens.
+        self.session.xdotool("key", "Down")
+        self.until("the second member selected", lambda: self.probe.listbox(box)["selected"] == [1])
+        self.session.xdotool("key", "Return")
+        self.assertEqual([c for c, _ in self.pictures(1)], ["b.bmp (4x2x24)"])
+        # Tab goes to OPEN, past OPENasTEXT (disabled without a selection) to CLOSE; Space presses it.
+        self.probe.foreground(dlg)
+        self.until("the dialog active again", lambda: self.probe.gui(dlg)["focus"] == box)
+        self.assertEqual(self.buttons(dlg)[OPENASTEXT][1], "0")
+        self.session.xdotool("key", "Tab")
+        self.until("OPEN focused", lambda: self.probe.gui(dlg)["focus"] == self.kids(dlg)[OPEN])
+        self.session.xdotool("key", "Tab")
+        self.until("CLOSE focused", lambda: self.probe.gui(dlg)["focus"] == self.kids(dlg)[CLOSE])
+        self.session.xdotool("key", "space")
+        self.wait_gone(dlg)
+        self.until("the archive's window gone", lambda: not self.archive_window(path))
+        self.exit(prog)
 
     def test_open_as_text_shows_the_member_in_a_browser_of_the_archive(self):
         exe = pt.program_folder(self.root, "prog", ["tparc"])
