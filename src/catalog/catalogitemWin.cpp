@@ -72,14 +72,15 @@ void DrawCatalogItem(HDC dc, const catalogitem& item, int left, int top, int cel
               static_cast<UINT>(n), nullptr);
 }
 
+// The frame is four filled bands with square corners: a wide pen's round joins would leave the
+// corner pixels of a thinner frame standing when it erases one.
 void DrawCatalogFrame(HDC dc, int left, int top, int cellWidth, int cellHeight, CatalogFrameKind kind) {
   const int width = kind == kFrameSelected ? 1 : 4;
-  const COLORREF colour = GetSysColor(kind == kFrameErase ? COLOR_WINDOW : COLOR_WINDOWTEXT);
-  HPEN pen = CreatePen(PS_INSIDEFRAME, width, colour);
-  {
-    TSelectedObject selectedPen(dc, pen);
-    TSelectedObject brush(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, left, top, left + cellWidth, top + cellHeight);
-  }
-  DeleteObject(pen);
+  HBRUSH brush = GetSysColorBrush(kind == kFrameErase ? COLOR_WINDOW : COLOR_WINDOWTEXT);
+  const int right = left + cellWidth, bottom = top + cellHeight;
+  const RECT bands[4] = {{left, top, right, top + width},
+                         {left, bottom - width, right, bottom},
+                         {left, top + width, left + width, bottom - width},
+                         {right - width, top + width, right, bottom - width}};
+  for (const RECT& band : bands) FillRect(dc, &band, brush);
 }

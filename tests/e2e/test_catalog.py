@@ -16,7 +16,7 @@ from resource_ids import (CM_CTLGPICTURES, CM_CTLGSORTDATE, CM_CTLGSORTEXT, CM_C
 
 WM_KEYDOWN = 0x0100
 WM_LBUTTONDOWN = 0x0201
-VK_UP, VK_RIGHT = 0x26, 0x27
+VK_RETURN, VK_UP, VK_RIGHT = 0x0D, 0x26, 0x27
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
 COLOURS = [(200, 0, 0), (0, 160, 0), (0, 0, 220), (240, 200, 0), (0, 200, 200), (160, 0, 160),
            (90, 60, 30), (250, 128, 64), (64, 128, 250), (128, 250, 64), (20, 20, 120), (120, 20, 20)]
@@ -169,6 +169,27 @@ class Catalog(pt.PluginCase):
                 self.until("the key selects the first cell",
                            lambda: [f for _, f in self.cells(w, cell, 3, "catalog-rescan-key")] == [True, False, False],
                            timeout=15)
+
+    def test_a_frame_moved_on_leaves_no_corner_of_itself(self):
+        for i in range(3):
+            self.solid("f%d.bmp" % i, COLOURS[i])
+        w = self.open_catalog(self.pics)
+        cell = self.grid(w, 2, 2)
+        l, t, _, _ = self.probe.rect(w)["client"]
+        cw, ch = cell
+
+        def corners(index):
+            x, y = l + 4 + index % 2 * cw, t + 4 + index // 2 * ch
+            return [screen.pixel(px, py) for px in (x, x + cw - 1) for py in (y, y + ch - 1)]
+        # Selected, then opened (the wide frame while it opens), then the selection moved on.
+        self.probe.send(w, WM_KEYDOWN, VK_RIGHT, 0)
+        self.probe.send(w, WM_KEYDOWN, VK_RETURN, 0)
+        picture = self.windows(["f0.bmp"])["f0.bmp"][0]
+        self.probe.move(picture, 600, 500, 120, 80)
+        self.probe.send(w, WM_KEYDOWN, VK_RIGHT, 0)
+        screen = pic.Screen(self.screenshot("catalog-frame-moved"), self.session.tmp)
+        self.assertEqual(corners(0), [WHITE] * 4)
+        self.assertEqual(corners(1), [BLACK] * 4)
 
     def test_a_double_click_opens_the_picture(self):
         for i in range(3):
