@@ -65,10 +65,12 @@ std::string CatalogPattern(const char* directory, LeadByteTest lead = SystemLead
 bool WriteCatalog(CatalogSink& out, const CatalogRect* rect, const CatalogList& items,
                   const CatalogOptions& options);
 
+// A failure is the id of the text to show with the path, as for the other files the program
+// writes.
 enum CatalogSaveResult {
   kCatalogSaved = 0,
-  kCatalogCannotOpen = 1030,  // "Can't open '%s'." with the path
-  kCatalogNotWritten = 1,     // a write failed: the old file stays as it was, no message
+  kCatalogCannotOpen = 1030,  // "Can't open '%s'."
+  kCatalogNotWritten = 1032,  // "Cannot write '%s'.": a write failed, the old file stays as it was
 };
 // Saves a catalog to path through a temporary file beside it that replaces path only when every
 // byte was written, so a full disk or a crash never leaves a damaged catalog.

@@ -454,10 +454,12 @@ void TOXCatalogWin::Save(bool quiet) {
   if (result == kCatalogSaved) {
     Exists = true;
     Modified = false;
-  } else if (result == kCatalogCannotOpen && !(quiet && SaveRefused)) {
-    SaveRefused = true;
+  } else if (result == kCatalogCannotOpen ? !(quiet && SaveRefused) : !quiet) {
+    // A file that cannot be made is told once on the way out too; a write that failed only for
+    // the Save the user gave.
+    if (result == kCatalogCannotOpen) SaveRefused = true;
     char format[128], text[MAX_PATH + 160];
-    LoadText(IDS_CANTOPEN, format, sizeof format);
+    LoadText(result, format, sizeof format);
     std::snprintf(text, sizeof text, format, path.c_str());
     ShowCaution(text);
   }

@@ -283,6 +283,29 @@ class Catalog(pt.PluginCase):
         self.wait_gone(w)
         self.assertEqual(self.probe.find("#32770"), [])
 
+    def test_a_save_that_runs_out_of_room_says_so_and_keeps_the_old_file(self):
+        for i in range(2):
+            self.solid("r%d.bmp" % i, COLOURS[i], 64, 64)
+        catalog = os.path.join(self.pics, "_thumbnl.tvx")
+        with open(catalog, "wb") as f:
+            f.write(b"old")
+        # No file of the program's grows past 8 KiB: the thumbnails need more.
+        self.prog = self.start(pt.e2e.TOVIX_EXE, pt.e2e.winpath(self.pics) + "\\", file_size_limit=8192)
+        w = self.catalog_window(self.pics)
+        self.probe.command(w, CM_FILESAVEAS)
+        box = self.wait_window("#32770", timeout=30)
+        texts = [c[3] for c in self.probe.children(box)]
+        self.assertIn("Cannot write '%s\\_thumbnl.tvx'." % pt.e2e.winpath(self.pics), texts)
+        self.probe.close(box)
+        self.wait_gone(box)
+        with open(catalog, "rb") as f:
+            self.assertEqual(f.read(), b"old")
+        self.assertEqual([f for f in os.listdir(self.pics) if f.startswith("~")], [])
+        # Closing saves again, silently: no message box stays behind.
+        self.probe.command(w, CM_FILECLOSE)
+        self.wait_gone(w)
+        self.assertEqual(self.probe.find("#32770"), [])
+
     def test_a_wildcard_name_and_the_catalog_files_name_open_the_catalog(self):
         self.solid("one.bmp", COLOURS[0])
         folder = pt.e2e.winpath(self.pics)

@@ -404,15 +404,29 @@ class Xvfb:
         return os.path.join(self.fbdir, "Xvfb_screen0")
 
 
+def _file_size_limit(limit):
+    """None, or what a child runs before its program: no file it writes grows past LIMIT bytes,
+    and a write that would fails as on a full disk (SIGXFSZ ignored, EFBIG)."""
+    if limit is None:
+        return None
+
+    def limit_files():
+        import resource
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    return limit_files
+
+
 class Program:
     """One Wine process started by a Session."""
 
-    def __init__(self, session, exe, args, env):
+    def __init__(self, session, exe, args, env, file_size_limit=None):
         self.session = session
         self.out = tempfile.NamedTemporaryFile(prefix="tovix-e2e-", suffix=".out", delete=False)
         self.err = tempfile.NamedTemporaryFile(prefix="tovix-e2e-", suffix=".err", delete=False)
         self.proc = subprocess.Popen([WINE, exe] + list(args), env=env, stdin=subprocess.DEVNULL,
-                                     stdout=self.out, stderr=self.err)
+                                     stdout=self.out, stderr=self.err,
+                                     preexec_fn=_file_size_limit(file_size_limit))
         self.pid = self.proc.pid
         session._track(self.pid)
 
@@ -800,13 +814,14 @@ class Session:
             time.sleep(0.2)
 
     # -- life cycle
-    def start(self, exe=None, *args, env=None):
-        """Starts EXE (a Linux path) with ARGS under Wine; without EXE, opens the session."""
+    def start(self, exe=None, *args, env=None, file_size_limit=None):
+        """Starts EXE (a Linux path) with ARGS under Wine; without EXE, opens the session.
+        FILE_SIZE_LIMIT: the program's writes fail as on a full disk past that many bytes."""
         if exe is not None:
             e = dict(self.env)
             if env:
                 e.update(env)
-            p = Program(self, exe, args, e)
+            p = Program(self, exe, args, e, file_size_limit)
             self.programs.append(p)
             return p
         self._take_prefix()
@@ -928,8 +943,8 @@ class TovixTestCase(unittest.TestCase):
         self.ini.remove()
         self.addCleanup(self.session.end_programs)
 
-    def start(self, exe, *args, env=None):
-        return self.session.start(exe, *args, env=env)
+    def start(self, exe, *args, env=None, file_size_limit=None):
+        return self.session.start(exe, *args, env=env, file_size_limit=file_size_limit)
 
     def start_tovix(self, *args, env=None):
         return self.session.start_tovix(*args, env=env)
