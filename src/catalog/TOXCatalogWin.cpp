@@ -495,6 +495,17 @@ void OpenCatalog(const char* directory) {
   char full[MAX_PATH];
   const DWORD n = GetFullPathNameA(directory && *directory ? directory : ".", sizeof full, full, nullptr);
   const char* dir = n > 0 && n < sizeof full ? full : directory;
+  // A folder has one catalog window: asked for again, the open one comes forward.
+  const std::string caption = CatalogPattern(dir);
+  for (HWND h = FindOwnWindow(kFileClass); h; h = FindNextOwnWindow(h, kFileClass)) {
+    char title[MAX_PATH + 8];
+    if (!dynamic_cast<TOXCatalogWin*>(TWindow::FromHandle(h)) || !GetWindowTextA(h, title, sizeof title) ||
+        lstrcmpiA(title, caption.c_str()) != 0)
+      continue;
+    if (IsIconic(h)) ShowWindow(h, SW_RESTORE);
+    SetForegroundWindow(h);
+    return;
+  }
   TOXCatalogWin* w = new (std::nothrow) TOXCatalogWin(MainWindowObject(), dir);
   if (!w) return;
   w->SetAutoDelete(true);

@@ -15,6 +15,7 @@ from resource_ids import (CM_CTLGPICTURES, CM_CTLGSORTDATE, CM_CTLGSORTEXT, CM_C
                           IDC_CTLG_STOP)
 
 WM_KEYDOWN = 0x0100
+WM_SYSCOMMAND, SC_MINIMIZE = 0x0112, 0xF020
 WM_LBUTTONDOWN = 0x0201
 VK_RETURN, VK_UP, VK_RIGHT = 0x0D, 0x26, 0x27
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
@@ -308,12 +309,30 @@ class Catalog(pt.PluginCase):
 
     def test_a_wildcard_name_and_the_catalog_files_name_open_the_catalog(self):
         self.solid("one.bmp", COLOURS[0])
-        folder = pt.e2e.winpath(self.pics)
-        self.prog = self.start_tovix(folder + "\\*.bmp", folder + "\\_Thumbnl.TVX")
-        caption = folder + "\\*.*"
-        self.until("two catalog windows",
-                   lambda: [self.probe.caption(h) for h in self.probe.find("TovixFile", caption)] == [caption] * 2)
+        other = self.folder("other")
+        self.solid("two.bmp", COLOURS[1], folder=other)
+        folders = [pt.e2e.winpath(f) for f in (self.pics, other)]
+        self.prog = self.start_tovix(folders[0] + "\\*.bmp", folders[1] + "\\_Thumbnl.TVX")
+        captions = [f + "\\*.*" for f in folders]
+        self.until("a catalog window of each folder",
+                   lambda: sorted(self.probe.caption(h) for h in self.probe.find("TovixFile")) == sorted(captions))
         self.assertEqual(self.probe.find("OXNoticeDlg"), [])
+
+    def test_a_folder_whose_catalog_is_open_brings_that_window_forward(self):
+        self.solid("one.bmp", COLOURS[0])
+        w = self.open_catalog(self.pics)
+        cell = self.grid(w, 1, 1)
+        folder = pt.e2e.winpath(self.pics)
+        for name in (folder + "\\", folder + "\\*.bmp"):
+            with self.subTest(name=name):
+                self.probe.post(w, WM_SYSCOMMAND, SC_MINIMIZE)
+                self.until("the catalog minimised", lambda: self.probe.info(w)["iconic"] == "1")
+                # A second start hands the name to the running program and ends.
+                self.assertEqual(self.start_tovix(name).wait(60), 0)
+                self.until("the catalog restored and active",
+                           lambda: self.probe.info(w)["iconic"] == "0" and self.probe.gui(w)["active"] == w)
+                self.assertEqual(self.probe.find("TovixFile", folder), [w])
+                self.assertEqual(self.colours(w, cell, 1, "catalog-forward"), [COLOURS[0]])
 
     def label_ink(self, screen, w, cell, index):
         """The dark pixels under the thumbnail area of cell INDEX, as (x, y) in the cell."""
