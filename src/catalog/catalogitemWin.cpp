@@ -1,13 +1,18 @@
 #include "catalogitemWin.h"
 
 #include <cstring>
+#include <string>
 
 #include "DibLayout.h"
 #include "FixedPalette.h"
 #include "GdiScope.h"
 #include "GlobalMemory.h"
+#include "TextFit.h"
 
 namespace {
+// The room a label leaves at each side of its cell, where the widest frame is drawn.
+constexpr int kLabelMargin = 4;
+
 // The archive bitmap ("bmArchive"): loaded with the first archive drawn, kept for the run.
 HBITMAP ArchiveBitmap = nullptr;
 int ArchiveWidth = 0, ArchiveHeight = 0;
@@ -61,15 +66,18 @@ void DrawCatalogItem(HDC dc, const catalogitem& item, int left, int top, int cel
              ArchiveHeight, mem, 0, 0, SRCAND);
     }
   }
-  // The name is centred on the cell and cut at its edges, so a long one never runs into the
-  // neighbours.
-  const char* name = item.name.c_str();
-  const int n = static_cast<int>(item.name.size());
-  SIZE size{0, 0};
-  GetTextExtentPoint32A(dc, name, n, &size);
-  RECT cell{left, top, left + cellWidth, top + cellHeight};
-  ExtTextOutA(dc, left + (cellWidth - size.cx) / 2, top + cellHeight - textHeight - 4, ETO_CLIPPED, &cell, name,
-              static_cast<UINT>(n), nullptr);
+  // The name is centred on the cell inside the frames; a long one ends with an ellipsis where
+  // the room ends, so it never runs into the neighbours.
+  auto measure = [dc](const char* text, size_t length) {
+    SIZE size{0, 0};
+    GetTextExtentPoint32A(dc, text, static_cast<int>(length), &size);
+    return static_cast<int>(size.cx);
+  };
+  const std::string label = FitTextEnd(item.name, cellWidth - 2 * kLabelMargin, measure);
+  const int width = measure(label.data(), label.size());
+  RECT room{left + kLabelMargin, top, left + cellWidth - kLabelMargin, top + cellHeight};
+  ExtTextOutA(dc, left + (cellWidth - width) / 2, top + cellHeight - textHeight - 4, ETO_CLIPPED, &room, label.data(),
+              static_cast<UINT>(label.size()), nullptr);
 }
 
 // The frame is four filled bands with square corners: a wide pen's round joins would leave the

@@ -358,6 +358,36 @@ class Catalog(pt.PluginCase):
         self.assertTrue(accents)
         self.assertLess(max(y for _, y in accents), sorted(y for _, y in plain)[len(plain) // 2])
 
+    def test_a_long_name_ends_with_an_ellipsis_inside_its_cell(self):
+        self.solid("averyveryverylongnameforonecell.bmp", COLOURS[0])
+        self.solid("b.bmp", COLOURS[1])
+        w = self.open_catalog(self.pics)
+        cell = self.grid(w, 2, 1)
+        screen = pic.Screen(self.screenshot("catalog-long-name"), self.session.tmp)
+        long, short = self.label_ink(screen, w, cell, 0), self.label_ink(screen, w, cell, 1)
+        # Each label stays inside its own cell, four pixels off its edges; the short one in the
+        # middle of its cell, where nothing of the long one reaches.
+        self.assertTrue(long and short)
+        self.assertGreaterEqual(min(x for x, _ in long), 4)
+        self.assertLess(max(x for x, _ in long), cell[0] - 4)
+        self.assertGreater(min(x for x, _ in short), cell[0] // 4)
+        self.assertLess(max(x for x, _ in short), cell[0] * 3 // 4)
+        # The long one ends with three dots: three marks of at most 2 x 2 pixels on its baseline.
+        columns = sorted({x for x, _ in long})
+        marks, run = [], [columns[0]]
+        for x in columns[1:]:
+            if x != run[-1] + 1:
+                marks.append(run)
+                run = []
+            run.append(x)
+        marks.append(run)
+        shapes = [sorted({y for x, y in long if x in m}) for m in marks[-4:]]
+        self.assertGreater(len(shapes[0]), 2, "a letter before the dots")
+        for m, rows in zip(marks[-3:], shapes[1:]):
+            self.assertLessEqual(len(m), 2)
+            self.assertLessEqual(len(rows), 2)
+        self.assertEqual(len({tuple(r) for r in shapes[1:]}), 1, "the dots on one line")
+
     def thumbnail_area(self, w, cell, index, name):
         """The set of colours in the thumbnail area of cell INDEX on the screen."""
         screen = pic.Screen(self.screenshot(name), self.session.tmp)
