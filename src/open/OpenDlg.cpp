@@ -20,6 +20,7 @@
 #include "TApplication.h"
 #include "OwnWindows.h"
 #include "ProgramDialogs.h"
+#include "TextFit.h"
 #include "Texts.h"
 #include "Loader.h"
 #include "resource.h"
@@ -187,6 +188,41 @@ LRESULT CALLBACK PreviewBoxProc(HWND box, UINT msg, WPARAM wp, LPARAM lp) {
   return result;
 }
 
+WNDPROC FolderTextProc = nullptr;
+
+// The folder the list shows, on one line in the static's font and colours, with an ellipsis in
+// the middle when it is wider than the static (the system's own static would wrap it at the
+// backslashes and show only its first line).
+LRESULT CALLBACK FolderTextPaint(HWND text, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_SETTEXT || msg == WM_ENABLE) {
+    // The system's static paints at once on these, wrapped: the text is only stored here.
+    LRESULT r = msg == WM_SETTEXT ? DefWindowProcA(text, msg, wp, lp) : 0;
+    InvalidateRect(text, nullptr, TRUE);
+    return r;
+  }
+  if (msg != WM_PAINT) return CallWindowProcA(FolderTextProc, text, msg, wp, lp);
+  TPaintDC dc(text);
+  RECT r;
+  GetClientRect(text, &r);
+  HBRUSH brush = reinterpret_cast<HBRUSH>(
+      SendMessageA(GetParent(text), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(static_cast<HDC>(dc)),
+                   reinterpret_cast<LPARAM>(text)));
+  FillRect(dc, &r, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+  const int length = GetWindowTextLengthA(text);
+  std::string folder(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+  folder.resize(GetWindowTextA(text, &folder[0], static_cast<int>(folder.size())));
+  TSelectedObject font(dc, reinterpret_cast<HFONT>(SendMessageA(text, WM_GETFONT, 0, 0)));
+  SetBkMode(dc, TRANSPARENT);
+  auto measure = [&dc](const char* t, size_t n) {
+    SIZE size{0, 0};
+    GetTextExtentPoint32A(dc, t, static_cast<int>(n), &size);
+    return static_cast<int>(size.cx);
+  };
+  const std::string shown = FitTextMiddle(folder, r.right, measure);
+  DrawTextA(dc, shown.c_str(), static_cast<int>(shown.size()), &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+  return 0;
+}
+
 UINT_PTR CALLBACK OPENDLGHOOK(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
   switch (msg) {
     case WM_INITDIALOG:
@@ -197,6 +233,11 @@ UINT_PTR CALLBACK OPENDLGHOOK(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
       if (HWND box = GetDlgItem(dlg, kPreviewBox))
         BoxProc = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviewBoxProc)));
+      if (HWND text = GetDlgItem(dlg, IDC_OPEN_DIRTEXT)) {
+        FolderTextProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(text, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FolderTextPaint)));
+        InvalidateRect(text, nullptr, TRUE);
+      }
       PlaceAtCursor(dlg);
       return 0;
     case WM_COMMAND: {

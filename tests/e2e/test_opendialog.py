@@ -71,6 +71,42 @@ class OpenDialogCase(e2e.TovixTestCase):
             self.probe.post(self.kids[PREVIEW], BM_CLICK)
         return self.dlg
 
+    def check_folder_text(self, depth, name):
+        """Goes DEPTH folders down from the test's folder by typing the path and Enter: the
+        folder text is that folder, shown on one line with dots in its middle."""
+        deep = os.path.join(self.dir, *["folder%d" % i for i in range(depth)])
+        os.makedirs(deep)
+        self.open_dialog(preview=False)
+        text = self.kids[DIRTEXT]
+        self.probe.lines("settext", hex(self.kids[EDIT]), e2e.winpath(deep))
+        self.probe.post(self.dlg, WM_COMMAND, IDOK, 0)
+        self.until("the folder text is the folder typed",
+                   lambda: self.probe.caption(text).lower() == e2e.winpath(deep).lower())
+        l, t, r, b = self.probe.rect(text)["client"]
+        rows = pic.Screen(self.screenshot(name), self.session.tmp).area(l, t, r, b)
+        ink = {(x, y) for y, row in enumerate(rows) for x, p in enumerate(row) if sum(p) < 450}
+        inked_rows = sorted({y for _, y in ink})
+        self.assertEqual(inked_rows, list(range(inked_rows[0], inked_rows[-1] + 1)), "one line")
+        columns = sorted({x for x, _ in ink})
+        marks, run = [], [columns[0]]
+        for x in columns[1:]:
+            if x != run[-1] + 1:
+                marks.append(run)
+                run = []
+            run.append(x)
+        marks.append(run)
+        # The baseline is where most marks end; a dot is at most 2 x 2 pixels on it (a colon's
+        # upper dot is above it).
+        rows_of = [sorted({y for x, y in ink if x in m}) for m in marks]
+        bottoms = [r[-1] for r in rows_of]
+        baseline = max(set(bottoms), key=bottoms.count)
+        small = [i for i, (m, r) in enumerate(zip(marks, rows_of)) if len(m) <= 2 and r[0] >= baseline - 1
+                 and r[-1] == baseline]
+        self.assertEqual(len(small), 3, "three dots: %r" % [(m[0], r) for m, r in zip(marks, rows_of)])
+        self.assertEqual(small, list(range(small[0], small[0] + 3)), "side by side")
+        # Between the drive and the last folder.
+        self.assertTrue(3 <= small[0] and small[-1] <= len(marks) - 4, (small, len(marks)))
+
     def box_pixels(self, name):
         """Top-down rows of the preview box's client area on the screen."""
         l, t, r, b = self.probe.rect(self.kids[BOX])["client"]
@@ -247,6 +283,9 @@ class OpenDialog(OpenDialogCase):
                           if self.probe.caption(h).startswith("p (")], [])
         self.assertEqual(self.ini.get("History", "LastDir"), self.windir + "\\")
 
+    def test_the_folder_text_is_the_folder_typed_with_dots_in_its_middle(self):
+        self.check_folder_text(3, "open-folder-text")
+
     def test_catalog_stores_the_directory_and_a_file_its_folder(self):
         solid(self.path("a.bmp"), 8, 8, (1, 2, 3))
         for button, last_dir in ((CATALOG, self.windir), (IDOK, self.windir + "\\")):
@@ -292,6 +331,9 @@ class OpenDialogInJapanese(OpenDialogCase):
         self.assertEqual((texts[PREVIEW], texts[CATALOG]), ("プレビュー", "ｶﾀﾛｸﾞ(&A)"))
         self.assertEqual(self.probe.combo(self.kids[TYPES])["items"][:2],
                          ["すべてのFile (*.*)", "すべての画像File"])
+
+    def test_the_folder_text_one_folder_down(self):
+        self.check_folder_text(1, "open-folder-text-ja")
 
 
     def test_a_japanese_name_typed_into_the_edit_opens_that_picture(self):
