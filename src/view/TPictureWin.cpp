@@ -237,25 +237,21 @@ LRESULT TPictureWin::EvSize(WPARAM wp, LPARAM) {
   FollowMaximizedMenu(wp);
   if ((WindowFlags & FitPending) && wp == SIZE_RESTORED) {
     WindowFlags &= ~FitPending;
-    const int workHeight = WorkArea.bottom - WorkArea.top;
-    // Each step grows the window by what the client lacks; a menu bar that wraps onto more lines
-    // may take some of it again, so a few steps may be needed (bounded, whatever the platform does).
-    for (int step = 0; step < 16; ++step) {
-      RECT c, r;
-      GetClientRect(HWindow, &c);
-      // The horizontal bar's height counts as the picture's: a bar that a range needs stays,
-      // but the first size arrives while the window is still being made, with both bars
-      // showing before any range is set, and those go. A Win32 bar takes exactly its metric.
-      int ch = c.bottom;
-      if (GetWindowLongA(HWindow, GWL_STYLE) & WS_HSCROLL) ch += Screen.HScrollHeight;
-      if (ch >= DisplayHeight) break;
+    // The window was sized for a menu bar of one line; a narrow window wraps it onto more, and
+    // grows by what the wrapped bar really takes beyond the one line.
+    MENUBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    const int grow = GetMenuBarInfo(HWindow, OBJID_MENU, 0, &bar)
+                         ? (bar.rcBar.bottom - bar.rcBar.top) - Screen.MenuBarHeight
+                         : 0;
+    if (grow > 0) {
+      const int workHeight = WorkArea.bottom - WorkArea.top;
+      RECT r;
       GetWindowRect(HWindow, &r);
-      int h = (r.bottom - r.top) + (DisplayHeight - ch);
-      if (h >= workHeight) {
+      const int h = (r.bottom - r.top) + grow;
+      if (h >= workHeight)
         SetPos(HWindow, r.left, WorkArea.top, r.right - r.left, workHeight, 0);
-        break;
-      }
-      if (r.top + h > WorkArea.bottom)
+      else if (r.top + h > WorkArea.bottom)
         SetPos(HWindow, r.left, WorkArea.bottom - h, r.right - r.left, h, 0);
       else
         SetPos(HWindow, 0, 0, r.right - r.left, h, SWP_NOMOVE);

@@ -132,6 +132,28 @@ class PictureWindowOn24Bits(picturetests.PictureCase):
         self.assert_screen(h, self.centred([[(250, 120, 10)]], cw, ch), "one-pixel")
         self.exit(prog)
 
+    def test_a_menu_bar_that_wraps_in_a_narrow_window_makes_it_taller(self):
+        # On every window the menu bar wraps onto several lines above a 32 x 32 picture; the
+        # window grows by them, at x1.0 and after a zoom step, and shows every pixel.
+        self.ini.write({"Display": {"MenuBar": 2}})
+        px = gradient(32, 32)
+        pic.write_bmp(self.path("narrow.bmp"), 32, 32, 24, px)
+        prog, wins = self.open("narrow.bmp")
+        h = wins["narrow.bmp"]
+        for step, side in ((None, 32), (CM_ZOOMIN, 48)):
+            with self.subTest(side=side):
+                if step:
+                    self.probe.command(h, step)
+                    self.until("zoomed", lambda: self.probe.caption(h).endswith("x1.5"))
+                self.until("the client as high as the picture",
+                           lambda: self.size(h, "client")[1] == side, timeout=20)
+                menu_and_caption = self.probe.rect(h)["client"][1] - self.probe.rect(h)["window"][1]
+                self.assertGreater(menu_and_caption, self.m["cycaption"] + 2 * self.m["cymenu"])
+                cw, ch = self.size(h, "client")
+                if side == 32:
+                    self.assert_screen(h, self.centred(px, cw, ch), "narrow-menu")
+        self.exit(prog)
+
     def test_picture_larger_than_the_work_area_fills_it_with_both_scroll_bars(self):
         l, t, r, b = self.work
         w, hgt = r - l + 100, b - t + 60
