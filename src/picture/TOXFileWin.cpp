@@ -54,7 +54,9 @@ int TOXFile::MakeIcon() {
 
   HDC screen = GetDC(nullptr);
   if (!screen) return 0;
-  iconBitmap = CreateBitmap(iconWidth, iconHeight, 1, GetDeviceCaps(screen, BITSPIXEL), nullptr);
+  // Of the screen's own format, so that it can be selected into a DC of the screen: a bitmap
+  // made only from the screen's bit count may not be, and would keep whatever memory held.
+  iconBitmap = CreateCompatibleBitmap(screen, iconWidth, iconHeight);
   HDC mem = iconBitmap ? CreateCompatibleDC(screen) : nullptr;
   if (mem) {
     HPALETTE oldPal = nullptr;

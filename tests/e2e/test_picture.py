@@ -10,6 +10,8 @@ import picturetests
 import tovixe2e as e2e
 
 from resource_ids import CM_AUTORESIZE, CM_ZOOMBASE, CM_ZOOMIN, CM_ZOOMOUT
+
+WM_SYSCOMMAND, SC_MINIMIZE = 0x0112, 0xF020
 WM_KEYDOWN, VK_END, VK_DOWN = 0x100, 0x23, 0x28
 BLACK = (0, 0, 0)
 
@@ -152,6 +154,44 @@ class PictureWindowOn24Bits(picturetests.PictureCase):
                 cw, ch = self.size(h, "client")
                 if side == 32:
                     self.assert_screen(h, self.centred(px, cw, ch), "narrow-menu")
+        self.exit(prog)
+
+    def test_minimised_pictures_show_their_thumbnail_and_whole_caption_buttons(self):
+        # A wide and a tall picture minimised one after the other: each title bar has the same
+        # buttons as the program's own minimised window, and its icon shows the picture.
+        # (The bitmap the icon is drawn from was made from the screen's bit count alone, which
+        # need not be a format a screen DC takes, and then kept what memory held.)
+        colours = {"wide.bmp": (200, 100, 0), "tall.bmp": (0, 90, 220)}
+        pic.write_bmp(self.path("wide.bmp"), 600, 40, 24, [[colours["wide.bmp"]] * 600] * 40)
+        pic.write_bmp(self.path("tall.bmp"), 40, 400, 24, [[colours["tall.bmp"]] * 40] * 400)
+        pic.write_bmp(self.path("open.bmp"), 40, 40, 24, [[(90, 90, 90)] * 40] * 40)
+        prog, wins = self.open("wide.bmp", "tall.bmp", "open.bmp")
+        main = self.wait_window("TOXMAINWIN")
+        shown = wins.pop("open.bmp")
+        for name in ("wide.bmp", "tall.bmp"):
+            self.probe.post(wins[name], WM_SYSCOMMAND, SC_MINIMIZE)
+            self.until(name + " minimised", lambda: self.probe.info(wins[name])["iconic"] == "1")
+        # A picture that is not minimised active: every minimised title bar inactive.
+        self.probe.foreground(shown)
+        self.until("the open picture active", lambda: self.probe.gui(shown)["active"] == shown)
+        screen = pic.Screen(self.screenshot("minimised-pictures"), self.session.tmp)
+
+        def close_box(h):
+            l, t, r, b = self.probe.rect(h)["window"]
+            return screen.area(r - 22, t, r, b)
+        # Alike, and a button with its cross (black) on its face (not white), as the main
+        # window's close button has.
+        self.assertEqual(close_box(wins["wide.bmp"]), close_box(wins["tall.bmp"]))
+        for name, h in list(wins.items()) + [("main", main)]:
+            with self.subTest(name=name):
+                colours_there = {p for row in close_box(h) for p in row}
+                self.assertIn(BLACK, colours_there)
+                self.assertGreater(len(colours_there - {(255, 255, 255), BLACK}), 1)
+                if name == "main":
+                    continue
+                l, t, r, b = self.probe.rect(h)["window"]
+                icon = {p for row in screen.area(l + 3, t + 3, l + 22, b - 3) for p in row}
+                self.assertIn(colours[name], icon)
         self.exit(prog)
 
     def test_picture_larger_than_the_work_area_fills_it_with_both_scroll_bars(self):
