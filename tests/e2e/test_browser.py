@@ -61,7 +61,9 @@ class TextBrowser(BrowserCase):
     def test_on_a_display_of_another_resolution_text_grows_and_pictures_keep_their_pixels(self):
         # What the system sends when a window is moved to a display of 144 dots per inch: the
         # browser takes the suggested rectangle and draws its lines half as high again; the
-        # picture goes to the suggested place with its client still one pixel per pixel.
+        # picture goes to the suggested place with its client still one pixel per pixel. The
+        # face is a scalable one: the default, the raster FixedSys, has one size only.
+        self.ini.write({"Browser": {"FontName": "DejaVu Sans Mono"}})
         picture = self.picture_with("pic.txt", TEXT)
         browser = self.open_document(picture, "pic.TXT")
 
