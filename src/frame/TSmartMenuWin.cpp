@@ -326,6 +326,7 @@ LRESULT TSmartMenuWin::EvActivate(WPARAM wp, LPARAM) {
 
 LRESULT TSmartMenuWin::EvSize(WPARAM wp, LPARAM) {
   FollowMaximizedMenu(wp);
+  HideBarsWhileMinimised(wp);
   LRESULT r = DefaultProcessing();
   if (wp == SIZE_MINIMIZED) {
     if (BringForward(FindOtherOwnWindow(kSmartClass, HWindow, false))) return r;
@@ -338,6 +339,19 @@ LRESULT TSmartMenuWin::EvSize(WPARAM wp, LPARAM) {
   if (Settings.ToolBarMode != 0 && ToolbarOwner == this && OwnToolbar)
     PlaceToolbar(OwnToolbar, IsIconic(HWindow) || Settings.ToolBarMode == 1);
   return r;
+}
+
+void TSmartMenuWin::HideBarsWhileMinimised(WPARAM sizeType) {
+  if (sizeType == SIZE_MINIMIZED) {
+    if (WindowFlags & BarsHidden) return;
+    WindowFlags |= BarsHidden;
+    ShowScrollBar(HWindow, SB_BOTH, FALSE);
+  } else if (WindowFlags & BarsHidden) {
+    WindowFlags &= ~BarsHidden;
+    // Both at once when both come: the size that one alone gives would cut the other's range.
+    const bool h = Scroller.XRange > 0, v = Scroller.YRange > 0;
+    if (h || v) ShowScrollBar(HWindow, h && v ? SB_BOTH : h ? SB_HORZ : SB_VERT, TRUE);
+  }
 }
 
 void TSmartMenuWin::FollowMaximizedMenu(WPARAM sizeType) {

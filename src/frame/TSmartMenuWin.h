@@ -32,6 +32,7 @@ enum : uint16_t {
   MenuShown = 0x0100,     // menu attached permanently (mode 2, or mode 1 while maximised)
   MenuDropped = 0x0400,   // menu attached for a while (smart menu, keyboard)
   WantsToolbar = 0x0800,  // takes the toolbar when activated
+  BarsHidden = 0x1000,    // the scroll bars are hidden while the window is minimised
 };
 
 // Id and period of the smart-menu timer.
@@ -87,6 +88,9 @@ class TSmartMenuWin : public TProgramWin {
   void RemoveDroppedMenu();
   // Menu mode 1: the menu bar is attached while the window is maximised (from WM_SIZE).
   void FollowMaximizedMenu(WPARAM sizeType);
+  // A minimised window's scroll bars would be drawn over its title bar: they are hidden when it
+  // is minimised and come back as the ranges have them when it is restored (the positions stay).
+  void HideBarsWhileMinimised(WPARAM sizeType);
   // Realises PALETTE in this window (on a palette display only). When that changes system
   // colours: in the foreground the window is repainted at once; in the background it is
   // repainted later or its colours are mapped, as DisplayUpdate says. True when it changed.

@@ -54,9 +54,7 @@ int TOXFile::MakeIcon() {
 
   HDC screen = GetDC(nullptr);
   if (!screen) return 0;
-  // Of the screen's own format, so that it can be selected into a DC of the screen: a bitmap
-  // made only from the screen's bit count may not be, and would keep whatever memory held.
-  iconBitmap = CreateCompatibleBitmap(screen, iconWidth, iconHeight);
+  iconBitmap = CreateBitmap(iconWidth, iconHeight, 1, GetDeviceCaps(screen, BITSPIXEL), nullptr);
   HDC mem = iconBitmap ? CreateCompatibleDC(screen) : nullptr;
   if (mem) {
     HPALETTE oldPal = nullptr;

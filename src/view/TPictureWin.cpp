@@ -235,6 +235,7 @@ void TPictureWin::ShowSiblings(bool show) {
 
 LRESULT TPictureWin::EvSize(WPARAM wp, LPARAM) {
   FollowMaximizedMenu(wp);
+  HideBarsWhileMinimised(wp);
   if ((WindowFlags & FitPending) && wp == SIZE_RESTORED) {
     WindowFlags &= ~FitPending;
     // The window was sized for a menu bar of one line; a narrow window wraps it onto more, and

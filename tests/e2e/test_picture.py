@@ -11,7 +11,7 @@ import tovixe2e as e2e
 
 from resource_ids import CM_AUTORESIZE, CM_ZOOMBASE, CM_ZOOMIN, CM_ZOOMOUT
 
-WM_SYSCOMMAND, SC_MINIMIZE = 0x0112, 0xF020
+WM_SYSCOMMAND, SC_MINIMIZE, SC_RESTORE = 0x0112, 0xF020, 0xF120
 WM_KEYDOWN, VK_END, VK_DOWN = 0x100, 0x23, 0x28
 BLACK = (0, 0, 0)
 
@@ -157,18 +157,22 @@ class PictureWindowOn24Bits(picturetests.PictureCase):
         self.exit(prog)
 
     def test_minimised_pictures_show_their_thumbnail_and_whole_caption_buttons(self):
-        # A wide and a tall picture minimised one after the other: each title bar has the same
-        # buttons as the program's own minimised window, and its icon shows the picture.
-        # (The bitmap the icon is drawn from was made from the screen's bit count alone, which
-        # need not be a format a screen DC takes, and then kept what memory held.)
-        colours = {"wide.bmp": (200, 100, 0), "tall.bmp": (0, 90, 220)}
-        pic.write_bmp(self.path("wide.bmp"), 600, 40, 24, [[colours["wide.bmp"]] * 600] * 40)
-        pic.write_bmp(self.path("tall.bmp"), 40, 400, 24, [[colours["tall.bmp"]] * 40] * 400)
+        # A picture with scroll bars (scrolled to its end) and a small one minimised one after
+        # the other: each title bar has a whole close button, as the program's own minimised
+        # window has, and its icon shows the picture. The bars of the first were drawn over its
+        # title bar (a white box where the close button is, bits of arrows at the left).
+        colours = {"big.bmp": (200, 100, 0), "small.bmp": (0, 90, 220)}
+        pic.write_bmp(self.path("big.bmp"), 1200, 900, 24, [[colours["big.bmp"]] * 1200] * 900)
+        pic.write_bmp(self.path("small.bmp"), 90, 60, 24, [[colours["small.bmp"]] * 90] * 60)
         pic.write_bmp(self.path("open.bmp"), 40, 40, 24, [[(90, 90, 90)] * 40] * 40)
-        prog, wins = self.open("wide.bmp", "tall.bmp", "open.bmp")
+        prog, wins = self.open("big.bmp", "small.bmp", "open.bmp")
         main = self.wait_window("TOXMAINWIN")
         shown = wins.pop("open.bmp")
-        for name in ("wide.bmp", "tall.bmp"):
+        big = wins["big.bmp"]
+        self.probe.post(big, WM_KEYDOWN, VK_END)
+        self.until("scrolled to the end", lambda: self.probe.scroll(big)["vert"]["pos"] > 0)
+        scrolled = {k: v["pos"] for k, v in self.probe.scroll(big).items()}
+        for name in ("big.bmp", "small.bmp"):
             self.probe.post(wins[name], WM_SYSCOMMAND, SC_MINIMIZE)
             self.until(name + " minimised", lambda: self.probe.info(wins[name])["iconic"] == "1")
         # A picture that is not minimised active: every minimised title bar inactive.
@@ -179,9 +183,8 @@ class PictureWindowOn24Bits(picturetests.PictureCase):
         def close_box(h):
             l, t, r, b = self.probe.rect(h)["window"]
             return screen.area(r - 22, t, r, b)
-        # Alike, and a button with its cross (black) on its face (not white), as the main
-        # window's close button has.
-        self.assertEqual(close_box(wins["wide.bmp"]), close_box(wins["tall.bmp"]))
+        # Alike, and a button with its cross (black) on its face (not white).
+        self.assertEqual(close_box(wins["big.bmp"]), close_box(wins["small.bmp"]))
         for name, h in list(wins.items()) + [("main", main)]:
             with self.subTest(name=name):
                 colours_there = {p for row in close_box(h) for p in row}
@@ -192,6 +195,13 @@ class PictureWindowOn24Bits(picturetests.PictureCase):
                 l, t, r, b = self.probe.rect(h)["window"]
                 icon = {p for row in screen.area(l + 3, t + 3, l + 22, b - 3) for p in row}
                 self.assertIn(colours[name], icon)
+        # Restored, the picture has its bars again, where they were.
+        self.probe.post(big, WM_SYSCOMMAND, SC_RESTORE)
+        self.until("restored", lambda: self.probe.info(big)["iconic"] == "0")
+        self.until("the bars back at their places",
+                   lambda: {k: v["pos"] for k, v in self.probe.scroll(big).items()} == scrolled)
+        style = int(self.probe.info(big)["style"], 16)
+        self.assertEqual(style & 0x00300000, 0x00300000)
         self.exit(prog)
 
     def test_picture_larger_than_the_work_area_fills_it_with_both_scroll_bars(self):
