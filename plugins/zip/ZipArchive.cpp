@@ -152,43 +152,10 @@ int WalkDirectory(const Directory& d, Each each) {
   return count == d.entries ? TOVIX_OK : TOVIX_ERR_BROKENFILE;
 }
 
-// UTF-8 to UTF-16; false for anything that is not well-formed UTF-8.
-bool Utf16(const BYTE* s, size_t n, std::u16string* out) {
-  out->clear();
-  for (size_t i = 0; i < n;) {
-    uint32_t c = s[i];
-    size_t more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
-    if (more == 9 || n - i - 1 < more) return false;
-    if (more) c &= 0x3F >> more;
-    for (size_t k = 1; k <= more; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return false;
-      c = c << 6 | (s[i + k] & 0x3F);
-    }
-    static const uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (c < kMin[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    if (c >= 0x10000) {
-      out->push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-      out->push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    } else {
-      out->push_back(static_cast<char16_t>(c));
-    }
-    i += more + 1;
-  }
-  return true;
-}
-
 // The name the program sees: as stored, or a UTF-8 name in the ANSI code page when it fits there.
 std::string NameOf(const Central& c, ZipAnsiName ansi) {
   std::string stored(reinterpret_cast<const char*>(c.name), c.nameLen);
-  if (!(c.flags & kFlagUtf8) || !ansi) return stored;
-  if (std::all_of(stored.begin(), stored.end(), [](char ch) { return static_cast<BYTE>(ch) < 0x80; }))
-    return stored;
-  std::u16string wide;
-  std::string converted;
-  if (!Utf16(c.name, c.nameLen, &wide) || !ansi(wide, &converted) || converted.empty() ||
-      converted.find('\0') != std::string::npos)
-    return stored;
-  return converted;
+  return c.flags & kFlagUtf8 ? AnsiOrStored(stored, ansi) : stored;
 }
 
 // The member a record describes; false for directories and names that cannot be handed over.
@@ -302,12 +269,6 @@ int Inflate(ZipReader& in, uint64_t at, const Central& c, const ZipProgress* pro
   }
 }
 }  // namespace
-
-bool ZipMemoryReader::Read(uint64_t offset, void* out, size_t n) {
-  if (offset > size_ || n > size_ - offset) return false;
-  if (n) std::memcpy(out, data_ + offset, n);
-  return true;
-}
 
 bool ZipSignature(const BYTE* look, size_t n) {
   if (n >= 4 && Get32(look) == kLocalSig) return true;

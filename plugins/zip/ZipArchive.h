@@ -12,19 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "ArchiveBytes.h"
 #include "tovixplg.h"
 
-// Random access to the bytes of an archive.
-class ZipReader {
- public:
-  virtual ~ZipReader() = default;
-  virtual uint64_t Size() const = 0;
-  // Exactly n bytes at offset into out; false when they are not all there or cannot be read.
-  virtual bool Read(uint64_t offset, void* out, size_t n) = 0;
-  // Names these bytes (a file, its size and time of writing) so that what was read of them can
-  // be kept for the next call; empty when they cannot be named.
-  virtual std::string Identity() const { return {}; }
-};
+using ZipReader = ArchiveReader;
+using ZipMemoryReader = MemoryArchiveReader;
+using ZipAnsiName = AnsiName;
 
 // The central directory of the archive last unpacked from, kept between calls for readers that
 // name their bytes: unpacking every member reads the directory once, not once per member.
@@ -34,22 +27,6 @@ struct ZipDirectory {
   int64_t shift = 0;  // reader position of a local header = its recorded offset + shift
   uint16_t entries = 0;
 };
-
-// An archive image in memory.
-class ZipMemoryReader : public ZipReader {
- public:
-  ZipMemoryReader(const void* data, size_t size) : data_(static_cast<const BYTE*>(data)), size_(size) {}
-  uint64_t Size() const override { return size_; }
-  bool Read(uint64_t offset, void* out, size_t n) override;
-
- private:
-  const BYTE* data_;
-  size_t size_;
-};
-
-// Turns a UTF-8 name (as UTF-16) into the system's ANSI code page; false when a character has
-// no exact counterpart there. Null: UTF-8 names stay as they are stored.
-typedef bool (*ZipAnsiName)(const std::u16string& name, std::string* ansi);
 
 // Largest member the extractor unpacks.
 constexpr uint64_t kZipMaxMember = 1ull << 30;

@@ -1,0 +1,78 @@
+// The Windows halves of the archive extractors we ship: an archive file read where it lies, and
+// the ANSI code page of member names. Windows only.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "ArchiveBytes.h"
+
+class FileArchiveReader : public ArchiveReader {
+ public:
+  explicit FileArchiveReader(LPCSTR path)
+      : path_(path), f_(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    LARGE_INTEGER n;
+    if (f_ != INVALID_HANDLE_VALUE && GetFileSizeEx(f_, &n)) size_ = static_cast<uint64_t>(n.QuadPart);
+  }
+  ~FileArchiveReader() override {
+    if (f_ != INVALID_HANDLE_VALUE) CloseHandle(f_);
+  }
+  FileArchiveReader(const FileArchiveReader&) = delete;
+  FileArchiveReader& operator=(const FileArchiveReader&) = delete;
+  bool Open() const { return f_ != INVALID_HANDLE_VALUE; }
+  // The path as given, the size and the time of the last write (the volume's serial number would
+  // cost Wine a look at the device on every call).
+  std::string Identity() const override {
+    FILETIME written;
+    if (!GetFileTime(f_, nullptr, nullptr, &written)) return {};
+    char id[64];
+    wsprintfA(id, ":%08lx%08lx:%08lx%08lx", static_cast<unsigned long>(size_ >> 32),
+              static_cast<unsigned long>(size_ & 0xFFFFFFFFu), written.dwHighDateTime, written.dwLowDateTime);
+    return path_ + id;
+  }
+  uint64_t Size() const override { return size_; }
+  bool Read(uint64_t offset, void* out, size_t n) override {
+    if (offset > size_ || n > size_ - offset) return false;
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(f_, at, nullptr, FILE_BEGIN)) return false;
+    BYTE* p = static_cast<BYTE*>(out);
+    while (n) {
+      DWORD got = 0;
+      const DWORD want = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
+      if (!ReadFile(f_, p, want, &got, nullptr) || got == 0) return false;
+      p += got;
+      n -= got;
+    }
+    return true;
+  }
+
+ private:
+  std::string path_;
+  HANDLE f_;
+  uint64_t size_ = 0;
+};
+
+// An AnsiName: the name in the ANSI code page, refused when a character would be replaced.
+inline bool AnsiCodePageName(const std::u16string& name, std::string* out) {
+  const wchar_t* w = reinterpret_cast<const wchar_t*>(name.c_str());
+  const int wn = static_cast<int>(name.size());
+  BOOL lossy = FALSE;
+  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w, wn, nullptr, 0, nullptr, &lossy);
+  if (n <= 0 || lossy) return false;
+  out->assign(static_cast<size_t>(n), '\0');
+  n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w, wn, &(*out)[0], n, nullptr, &lossy);
+  return n > 0 && !lossy;
+}
+
+// Progress as the extractors' cores report it, forwarded to the program's callback.
+struct ArchiveCallback {
+  ProgressCallback cb;
+  LONG_PTR data;
+  static int Forward(void* ctx, int done, int total) {
+    const ArchiveCallback* c = static_cast<const ArchiveCallback*>(ctx);
+    return c->cb(done, total, c->data);
+  }
+};
