@@ -18,14 +18,19 @@ constexpr int kPassedFailed = 100;  // a member passed on the way to another did
 
 bool Is(const BYTE* p, const char* s, size_t n) { return std::memcmp(p, s, n) == 0; }
 
-// Whether an error libarchive gave is one of a member it cannot unpack rather than damage.
-int ErrorOf(struct archive* a) {
+// What an error of libarchive's means to the program: a member it cannot unpack (encrypted, a
+// method or filter it does not have) is not supported, anything else is damage. Only reading a
+// member's data can meet a method; a header that does not read is damage whatever it says.
+int ErrorOf(struct archive* a, bool data) {
   const char* s = archive_error_string(a);
   if (!s) return TOVIX_ERR_BROKENFILE;
-  static const char* const kRefused[] = {"ncrypt", "assword", "nsupported", "not supported", "Unknown codec",
-                                         "Unknown compression", "unknown compression"};
-  for (const char* r : kRefused)
+  static const char* const kEncrypted[] = {"ncrypt", "assword"};
+  static const char* const kMethod[] = {"codec", "compression method", "CAB compression", "filter", "BCJ2"};
+  for (const char* r : kEncrypted)
     if (std::strstr(s, r)) return TOVIX_ERR_NOTSUPPORTED;
+  if (data)
+    for (const char* r : kMethod)
+      if (std::strstr(s, r) && (std::strstr(s, "nsupported") || std::strstr(s, "Unknown"))) return TOVIX_ERR_NOTSUPPORTED;
   return TOVIX_ERR_BROKENFILE;
 }
 
@@ -47,6 +52,33 @@ bool SameName(const std::string& a, const std::string& b, bool foldCase) {
     if (x != y) return false;
   }
   return true;
+}
+
+std::string Utf16ToUtf8(const std::u16string& w) {
+  std::string out;
+  for (size_t i = 0; i < w.size(); ++i) {
+    uint32_t c = w[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (w[++i] - 0xDC00);
+    else if (c >= 0xD800 && c <= 0xDFFF)
+      c = 0xFFFD;
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | c >> 6));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | c >> 12));
+      out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | c >> 18));
+      out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
 }
 
 bool Utf8(const std::string& s) {
@@ -126,7 +158,7 @@ struct LibArcSession::Reader {
   int Next(struct archive_entry** e) {
     const int r = archive_read_next_header(a, e);
     if (r == ARCHIVE_EOF) return 1;
-    if (r < ARCHIVE_WARN) return next == 0 && archive_format(a) == 0 ? TOVIX_ERR_UNKNOWNTYPE : ErrorOf(a);
+    if (r < ARCHIVE_WARN) return next == 0 && archive_format(a) == 0 ? TOVIX_ERR_UNKNOWNTYPE : ErrorOf(a, false);
     if (next == 0) {
       const int base = archive_format(a) & ARCHIVE_FORMAT_BASE_MASK;
       solid = base == ARCHIVE_FORMAT_7ZIP || base == ARCHIVE_FORMAT_RAR || base == ARCHIVE_FORMAT_RAR_V5 ||
@@ -156,33 +188,45 @@ struct LibArcSession::Reader {
     }
   }
 
-  // The name the program sees. Names stored as bytes (LZH, TAR, RAR 4, CAB) pass as they are
-  // stored (Shift-JIS, say), UTF-8 among them turned into the ANSI code page; names stored in
-  // Unicode (7z, RAR 5, PAX, Joliet and Rock Ridge) go to the ANSI code page where every
-  // character is there, else stay UTF-8. False when there is no name.
+  // The name the program sees. Names stored as bytes (LZH, TAR, RAR 4, CAB, Rock Ridge) pass as
+  // they are stored (Shift-JIS, say), UTF-8 among them turned into the ANSI code page; names
+  // stored in Unicode (7z, RAR 5, PAX, Joliet) go to the ANSI code page where every character is
+  // there, else to UTF-8. False when there is no name.
+  //
+  // libarchive keeps a name as bytes and as wide characters, turning one into the other through
+  // the C library's locale: the "C" locale of a Windows program reads bytes as Latin-1 and
+  // writes '?' for what lies beyond it, so the bytes are exact for names stored as bytes and
+  // the wide characters for names stored in Unicode.
   bool Name(struct archive_entry* e, AnsiName ansi, std::string* out) {
     const int format = archive_format(a);
     const int base = format & ARCHIVE_FORMAT_BASE_MASK;
-    const char* utf8 = archive_entry_pathname_utf8(e);
-    if (base == ARCHIVE_FORMAT_LHA && utf8) {
-      std::u16string wide;
-      const std::string u(utf8);
-      if (Utf8ToUtf16(reinterpret_cast<const BYTE*>(u.data()), u.size(), &wide) &&
-          std::all_of(wide.begin(), wide.end(), [](char16_t c) { return c > 0 && c < 0x100; })) {
-        out->assign(wide.begin(), wide.end());  // the Latin-1 reading: the stored bytes
-        return true;
+    const char* raw = archive_entry_pathname(e);
+    const wchar_t* w = archive_entry_pathname_w(e);
+    std::u16string wide;
+    if (w) {
+      for (; *w; ++w) {
+        const uint32_t c = static_cast<uint32_t>(*w);
+        if (c >= 0x10000 && c <= 0x10FFFF) {
+          wide.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+          wide.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+          wide.push_back(static_cast<char16_t>(c <= 0xFFFF ? c : 0xFFFD));
+        }
       }
-      *out = AnsiOrStored(u, ansi);
+    }
+    const bool latin1 = std::all_of(wide.begin(), wide.end(), [](char16_t c) { return c < 0x100; });
+    if (base == ARCHIVE_FORMAT_LHA && w && latin1) {  // read as Latin-1 (Open): the stored bytes
+      out->assign(wide.begin(), wide.end());
       return true;
     }
     const bool unicode = base == ARCHIVE_FORMAT_7ZIP || base == ARCHIVE_FORMAT_RAR_V5 ||
-                         base == ARCHIVE_FORMAT_ISO9660 || format == ARCHIVE_FORMAT_TAR_PAX_INTERCHANGE ||
-                         format == ARCHIVE_FORMAT_TAR_PAX_RESTRICTED;
-    const char* raw = archive_entry_pathname(e);
-    if (unicode && utf8) *out = AnsiOrStored(utf8, ansi);
-    else if (raw) *out = Utf8(raw) ? AnsiOrStored(raw, ansi) : std::string(raw);
-    else if (utf8) *out = AnsiOrStored(utf8, ansi);
-    else return false;
+                         format == ARCHIVE_FORMAT_TAR_PAX_INTERCHANGE || format == ARCHIVE_FORMAT_TAR_PAX_RESTRICTED;
+    if (w && (unicode || !latin1 || !raw)) {
+      *out = AnsiOrStored(Utf16ToUtf8(wide), ansi);
+      return true;
+    }
+    if (!raw) return false;
+    *out = Utf8(raw) ? AnsiOrStored(raw, ansi) : std::string(raw);
     return true;
   }
 
@@ -238,7 +282,7 @@ struct LibArcSession::Reader {
         want = kStep;
       }
       const la_ssize_t n = archive_read_data(a, to, want);
-      if (n < 0) return ErrorOf(a);
+      if (n < 0) return ErrorOf(a, true);
       if (n == 0) break;
       if (known && done >= cap) return TOVIX_ERR_BROKENFILE;  // more than it declared
       done += static_cast<uint64_t>(n);

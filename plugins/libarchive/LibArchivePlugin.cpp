@@ -23,7 +23,7 @@ const BYTE* gImage = nullptr;
 size_t gImageSize = 0;
 
 const char* const kTexts[] = {
-    TOVIX_KIND_ARCHIVE, "LZH, 7z, RAR, TAR, CAB and ISO extractor (" ARCHIVE_VERSION_ONLY_STRING ")",
+    TOVIX_KIND_ARCHIVE, "LZH, 7z, RAR, TAR, CAB and ISO extractor (libarchive " ARCHIVE_VERSION_ONLY_STRING ")",
     "*.lzh;*.lha", "LZH archives",
     "*.7z", "7z archives",
     "*.rar", "RAR archives",
