@@ -480,7 +480,7 @@ int LibArcSession::Walk(ArchiveReader& in, uint32_t position, bool keepPassed, c
     // members passed are kept for the calls that follow (the program opens every member of an
     // archive from the last one back), the ones nearest the member asked for first.
     if (!keepPassed || !file || !reader_->solid || identity_.empty() || !archive_entry_size_is_set(e) ||
-        archive_entry_is_encrypted(e))
+        archive_entry_is_encrypted(e) || kept_.count(at))
       continue;
     const int64_t size = archive_entry_size(e);
     if (size < 0 || static_cast<uint64_t>(size) > kLibArcKeptBytes) continue;

@@ -255,6 +255,25 @@ TEST_F(LibArchiveTest, OpeningEveryMemberOfASolidArchiveInReverseIsOnePass) {
   }
 }
 
+// The last member asked for twice walks past the kept ones again: they are kept once, and every
+// block is freed (TearDown counts them).
+TEST_F(LibArchiveTest, AMemberAskedForAgainKeepsWhatLiesBeforeItOnce) {
+  const Bytes bytes = Load(Dir() + "/a.7z");
+  Counted in(bytes, "a.7z");
+  LibArcSession s;
+  const std::vector<LibArcMember>* listed;
+  ASSERT_EQ(s.List(in, Latin1, &listed), 0);
+  const std::vector<LibArcMember> members = *listed;
+  for (int twice = 0; twice < 2; ++twice) {
+    HGLOBAL h = nullptr;
+    ASSERT_EQ(s.Extract(in, members.back().position, nullptr, &h), 0);
+    GlobalFree(h);
+  }
+  HGLOBAL h = nullptr;
+  ASSERT_EQ(s.Extract(in, members.front().position, nullptr, &h), 0);
+  EXPECT_EQ(Take(h), Source(SourceName(members.front().path + members.front().name)));
+}
+
 TEST_F(LibArchiveTest, NamesReachingOutsideTheArchiveStayInsideIt) {
   const Bytes bytes = Load(Dir() + "/names.tar");
   Counted in(bytes, "names");
