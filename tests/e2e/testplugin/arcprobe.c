@@ -11,6 +11,8 @@
  *   arcprobe PLUGIN all ARCHIVE
  *       Lists the archive and writes every member's bytes to standard output in turn, as
  *       "unzip -p" does (the benchmark); exit code 1 when one fails.
+ *   arcprobe PLUGIN back ARCHIVE
+ *       As all, the last member first, in the order the program opens every member.
  * Exit code 2 when the library or an entry point is missing. */
 #include <windows.h>
 #include <fcntl.h>
@@ -67,14 +69,18 @@ int main(int argc, char** argv) {
   if (!list || !info || !get) return 2;
   const char* archive = argv[3];
 
-  if (!strcmp(argv[2], "list") || !strcmp(argv[2], "all")) {
-    const int all = !strcmp(argv[2], "all");
+  if (!strcmp(argv[2], "list") || !strcmp(argv[2], "all") || !strcmp(argv[2], "back")) {
+    const int back = !strcmp(argv[2], "back");
+    const int all = back || !strcmp(argv[2], "all");
     HGLOBAL h = NULL;
     int rc = list(archive, 0, TOVIX_FROM_FILE, &h);
     int failed = rc != 0;
     if (h) {
-      const ArchiveEntry* e = (const ArchiveEntry*)GlobalLock(h);
-      for (; e && e->method[0]; ++e) {
+      const ArchiveEntry* first = (const ArchiveEntry*)GlobalLock(h);
+      int n = 0;
+      while (first && first[n].method[0]) ++n;
+      for (int i = 0; i < n; ++i) {
+        const ArchiveEntry* e = first + (back ? n - 1 - i : i);
         if (!all) {
           printf("entry\t%s\t%lu\t%lu\t%s\t%s\n", e->method, (unsigned long)e->position, (unsigned long)e->size,
                  e->path, e->filename);
