@@ -9,6 +9,7 @@ member of a solid 7z opened at once."""
 import io
 import os
 import subprocess
+import tarfile
 import zipfile
 
 import pictures as pic
@@ -58,7 +59,7 @@ class ProbeCase(pt.PluginCase):
     def setUp(self):
         super().setUp()
         self.arc = os.path.join(self.pics, "arc")
-        subprocess.run(["sh", MAKE, self.arc], check=True)
+        subprocess.run([MAKE, self.arc], check=True)
 
     def path(self, name):
         return e2e.winpath(os.path.join(self.arc, name))
@@ -225,7 +226,8 @@ class LibArchiveInTheViewer(pt.PluginCase):
         with zipfile.ZipFile(around, "w", zipfile.ZIP_STORED) as z:
             z.writestr("inner.7z", seven)
         path = self.write("around.zip", around.getvalue())
-        subprocess.run(["tar", "-cJf", os.path.join(self.pics, "t.tar.xz"), "one.bmp"], cwd=self.pics, check=True)
+        with tarfile.open(os.path.join(self.pics, "t.tar.xz"), "w:xz") as t:
+            t.add(os.path.join(self.pics, "one.bmp"), "one.bmp")
         prog = self.start(exe, outer + "\\sub\\one.bmp", outer + "\\in.zip\\deep\\two.bmp",
                           path + "\\inner.7z\\sub\\one.bmp", self.windir + "t.tar.xz\\one.bmp")
         wins = self.windows(["one.bmp", "two.bmp"])

@@ -30,6 +30,8 @@ TOOLS = {
     "x86_64-w64-mingw32-windres",
     # the end-to-end harness
     "Xvfb", "wineserver", "wineboot", "xdotool", "convert",
+    # archives made for the archive extractors' tests, and the peers of their benchmark
+    "7z", "jlha", "bsdtar",
 }
 
 
