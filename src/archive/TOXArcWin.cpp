@@ -38,6 +38,7 @@ int TOXArc::OpenPictureWindow() {
       }
       OpenByName(path.c_str(), 1);
     }
+    if (owner) owner->Opened = true;
     if (owner && owner->GetHandle()) PostMessageA(owner->GetHandle(), WM_CLOSE, 0, 0);
     return LoadOk;
   }
@@ -48,6 +49,7 @@ int TOXArc::OpenPictureWindow() {
     return WindowError;
   }
   owner->Dialog = d;
+  owner->Opened = true;
   return LoadOk;
 }
 
@@ -103,10 +105,11 @@ LRESULT TArcWindow::EvClose(WPARAM, LPARAM) {
     Dialog->CloseWhenDone();
     return 0;
   }
-  std::string path = Arc->Title();
+  const std::string path = Arc->Title();
+  const bool opened = Opened;
   delete Arc;  // destroys the dialog and this window
   if (HWND next = FindOwnWindow(kFileClass)) PostMessageA(next, UM_ACTIVATED, 1, 0);
-  AddHistory(path.c_str());
+  if (opened) AddHistory(path.c_str());
   return 0;
 }
 

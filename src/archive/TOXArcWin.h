@@ -37,6 +37,8 @@ class TArcWindow : public TProgramWin, public TPictureView {
   TOXArc* Arc;
   // The archive dialog; null while it is not shown.
   TArcDlg* Dialog = nullptr;
+  // The archive's members or its dialog have been opened: only then is it a recent file.
+  bool Opened = false;
 
  protected:
   const char* GetClassName() const override { return kFileClass; }

@@ -61,7 +61,11 @@ void TFileWindow::CloseRequest() {
     delete File;
 }
 
-int TFileWindow::ShowPicture(TOXFile* picture) { return ShowInWindow(*picture); }
+int TFileWindow::ShowPicture(TOXFile* picture) {
+  const int rc = ShowInWindow(*picture);
+  if (rc == 0) Shown = true;
+  return rc;
+}
 
 int TFileWindow::OpenWindow(TOXFile* picture) { return OpenPictureWindowOf(*picture); }
 
@@ -120,10 +124,11 @@ LRESULT TFileWindow::EvClose(WPARAM, LPARAM) {
   if (!File) return 0;
   if (File->busyCount != 0) return 0;
   TOXFile* file = File;
-  std::string path = file->Title();
+  const std::string path = file->Title();
+  const bool shown = Shown;
   delete file;  // destroys the picture window and this window
   if (HWND next = FindOwnWindow(kFileClass)) PostMessageA(next, UM_ACTIVATED, 1, 0);
-  AddHistory(path.c_str());
+  if (shown) AddHistory(path.c_str());
   return 0;
 }
 

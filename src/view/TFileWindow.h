@@ -30,6 +30,8 @@ class TFileWindow : public TWindow, public TPictureView {
   TOXFile* File;
   // The window that shows the picture; null while it has none.
   TPictureWin* PictureWindow = nullptr;
+  // The picture has been shown once: only such a picture goes to the recent-file list.
+  bool Shown = false;
 
  protected:
   const char* GetClassName() const override { return kFileClass; }

@@ -267,8 +267,20 @@ class MainWindow(MainWindowCase):
         self.open_and_wait(b)
         self.probe.close(pic_a)
         self.wait_gone(pic_a)
+        # Neither a missing file nor one that is found but fails to load becomes a recent file.
+        broken = os.path.join(self.dir, "broken.bmp")
+        with open(os.path.join(self.dir, "b.bmp"), "rb") as f:
+            data = bytearray(f.read())
+        data[30:34] = (9).to_bytes(4, "little")  # a compression no reader knows
+        with open(broken, "wb") as f:
+            f.write(data)
         self.poke(os.path.join(e2e.winpath(self.dir), "missing.bmp"))
+        self.poke(e2e.winpath(broken))
         notice = self.wait_window("OXNoticeDlg")
+        box = [c[0] for c in self.probe.children(notice) if c[1] == NOTICE_LIST][0]
+        lines = self.until("two notice lines", lambda: (lambda l: l if len(l) == 2 else None)(
+            self.probe.listbox(box)["items"]))
+        self.assertIn(":broken.bmp (", lines[1])
         self.assertTrue(self.probe.move(notice, 321, 234, 300, 180))
         self.until("notice moved", lambda: self.probe.rect(notice)["window"] == (321, 234, 621, 414))
         self.exit_program(prog, main)
