@@ -134,20 +134,14 @@ bool WriteCatalog(CatalogSink& out, const CatalogRect* rect, const CatalogList& 
 
 CatalogSaveResult SaveCatalog(const char* path, const CatalogRect* rect, const CatalogList& items,
                               const CatalogOptions& options) {
-  std::string temp;
-  FILE* f = CreateTemporaryBeside(path, &temp);
-  if (!f) return kCatalogCannotOpen;
-  FileSink out(f);
-  bool ok = WriteCatalog(out, rect, items, options);
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
-    std::remove(temp.c_str());
-    return kCatalogNotWritten;
-  }
-  if (!ReplaceFileWith(temp, path)) {
-    std::remove(temp.c_str());
-    return kCatalogCannotOpen;
+  TempFile temp;
+  if (!temp.Create(path)) return kCatalogCannotOpen;
+  FileSink out(temp.File());
+  const bool ok = WriteCatalog(out, rect, items, options);
+  switch (temp.Replace(ok)) {
+    case TempFile::NotWritten: return kCatalogNotWritten;
+    case TempFile::NotReplaced: return kCatalogCannotOpen;
+    case TempFile::Replaced: break;
   }
   return kCatalogSaved;
 }

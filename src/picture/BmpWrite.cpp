@@ -43,24 +43,18 @@ int WriteBmp(const TOXFile& pic, const char* path, bool loadedCopy) {
   HGLOBAL hi = pic.dib.hInfo, hb = pic.dib.hBits;
   if (loadedCopy && pic.orig.hInfo && pic.orig.hBits) hi = pic.orig.hInfo, hb = pic.orig.hBits;
 
-  std::string temp;
-  FILE* f = CreateTemporaryBeside(path, &temp);
-  if (!f) return BmpCannotOpen;
+  TempFile temp;
+  if (!temp.Create(path)) return BmpCannotOpen;
 
   bool ok;
   {
     TGlobalLock<const BYTE> info(hi), bits(hb);
-    ok = info && bits && WriteDib(f, info.get(), info.Bytes(), bits.get(), bits.Bytes());
+    ok = info && bits && WriteDib(temp.File(), info.get(), info.Bytes(), bits.get(), bits.Bytes());
   }
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
-    std::remove(temp.c_str());
-    return BmpCannotWrite;
-  }
-  if (!ReplaceFileWith(temp, path)) {
-    std::remove(temp.c_str());
-    return BmpCannotOpen;
+  switch (temp.Replace(ok)) {
+    case TempFile::NotWritten: return BmpCannotWrite;
+    case TempFile::NotReplaced: return BmpCannotOpen;
+    case TempFile::Replaced: break;
   }
   return BmpWritten;
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <sys/resource.h>
 #include <utility>
@@ -210,13 +214,17 @@ TEST(BmpWrite, TheTemporaryFileIsNewShortAndInTheSameFolder) {
   TOXBmp pic("a.bmp", 0, nullptr);
   ASSERT_EQ(pic.LoadGuarded(file.data(), static_cast<DWORD>(file.size()), nullptr), LoadOk);
   TempDir d;
-  // Files that look like temporaries stay as they are.
+  // Files that look like temporaries stay as they are, and so do temporaries of saves that
+  // are still running (they hold theirs locked): the new one is never a file that exists.
   const Bytes mine = Text("someone's file");
   pictest::WriteFile(d / "out.bmp.~tovix", mine);
+  std::vector<int> held;
   for (int n = 0; n < 4; ++n) {
     char leaf[16];
     std::snprintf(leaf, sizeof leaf, "~tvx%04X.tmp", n);
     pictest::WriteFile(d / leaf, mine);
+    held.push_back(open((d / leaf).c_str(), O_RDONLY));
+    ASSERT_EQ(flock(held.back(), LOCK_SH), 0);
   }
   // A name near the length limit of a folder's entries (255 here) still gets its temporary.
   const std::string longName(250, 'n');
@@ -232,6 +240,7 @@ TEST(BmpWrite, TheTemporaryFileIsNewShortAndInTheSameFolder) {
   }
   EXPECT_EQ(pictest::ReadFile(d / "out.bmp.~tovix"), mine);
   EXPECT_EQ(pictest::ListDir(d.path()).size(), 7u);
+  for (int fd : held) close(fd);
 }
 
 TEST(BmpWrite, RefusesBlocksSmallerThanTheirHeaderSays) {
