@@ -66,9 +66,12 @@ class TOXFile {
   // failure; the picture is unchanged on failure.
   int RotateLeft();
   int RotateRight();
-  // Upside down, and left to right (4, 8, 24 bits; other depths stay): 0 or the library's code.
+  // Upside down (every depth), and left to right (4, 8, 24 bits; other depths stay and give
+  // -1): 0 or the library's code.
   int Flip();
   int Mirror();
+  // Whether Mirror and the rotations can change the displayed DIB: its depth is one they handle.
+  bool CanMirrorAndTurn() const;
   // Joins other to this picture, beside it (its top row at this one's top, right of it) or
   // above it; both come back to the plain state first. other may be this picture.
   int Concatenate(TOXFile* other, bool sideBySide);

@@ -35,6 +35,9 @@ void Changed(TOXFile& f, bool resized) {
 
 bool Header(const TOXFile& f, BITMAPINFOHEADER& h) { return f.dib.hBits && f.dib.ReadHeader(h); }
 
+// The depths the library mirrors and turns.
+bool TurnsAtDepth(int depth) { return depth == 4 || depth == 8 || depth == 24; }
+
 uint16_t SwapBytes(uint16_t v) { return static_cast<uint16_t>((v << 8) | (v >> 8)); }
 
 // Bytes of a row without the padding, in 32 bits as the library takes them.
@@ -61,7 +64,7 @@ int Rotate(TOXFile& f, bool clockwise) {
   BITMAPINFOHEADER h;
   if (!Header(f, h)) return -1;
   const int w = static_cast<int16_t>(h.biWidth), ht = static_cast<int16_t>(h.biHeight), d = h.biBitCount;
-  if (d != 4 && d != 8 && d != 24) return -1;
+  if (!TurnsAtDepth(d)) return -1;
   const DWORD size = DibImageBytes(ht, w, d);
   if (!size) return -2;
   TGlobalBlock turned;
@@ -118,6 +121,11 @@ std::string JoinedName(const std::string& a, const std::string& b) {
 }
 }  // namespace
 
+bool TOXFile::CanMirrorAndTurn() const {
+  BITMAPINFOHEADER h;
+  return Header(*this, h) && TurnsAtDepth(h.biBitCount);
+}
+
 int TOXFile::RotateLeft() { return Rotate(*this, false); }
 int TOXFile::RotateRight() { return Rotate(*this, true); }
 
@@ -143,7 +151,7 @@ int TOXFile::Mirror() {
     case 4: rc = Mirror4(w, ht, dib.hBits, nullptr, 0); break;
     case 8: rc = Mirror8(w, ht, dib.hBits, nullptr, 0); break;
     case 24: rc = Mirror24(w, ht, dib.hBits, nullptr, 0); break;
-    default: return 0;
+    default: return -1;
   }
   Changed(*this, false);
   return rc;

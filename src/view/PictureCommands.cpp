@@ -277,6 +277,17 @@ void TPictureWin::InitMenuPopup(HMENU popup) {
       Check(popup, CM_AUTORESIZE, w && (w->WindowFlags & AutoResize));
       break;
     }
+    case CM_FLIP: {
+      // A 1-bit picture can be flipped, but neither mirrored nor turned.
+      const bool turns = Picture && Picture->CanMirrorAndTurn();
+      Enable(popup, CM_MIRROR, turns);
+      Enable(popup, CM_ROTATECCW, turns);
+      Enable(popup, CM_ROTATECW, turns);
+      for (int i = 0, n = GetMenuItemCount(popup); i < n; ++i)  // and the Rotate popup itself
+        if (HMENU sub = GetSubMenu(popup, i); sub && GetMenuItemID(sub, 0) == CM_ROTATECCW)
+          EnableMenuItem(popup, i, MF_BYPOSITION | (turns ? MF_ENABLED : MF_GRAYED));
+      break;
+    }
     case CM_INCLUDEDDOC: {
       Enable(popup, CM_INCLUDEDDOC, Picture && Picture->hText);
       for (UINT id = CM_DOCFIRST; id <= CM_DOCLAST && DeleteMenu(popup, id, MF_BYCOMMAND); ++id) {

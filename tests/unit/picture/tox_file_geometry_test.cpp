@@ -43,7 +43,7 @@ TEST(PictureGeometry, EachOperationOnEachDepth) {
     bool changes;  // false: the picture stays as it was
   } cases[] = {
       {1, 13, 5, Op::CW, -1, false}, {1, 13, 5, Op::CCW, -1, false}, {1, 13, 5, Op::Flip, 0, true},
-      {1, 13, 5, Op::Mirror, 0, false},
+      {1, 13, 5, Op::Mirror, -1, false},
       {4, 5, 3, Op::CW, 0, true},    {4, 5, 3, Op::CCW, 0, true},    {4, 6, 3, Op::CW, 0, true},
       {4, 5, 3, Op::Flip, 0, true},  {4, 5, 3, Op::Mirror, 0, true}, {4, 7, 4, Op::CCW, 0, true},
       {8, 5, 3, Op::CW, 0, true},    {8, 5, 3, Op::CCW, 0, true},    {8, 5, 3, Op::Flip, 0, true},
@@ -58,6 +58,8 @@ TEST(PictureGeometry, EachOperationOnEachDepth) {
     f.MakeView();
     const Pixels before = dibpic::Make(c.w, c.h, c.depth, Pattern);
     dibpic::Fill(f, before);
+    // What the menu offers: Mirror and the turns only where they can change the picture.
+    EXPECT_EQ(f.CanMirrorAndTurn(), c.depth != 1);
     EXPECT_EQ(Apply(f, c.op), c.result);
     const Pixels want = c.changes ? Expected(before, c.op) : before;
     EXPECT_EQ(dibpic::Read(f), want);
@@ -109,6 +111,7 @@ TEST(PictureGeometry, NoPictureNothingToTurn) {
   EXPECT_EQ(f.RotateLeft(), -1);
   EXPECT_EQ(f.Flip(), 0);
   EXPECT_EQ(f.Mirror(), 0);
+  EXPECT_FALSE(f.CanMirrorAndTurn());
 }
 
 // The name of a join is the common start of both names.
