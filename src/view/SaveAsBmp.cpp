@@ -31,7 +31,9 @@ void SaveAsBmp(TPictureWin* window) {
   ofn.nMaxFile = sizeof file;
   ofn.lpstrInitialDir = plan.initialDir.empty() ? nullptr : plan.initialDir.c_str();
   ofn.lpstrTitle = title;
-  ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+  // The suggested name is often the picture's own file: replacing a file that exists is asked
+  // first, as every save dialog does.
+  ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
   ofn.lpstrDefExt = "bmp";
   // The dialog runs a message loop: the picture must not close under it.
   BOOL chosen;
