@@ -4,6 +4,7 @@
 #include "OpenCore.h"
 #include "ScreenMetrics.h"
 #include "Settings.h"
+#include "TApplication.h"
 #include "resource.h"
 
 DEFINE_RESPONSE_TABLE(LoadQueDlg, TListToolWin)
@@ -104,6 +105,10 @@ void LoadQueDlg::Hide() {
 
 void LoadQueDlg::PostRun() {
   if (HWindow) PostMessageA(HWindow, UM_RUNQUEUE, 0, 0);
+}
+
+void LoadQueDlg::LetMessagesThrough() {
+  if (TApplication* app = TApplication::Current()) app->PumpWaitingMessages();
 }
 
 void LoadQueDlg::ShowRunning(bool running) { SetButtonText(IDC_QUE_START, running ? IDS_QUE_STOP : IDS_QUE_START); }

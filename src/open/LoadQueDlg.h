@@ -25,6 +25,7 @@ class LoadQueDlg : public TListToolWin, private TQueueHost {
   void ShowQuietly() override;
   void Hide() override;
   void PostRun() override;
+  void LetMessagesThrough() override;
   void ShowRunning(bool running) override;
   void EnableStep(bool on) override;
   void ShowSelection(bool selected) override;

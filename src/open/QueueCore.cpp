@@ -29,6 +29,11 @@ void TLoadQueue::Run() {
     }
     List.Delete(0);
     OpenNow(name.c_str());
+    if (List.Count() == 0) break;
+    HoldQueue();
+    Host.LetMessagesThrough();
+    --LoadDepth;  // not ReleaseQueue: this loop goes on with what came meanwhile
+    while (PendingOpens.Pop(name)) Add(name.c_str(), false);
   }
   Host.Hide();
   busy = false;

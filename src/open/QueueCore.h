@@ -12,6 +12,8 @@ class TQueueHost {
   virtual void ShowQuietly() = 0;  // shown without taking the activation
   virtual void Hide() = 0;
   virtual void PostRun() = 0;      // asks for Run() from the message loop
+  // Handles the messages that wait (input, paint, other programs' requests) between two names.
+  virtual void LetMessagesThrough() = 0;
   // The Start button's text: "STOP" while running, "START" while stopped.
   virtual void ShowRunning(bool running) = 0;
   virtual void EnableStep(bool on) = 0;
@@ -26,7 +28,9 @@ class TLoadQueue {
 
   // Adds the name (if any) at the head or the end, then asks to run.
   void Add(const char* name, bool first);
-  // Opens the waiting names one after another while running.
+  // Opens the waiting names one after another while running, letting the waiting messages
+  // through between two names: the program answers however many names wait. Meanwhile opens
+  // are held (LoadDepth), so nothing else opens and the program does not end under it.
   void Run();
 
   // The buttons.

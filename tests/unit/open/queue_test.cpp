@@ -19,6 +19,10 @@ class TFakeQueueWindow : public TQueueHost {
   }
   void Hide() override { Hidden = true; }
   void PostRun() override { ++RunsPosted; }
+  void LetMessagesThrough() override {
+    ++Pumps;
+    if (BetweenNames) BetweenNames();
+  }
   void ShowRunning(bool running) override { StartText = running ? "STOP" : "START"; }
   void EnableStep(bool on) override { StepEnabled = on; }
   void ShowSelection(bool selected) override {
@@ -29,6 +33,8 @@ class TFakeQueueWindow : public TQueueHost {
   bool Hidden = true;
   int Shows = 0;
   int RunsPosted = 0;
+  int Pumps = 0;
+  std::function<void()> BetweenNames;
   std::string StartText = "STOP", CancelText = "CANCEL ALL";
   bool StepEnabled = false, FirstEnabled = false;
 };
@@ -109,6 +115,44 @@ TEST_F(QueueTest, SeveralNamesShowTheWindowUntilDone) {
   EXPECT_EQ(window.Shows, 1);
   EXPECT_TRUE(window.Hidden);
   EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(QueueTest, MessagesGoThroughBetweenNamesWithOpensHeld) {
+  for (const char* n : {"a.bmp", "b.bmp", "c.bmp"}) OpenByName(n, 0);
+  std::vector<std::string> seen;
+  window.BetweenNames = [&] {
+    // What a message handled here may do: the program cannot end (a load counts as running),
+    // a direct open waits for the queue, a new name and a re-entered run change nothing yet.
+    EXPECT_NE(LoadDepth, 0);
+    seen.push_back(opener.Opened.back());
+    if (seen.size() == 1) {
+      OpenNow("direct.bmp");
+      OpenByName("poked.bmp", 0);
+      queue.Run();
+      EXPECT_EQ(opener.Opened, std::vector<std::string>{"a.bmp"});
+    }
+  };
+  RunPosted();
+  EXPECT_EQ(opener.Opened, (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp", "poked.bmp", "direct.bmp"}));
+  // Between every two names, not after the last one.
+  EXPECT_EQ(seen, (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp", "poked.bmp"}));
+  EXPECT_EQ(LoadDepth, 0);
+  EXPECT_TRUE(window.Hidden);
+
+  // Stop or Cancel all pressed between two names ends the run there.
+  for (const char* n : {"d.bmp", "e.bmp", "f.bmp"}) OpenByName(n, 0);
+  window.BetweenNames = [&] { Command(&TLoadQueue::StartStop); };
+  RunPosted();
+  EXPECT_EQ(opener.Opened.back(), "d.bmp");
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_FALSE(window.Hidden);
+  window.BetweenNames = [&] { Command(&TLoadQueue::CancelItems); };
+  Command(&TLoadQueue::StartStop);
+  RunPosted();
+  EXPECT_EQ(opener.Opened.back(), "e.bmp");
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_TRUE(window.Hidden);
+  EXPECT_EQ(LoadDepth, 0);
 }
 
 TEST_F(QueueTest, WhileAnOpenRunsTheQueueOnlyShowsItself) {
