@@ -1,6 +1,5 @@
 #include "TDConcat.h"
 
-#include <cstring>
 #include <string>
 
 #include "GdiScope.h"
@@ -17,7 +16,6 @@ namespace {
 // Drawn once the dialog and its controls have painted: the preview lies on the frame control.
 constexpr UINT UM_DRAWPREVIEW = WM_USER + 0x110;
 constexpr int kCaptionChars = 63;  // what a list shows of a caption
-constexpr int kCompareChars = 64;  // what a caption is compared by
 
 std::string CaptionOf(HWND h) {
   char text[kCaptionChars + 1] = "";
@@ -28,16 +26,15 @@ std::string CaptionOf(HWND h) {
 TPictureWin* PictureWindowOf(HWND h) { return dynamic_cast<TPictureWin*>(TWindow::FromHandle(h)); }
 
 int DepthOf(TPictureWin* w) { return w && w->Picture ? w->Picture->origBitCount() : -1; }
-}  // namespace
 
-TPictureWin* FindPictureWindowByCaption(const char* text) {
-  for (HWND h = FindOwnWindow(kPictureClass); h; h = FindNextOwnWindow(h, kPictureClass)) {
-    char caption[kCompareChars + 1] = "";
-    GetWindowTextA(h, caption, sizeof caption);
-    if (std::strncmp(caption, text, kCompareChars) == 0) return PictureWindowOf(h);
-  }
-  return nullptr;
+// Adds the window's caption, cut as the list shows it, and keeps the window with the entry: a
+// cut caption cannot find its window again.
+LRESULT AddWindow(HWND list, HWND h) {
+  const LRESULT i = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(CaptionOf(h).c_str()));
+  if (i >= 0) SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(h));
+  return i;
 }
+}  // namespace
 
 DEFINE_RESPONSE_TABLE(TDConcat, TDialog)
   EV_COMMAND(IDC_CONCAT_VERTICAL, CmDirection),
@@ -78,8 +75,8 @@ void TDConcat::FillFirst() {
   HWND list = GetDlgItem(HWindow, IDC_CONCAT_FIRST);
   SendMessageA(list, CB_RESETCONTENT, 0, 0);
   for (HWND h = FindOwnWindow(kPictureClass); h; h = FindNextOwnWindow(h, kPictureClass)) {
-    LRESULT i = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(CaptionOf(h).c_str()));
-    if (Picture && h == Picture->GetHandle()) SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    const LRESULT i = AddWindow(list, h);
+    if (i >= 0 && Picture && h == Picture->GetHandle()) SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
   }
 }
 
@@ -92,23 +89,25 @@ void TDConcat::FillSecond() {
   for (HWND h = FindOwnWindow(kPictureClass); h; h = FindNextOwnWindow(h, kPictureClass)) {
     TPictureWin* w = PictureWindowOf(h);
     if (!w || DepthOf(w) != depth) continue;
-    LRESULT i = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(CaptionOf(h).c_str()));
-    if (!SecondWindow && w != FirstWindow) {
+    const LRESULT i = AddWindow(list, h);
+    if (i >= 0 && !SecondWindow && w != FirstWindow) {
       SecondWindow = w;
       SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
     }
   }
 }
 
+// The window of the selected entry while it is still one of our picture windows, else null.
 TPictureWin* TDConcat::SelectedWindow(int comboId) const {
   HWND list = GetDlgItem(HWindow, comboId);
-  LRESULT i = SendMessageA(list, CB_GETCURSEL, 0, 0);
+  const LRESULT i = SendMessageA(list, CB_GETCURSEL, 0, 0);
   if (i == CB_ERR) return nullptr;
-  LRESULT n = SendMessageA(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-  if (n == CB_ERR || n > 1024) return nullptr;
-  std::string text(static_cast<size_t>(n) + 1, '\0');
-  SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text[0]));
-  return FindPictureWindowByCaption(text.c_str());
+  const LRESULT data = SendMessageA(list, CB_GETITEMDATA, static_cast<WPARAM>(i), 0);
+  if (data == CB_ERR || !data) return nullptr;
+  const HWND h = reinterpret_cast<HWND>(data);
+  for (HWND own = FindOwnWindow(kPictureClass); own; own = FindNextOwnWindow(own, kPictureClass))
+    if (own == h) return PictureWindowOf(h);
+  return nullptr;
 }
 
 void TDConcat::CmOk() {

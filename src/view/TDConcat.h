@@ -11,8 +11,8 @@ class TDConcat : public TDialog {
   // The first list preselects picture, the second the first other picture of its depth.
   explicit TDConcat(TPictureWin* picture);
 
-  // What OK chose: the two picture windows (null when a caption no longer matches one) and
-  // whether side by side.
+  // What OK chose: the two picture windows (null when one has gone meanwhile) and whether side
+  // by side.
   TPictureWin* ChosenFirst = nullptr;
   TPictureWin* ChosenSecond = nullptr;
   bool ChosenHorizontal = false;
@@ -39,6 +39,3 @@ class TDConcat : public TDialog {
   TPictureWin* SecondWindow = nullptr;
   DECLARE_RESPONSE_TABLE(TDConcat);
 };
-
-// The picture window whose caption agrees with text in its first 64 characters, or null.
-TPictureWin* FindPictureWindowByCaption(const char* text);

@@ -81,3 +81,23 @@ class ConcatDialog(picturetests.PictureCase):
         self.until("joined again", lambda: "pic_2.bmp" not in self.picture_windows(["pic_2.bmp"]))
         self.assertEqual(self.copy(first).rows(), joined.rows())
         self.exit(prog)
+
+    def test_pictures_with_long_captions_join(self):
+        # Captions longer than the 63 bytes a list shows of them.
+        names = ["%s_%d.bmp" % ("a_picture_of_the_long_summer_evening_by_the_river", n) for n in (1, 2)]
+        pic.write_bmp(self.path(names[0]), 64, 48, 24, solid(64, 48, RED))
+        pic.write_bmp(self.path(names[1]), 48, 20, 24, solid(48, 20, BLUE))
+        prog, wins = self.open(*names)
+        first = wins[names[0]]
+        self.assertGreater(len(self.probe.caption(first)), 63)
+        self.probe.command(first, CM_CONCATE)
+        dlg = self.wait_window("#32770", "Concatenation", timeout=30)
+        controls = {cid: h for h, cid, cls, _ in self.probe.children(dlg)}
+        second = self.probe.combo(controls[IDC_CONCAT_SECOND])
+        self.assertEqual(len(second["items"][second["sel"]]), 63)
+        self.assertIsNotNone(self.probe.press("#32770", IDC_CONCAT_OK))
+        self.until("second picture closed", lambda: names[1] not in self.picture_windows([names[1]]))
+        joined = self.copy(first)
+        self.assertEqual((joined.width, joined.height), (112, 48))
+        self.assertEqual(joined.row(47)[64 * 3:64 * 3 + 3], bytes((BLUE[2], BLUE[1], BLUE[0])))
+        self.exit(prog)
