@@ -24,6 +24,18 @@ bool SameAsciiText(const char* a, const char* b) {
   return *a == *b;
 }
 
+// Whether a name with a wildcard in its name part names a member inside an archive: its folder
+// part is not a folder (it runs through an archive file), and '*' and '?' are then characters
+// of the member's name, never a pattern.
+bool InsideArchive(const char* name, size_t directoryLength) {
+  if (directoryLength == 0 || !std::strpbrk(name + directoryLength, "*?")) return false;
+  std::string folder(name, directoryLength);
+  // "C:\dir\" is looked at as "C:\dir"; a root ("C:\", "\", "C:") as it is.
+  if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/') && folder[folder.size() - 2] != ':')
+    folder.pop_back();
+  return !Host->IsDirectory(folder.c_str());
+}
+
 void OpenOne(const char* name, const std::string& catalogFile) {
   // A name without a character (an empty DDE poke) names nothing: it must not read as the
   // current directory and open one more catalog of it each time.
@@ -33,7 +45,7 @@ void OpenOne(const char* name, const std::string& catalogFile) {
     return;
   }
   size_t dir = 0;
-  if (NameOpensCatalog(name, catalogFile.c_str(), &dir, SystemLeadByte)) {
+  if (NameOpensCatalog(name, catalogFile.c_str(), &dir, SystemLeadByte) && !InsideArchive(name, dir)) {
     std::string directory(name, dir);
     Host->OpenCatalog(directory.c_str(), name);
     return;

@@ -101,6 +101,22 @@ TEST_F(OpenNowTest, SendsEachKindOfNameWhereItBelongs) {
   EXPECT_EQ(LoadDepth, 0);
 }
 
+TEST_F(OpenNowTest, AWildcardInsideAnArchiveIsPartOfAMemberName) {
+  host.Directories = {"C:\\PIC", "C:\\", "D:"};
+  for (const char* n : {"C:\\PIC\\a.zip\\x*y.bmp", "C:\\PIC\\a.zip\\sub\\what?.bmp", "C:\\PIC\\*.bmp",
+                        "C:\\*.bmp", "D:*.bmp", "*.bmp", "C:\\PIC\\a.zip\\"})
+    OpenNow(n);
+  EXPECT_EQ(host.Events, (std::vector<std::string>{
+                             "load C:\\PIC\\a.zip\\x*y.bmp depth 1",
+                             "load C:\\PIC\\a.zip\\sub\\what?.bmp depth 1",
+                             "catalog C:\\PIC\\ for C:\\PIC\\*.bmp",
+                             "catalog C:\\ for C:\\*.bmp",
+                             "catalog D: for D:*.bmp",
+                             "catalog  for *.bmp",
+                             "catalog C:\\PIC\\a.zip\\ for C:\\PIC\\a.zip\\",
+                         }));
+}
+
 TEST_F(OpenNowTest, AnEmptyNameOpensNothing) {
   // What an empty poke or a line of only control characters hands over, at once or after a load.
   host.DuringLoad = [] { OpenNow(""); };
