@@ -1,5 +1,8 @@
 #include "NoticeCore.h"
 
+#include <cstdio>
+
+#include "LoadError.h"
 #include "PathName.h"
 
 std::string NoticeLine(const char* codeText, const char* path, LeadByteTest lead) {
@@ -13,6 +16,13 @@ std::string NoticeLine(const char* codeText, const char* path, LeadByteTest lead
     line += ")";
   }
   return line;
+}
+
+std::string LoadErrorText(int code, const char* codeText) {
+  if (LoadErrorTextId(code) != 0) return codeText ? codeText : "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%-12s:", ("error " + std::to_string(code)).c_str());
+  return text;
 }
 
 void AppendNotice(TListModel& list, int& widest, const char* text) {

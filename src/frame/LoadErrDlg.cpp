@@ -70,5 +70,5 @@ void ReportLoadError(int code, const char* path) {
   if (code == LoadOk) return;
   char text[64] = "";
   if (int id = LoadErrorTextId(code)) LoadText(static_cast<unsigned>(id), text, sizeof text);
-  AddNotice(NoticeLine(text, path, SystemLeadByte).c_str());
+  AddNotice(NoticeLine(LoadErrorText(code, text).c_str(), path, SystemLeadByte).c_str());
 }

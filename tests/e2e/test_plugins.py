@@ -67,6 +67,9 @@ class ImportFilterPlugins(pt.PluginCase):
             ("write.tpa", dict(error=9), "WriteError  :"),
             ("d5.tpa", dict(error=16), "D5:"),
             ("nopreview.tpa", dict(error=-1), "NotSupported:"),
+            # Codes outside the known ones get a text of their own.
+            ("odd.tpa", dict(error=42), "error 42    :"),
+            ("negative.tpa", dict(error=-7), "error -7    :"),
             ("sixteen.tpa", dict(bits=16), "UnknownType :"),
             ("wide.tpa", dict(w=40000, h=1, bits=1), "UnknownType :"),
             ("shortrows.tpa", dict(w=64, h=64, bits=24, bitsbytes=1000), "BrokenFile  :"),

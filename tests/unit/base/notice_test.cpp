@@ -24,6 +24,15 @@ TEST(NoticeLine, NamePartThenDirectoryInParentheses) {
   for (const Case& c : cases) EXPECT_EQ(NoticeLine(c.text, c.path, NoLead), c.line) << c.path;
 }
 
+TEST(NoticeLine, ACodeWithoutATextOfItsOwnGetsOne) {
+  EXPECT_EQ(LoadErrorText(6, "ReadError   :"), "ReadError   :");
+  EXPECT_EQ(LoadErrorText(-1, "NotSupported:"), "NotSupported:");
+  EXPECT_EQ(LoadErrorText(17, ""), "error 17    :");
+  EXPECT_EQ(LoadErrorText(-2, ""), "error -2    :");
+  EXPECT_EQ(LoadErrorText(-32768, nullptr), "error -32768:");
+  EXPECT_EQ(NoticeLine(LoadErrorText(42, "").c_str(), "C:\\a.xyz", NoLead), "error 42    :a.xyz (C:\\)");
+}
+
 TEST(NoticeLine, DoubleByteTrailBackslashIsNoSeparator) {
   // 0x95 0x5C is one Shift-JIS character whose second byte is a backslash.
   const char path[] = "C:\\\x95\x5C\\\x95\x5C.bmp";
