@@ -32,6 +32,8 @@ DEFINE_RESPONSE_TABLE(TSmartMenuWin, TProgramWin)
   EV_MESSAGE(WM_WINDOWPOSCHANGED, EvWindowPosChanged),
   EV_MESSAGE(WM_DISPLAYCHANGE, EvDisplayChange),
   EV_MESSAGE(WM_DPICHANGED, EvDpiChanged),
+  EV_MESSAGE(WM_MOUSEWHEEL, EvMouseWheel),
+  EV_MESSAGE(WM_MOUSEHWHEEL, EvMouseHWheel),
   EV_COMMAND(CM_CLOSETOOLBAR, CmCloseToolbar),
 END_RESPONSE_TABLE;
 
@@ -383,6 +385,46 @@ LRESULT TSmartMenuWin::EvHScroll(WPARAM wp, LPARAM) {
 LRESULT TSmartMenuWin::EvVScroll(WPARAM wp, LPARAM) {
   Scroller.VScroll(LOWORD(wp), (short)HIWORD(wp));
   return 0;
+}
+
+namespace {
+UINT WheelSetting(UINT action) {
+  UINT n = 3;
+  if (!SystemParametersInfoA(action, 0, &n, 0)) n = 3;
+  return n;
+}
+}  // namespace
+
+// The wheel scrolls by the system's lines a notch (a page a notch when it says so), sideways
+// with Shift; with Control it zooms where the window zooms.
+LRESULT TSmartMenuWin::EvMouseWheel(WPARAM wp, LPARAM) {
+  const int delta = GET_WHEEL_DELTA_WPARAM(wp);
+  const UINT keys = GET_KEYSTATE_WPARAM(wp);
+  if (keys & MK_CONTROL) {
+    if (const int steps = WheelZoomTurn.Notches(delta)) WheelZoom(steps);
+    return 0;
+  }
+  const UINT perNotch = WheelSetting(SPI_GETWHEELSCROLLLINES);
+  const bool across = (keys & MK_SHIFT) != 0;
+  ScrollByWheel(across, (across ? WheelAcross : WheelDown).Lines(delta, perNotch), perNotch);
+  return 0;
+}
+
+// The tilt wheel: right scrolls right, by the system's characters a notch.
+LRESULT TSmartMenuWin::EvMouseHWheel(WPARAM wp, LPARAM) {
+  const UINT perNotch = WheelSetting(SPI_GETWHEELSCROLLCHARS);
+  ScrollByWheel(true, WheelAcross.Lines(-GET_WHEEL_DELTA_WPARAM(wp), perNotch), perNotch);
+  return 0;
+}
+
+void TSmartMenuWin::ScrollByWheel(bool horizontal, long lines, unsigned linesPerNotch) {
+  if (!lines) return;
+  const long d = WheelScrollDistance(lines, linesPerNotch, WheelLine(horizontal),
+                                     horizontal ? Scroller.XPage : Scroller.YPage);
+  if (horizontal)
+    Scroller.ScrollBy(d, 0);
+  else
+    Scroller.ScrollBy(0, d);
 }
 
 void TSmartMenuWin::CmCloseToolbar() { DetachToolbar(); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Settings.h"  // TPlacement
+#include "MouseWheel.h"
 #include "TProgramWin.h"
 #include "TScroller.h"
 #include "WindowClasses.h"
@@ -72,6 +73,12 @@ class TSmartMenuWin : public TProgramWin {
   // A drop from the drop target: handled once the drop has returned to its sender.
   void DropLater(TDroppedFiles drop);
 
+  // The distance one line of a wheel's turn scrolls, in the scroller's units: the bars' line
+  // here; windows whose keys scroll by another unit give that.
+  virtual long WheelLine(bool /*horizontal*/) const { return Scroller.YLine; }
+  // Control with the wheel: zoom by steps (positive: in); false where nothing zooms.
+  virtual bool WheelZoom(int /*steps*/) { return false; }
+
   uint16_t WindowFlags = 0;
 
   // The other top-level windows of this program with the same owner (the picture's text
@@ -114,6 +121,9 @@ class TSmartMenuWin : public TProgramWin {
   LRESULT EvWindowPosChanged(WPARAM, LPARAM);
   LRESULT EvDisplayChange(WPARAM, LPARAM);
   LRESULT EvDpiChanged(WPARAM, LPARAM);
+  LRESULT EvMouseWheel(WPARAM, LPARAM);
+  LRESULT EvMouseHWheel(WPARAM, LPARAM);
+  void ScrollByWheel(bool horizontal, long lines, unsigned linesPerNotch);
   void CmCloseToolbar();
 
   UINT_PTR MenuTimer = 0;
@@ -126,6 +136,8 @@ class TSmartMenuWin : public TProgramWin {
  private:
   RECT Restored{};
   unsigned Dpi = 0;
+  // What is left of the wheel's turns: scrolling down, sideways, and zooming.
+  TWheelTurn WheelDown, WheelAcross, WheelZoomTurn;
   TDropTarget* DropTarget = nullptr;
   std::deque<TDroppedFiles> WaitingDrops;
 

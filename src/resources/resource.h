@@ -128,6 +128,8 @@
 #define CM_ZOOM_X50             522
 #define CM_ZOOM_X60             524
 #define CM_ZOOM_X80             528
+#define CM_ZOOM_X025            1792  /* ... and the smaller ones after its items: x0.25     */
+#define CM_ZOOM_X0125           1793  /*                                          x0.125    */
 #define CM_MAGNIFICGRAYED       65535 /* grayed stand-in for the Magnific popup without picture */
 /* Image */
 #define CM_FLIP                 131

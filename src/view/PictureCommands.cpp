@@ -11,6 +11,7 @@
 #include "GlobalMemory.h"
 #include "OwnWindows.h"
 #include "PictureDocuments.h"
+#include "PictureGeometry.h"
 #include "SaveAsBmp.h"
 #include "Settings.h"
 #include "TFileWindow.h"
@@ -90,7 +91,7 @@ void TPictureWin::CmOwnWindow(UINT id) {
   if (n < own.size()) BringToTop(own[n]);
 }
 
-void TPictureWin::CmZoomTo(UINT id) { SetZoom(id - CM_ZOOMBASE); }
+void TPictureWin::CmZoomTo(UINT id) { SetZoom(ZoomOfCommand(id)); }
 
 namespace {
 // A picture the history may change now: not while a load, a dialog or another operation holds it.
@@ -172,6 +173,12 @@ void TPictureWin::CmCopy() { CopyToClipboard(); }
 void TPictureWin::CmRealSize() { SetZoom(2); }
 void TPictureWin::CmZoomIn() { SetZoom(Zoom + 1); }
 void TPictureWin::CmZoomOut() { SetZoom(Zoom - 1); }
+
+bool TPictureWin::WheelZoom(int steps) {
+  if (!Picture) return false;
+  SetZoom(Zoom + steps);
+  return true;
+}
 
 void TPictureWin::CmAutoResize() {
   if (!Picture) return;
@@ -301,7 +308,7 @@ void TPictureWin::InitMenuPopup(HMENU popup) {
       int n = GetMenuItemCount(popup);
       for (int i = 0; i < n; ++i) {
         UINT id = GetMenuItemID(popup, i);
-        CheckMenuItem(popup, i, MF_BYPOSITION | (id == (UINT)(CM_ZOOMBASE + Zoom) ? MF_CHECKED : MF_UNCHECKED));
+        CheckMenuItem(popup, i, MF_BYPOSITION | (id == CommandOfZoom(Zoom) ? MF_CHECKED : MF_UNCHECKED));
       }
       break;
     }

@@ -4,13 +4,32 @@
 #include <cstdio>
 
 #include "DibLayout.h"
+#include "resource.h"
 
 int LimitZoom(int z, int current, int pictureWidth, int pictureHeight) {
-  if (z < 1) z = 1;
-  if (pictureWidth > 0 && static_cast<long>(pictureWidth) * z > 32767) z = 32767 / pictureWidth;
-  if (pictureHeight > 0 && static_cast<long>(pictureHeight) * z > 32767) z = 32767 / pictureHeight;
-  if (z <= 0 || z == current) return current;
+  if (z < kZoomSmallest) z = kZoomSmallest;
+  while (z < 1 && ((pictureWidth > 0 && DisplaySize(pictureWidth, z) < 1) ||
+                   (pictureHeight > 0 && DisplaySize(pictureHeight, z) < 1)))
+    ++z;
+  if (z >= 1) {
+    if (pictureWidth > 0 && static_cast<long>(pictureWidth) * z > 32767) z = 32767 / pictureWidth;
+    if (pictureHeight > 0 && static_cast<long>(pictureHeight) * z > 32767) z = 32767 / pictureHeight;
+    if (z <= 0) return current;
+  }
   return z;
+}
+
+int ZoomOfCommand(unsigned id) {
+  if (id == CM_ZOOM_X025) return 0;
+  if (id == CM_ZOOM_X0125) return -1;
+  if (id > CM_ZOOMBASE && id <= CM_ZOOMLAST) return static_cast<int>(id - CM_ZOOMBASE);
+  return 0;
+}
+
+unsigned CommandOfZoom(int zoom) {
+  if (zoom == 0) return CM_ZOOM_X025;
+  if (zoom == -1) return CM_ZOOM_X0125;
+  return zoom > 0 && zoom <= static_cast<int>(CM_ZOOMLAST - CM_ZOOMBASE) ? CM_ZOOMBASE + zoom : 0;
 }
 
 int InitialZoom(int pictureWidth, int pictureHeight) {
@@ -74,6 +93,8 @@ std::string PictureCaption(const char* name, int width, int height, int depth, i
   char buf[256];
   if (zoom == kZoomActual)
     std::snprintf(buf, sizeof buf, "%s (%dx%dx%d)", name, width, height, depth);
+  else if (zoom < 1)
+    std::snprintf(buf, sizeof buf, "%s (%dx%dx%d)x%s", name, width, height, depth, zoom == 0 ? "0.25" : "0.125");
   else
     std::snprintf(buf, sizeof buf, "%s (%dx%dx%d)x%d%s", name, width, height, depth, zoom >> 1,
                   (zoom & 1) ? ".5" : "");
@@ -108,11 +129,12 @@ bool KeyScrollTarget(TScrollKey key, bool shift, bool ctrl, long xPos, long yPos
 
 TSourceRect RepaintSource(int l, int t, int r, int b, int zoom, int displayW, int displayH, int pictureW,
                           int pictureH) {
+  const TZoomScale z = ZoomScale(zoom);
   TSourceRect s;
-  s.x0 = std::max(l * 2 / zoom - 1, 0);
-  s.x1 = std::min(std::min(r, displayW) * 2 / zoom + 1, pictureW);
-  s.y0 = std::max(t * 2 / zoom - 1, 0);
-  s.y1 = std::min(std::min(b, displayH) * 2 / zoom + 1, pictureH);
+  s.x0 = std::max(l * z.denominator / z.numerator - 1, 0);
+  s.x1 = std::min(std::min(r, displayW) * z.denominator / z.numerator + z.denominator / 2, pictureW);
+  s.y0 = std::max(t * z.denominator / z.numerator - 1, 0);
+  s.y1 = std::min(std::min(b, displayH) * z.denominator / z.numerator + z.denominator / 2, pictureH);
   return s;
 }
 

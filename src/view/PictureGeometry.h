@@ -8,18 +8,36 @@
 
 #include "Settings.h"
 
-// Magnification in half steps: 1 = x0.5, 2 = x1.0, ... 16 = x8.0.
+// Magnification in half steps: 1 = x0.5, 2 = x1.0, ... 16 = x8.0. Below x0.5 each step halves
+// the size: 0 = x0.25, -1 = x0.125, so that a large photograph can be seen whole.
 constexpr int kZoomActual = 2;
+constexpr int kZoomSmallest = -1;
 
-// The displayed size of one picture side: the 16-bit product shifted right by one.
+// A magnification as the fraction numerator / denominator of the picture's size.
+struct TZoomScale {
+  int numerator, denominator;
+};
+inline TZoomScale ZoomScale(int zoom) {
+  return zoom >= 1 ? TZoomScale{zoom, 2} : TZoomScale{1, 2 << (1 - zoom)};
+}
+
+// The displayed size of one picture side: the 16-bit product shifted right by one; below x0.5
+// the side divided by 4 or 8.
 inline int DisplaySize(int pictureSize, int zoom) {
+  if (zoom < 1) return pictureSize / ZoomScale(zoom).denominator;
   return static_cast<int16_t>(static_cast<int16_t>(pictureSize * zoom)) >> 1;
 }
 
-// The magnification SetZoom ends with: below 1 becomes 1, then the largest that keeps both
-// displayed sides within 32767 pixels; a result that is not positive or equals current keeps
-// current.
+// The magnification SetZoom ends with: below kZoomSmallest becomes kZoomSmallest, raised until
+// neither displayed side is below one pixel, then at most the largest that keeps both displayed
+// sides within 32767 pixels; a result that is not positive because of that limit, or that equals
+// current, keeps current.
 int LimitZoom(int requested, int current, int pictureWidth, int pictureHeight);
+
+// The magnification a command id names (the Magnific popup's ids, CM_ZOOMBASE + n, and the
+// smaller ones added after them), and the id that names a magnification; 0 for none.
+int ZoomOfCommand(unsigned id);
+unsigned CommandOfZoom(int zoom);
 
 // The magnification a new window starts with: x1.0, or x0.5 for pictures wider or higher than
 // 16383 pixels (whose x1.0 display would not fit the 16-bit display size).
@@ -52,7 +70,7 @@ struct TScrollRanges {
 TScrollRanges ComputeScrollRanges(int displayW, int displayH, int clientW, int clientH, long curXRange,
                                   long curYRange, int vScrollWidth, int hScrollHeight);
 
-// "name (WxHxD)" at x1.0, else "name (WxHxD)xZ" or "...xZ.5".
+// "name (WxHxD)" at x1.0, else "name (WxHxD)xZ" or "...xZ.5" (x0.25, x0.125 below x0.5).
 std::string PictureCaption(const char* name, int width, int height, int depth, int zoom);
 
 // Where a key moves the view (before the scroller clamps it); false for keys that do not scroll.

@@ -64,6 +64,7 @@ DEFINE_RESPONSE_TABLE(TPictureWin, TSmartMenuWin)
   EV_COMMAND(CM_ZOOMOUT, CmZoomOut),
   EV_COMMAND(CM_ASPECT, CmAspect),
   EV_COMMAND_RANGE(CM_ZOOMBASE, CM_ZOOMLAST, CmZoomTo),
+  EV_COMMAND_RANGE(CM_ZOOM_X025, CM_ZOOM_X0125, CmZoomTo),
   EV_COMMAND(CM_FLIP, CmFlip),
   EV_COMMAND(CM_MIRROR, CmMirror),
   EV_COMMAND(CM_ROTATECCW, CmRotateLeft),
@@ -175,7 +176,7 @@ void TPictureWin::FitWindowToPicture() {
   Scroller.SetPosition(0, 0);
   Scroller.SetRange(0, 0);
   // The picture may have grown (aspect, joining): the magnification must still fit 16 bits.
-  if (int z = LimitZoom(Zoom, 0, Picture->dib.width, Picture->dib.height); z > 0) Zoom = z;
+  Zoom = LimitZoom(Zoom, Zoom, Picture->dib.width, Picture->dib.height);
   ComputeDisplaySize();
   int w, h;
   OuterSize(DisplayWidth, DisplayHeight, (WindowFlags & MenuShown) != 0, Metrics(), w, h);
@@ -195,7 +196,7 @@ void TPictureWin::FitWindowToPicture() {
 void TPictureWin::UpdateScrollRanges() {
   if (!HWindow || (WindowFlags & InScrollUpdate)) return;
   WindowFlags |= InScrollUpdate;
-  Scroller.XLine = Scroller.YLine = 2 * Zoom;
+  Scroller.XLine = Scroller.YLine = std::max(2 * Zoom, 1);
   RECT c;
   GetClientRect(HWindow, &c);
   TScrollRanges r = ComputeScrollRanges(DisplayWidth, DisplayHeight, c.right, c.bottom, Scroller.XRange,
@@ -372,9 +373,10 @@ void TPictureWin::Paint(HDC dc, RECT area) {
       int mode = Settings.DisplayRedraw;
       if (mode == 0 || Zoom != kZoomActual) {
         SetStretchBltMode(dc, COLORONCOLOR);
-        StretchDIBits(dc, (int16_t)(Zoom * s.x0) / 2, (int16_t)(Zoom * s.y0) / 2, (int16_t)(Zoom * (s.x1 - s.x0)) / 2,
-                      (int16_t)(Zoom * (s.y1 - s.y0)) / 2, s.x0, ph - s.y1, s.x1 - s.x0, s.y1 - s.y0, bits, info,
-                      DIB_RGB_COLORS, SRCCOPY);
+        const TZoomScale z = ZoomScale(Zoom);
+        auto shown = [&z](int v) { return (int16_t)(z.numerator * v) / z.denominator; };
+        StretchDIBits(dc, shown(s.x0), shown(s.y0), shown(s.x1 - s.x0), shown(s.y1 - s.y0), s.x0, ph - s.y1,
+                      s.x1 - s.x0, s.y1 - s.y0, bits, info, DIB_RGB_COLORS, SRCCOPY);
       } else if (mode == 1) {
         // Only the rows in view are handed over: given every row, the system converts the whole
         // picture at each paint.

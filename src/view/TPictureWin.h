@@ -46,6 +46,9 @@ class TPictureWin : public TSmartMenuWin {
   void UpdateTitle();
 
   TPictureWin* PictureWindowFor() override { return this; }
+  // The wheel scrolls as the arrow keys do, 8 pixels a line, and zooms with Control.
+  long WheelLine(bool) const override { return 8; }
+  bool WheelZoom(int steps) override;
   long OnActivated(int wParam) override;
   const char* MenuResourceName() override;
 

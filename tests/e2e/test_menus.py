@@ -10,7 +10,7 @@ import tovixe2e as e2e
 
 WM_SYSCOMMAND = 0x112
 SC_MAXIMIZE, SC_RESTORE = 0xF030, 0xF120
-from resource_ids import CM_EXIT, CM_UNDO
+from resource_ids import CM_EXIT, CM_UNDO, CM_ZOOM_X025, CM_ZOOM_X0125
 GUI_INMENUMODE = 0x4
 POPUPS = ["&File", "&Edit", "&View", "&Image", "&Document", "&Window", "&Help"]
 
@@ -160,7 +160,8 @@ class MenuModes(e2e.TovixTestCase):
         # Nested popups and states are copied too.
         view = {m.text: m for m in items[2].items}
         self.assertEqual([m.id for m in view["Magnific"].items],
-                         [513, 514, 515, 516, 518, 520, 522, 524, 528])
+                         [513, 514, 515, 516, 518, 520, 522, 524, 528, 0, CM_ZOOM_X025, CM_ZOOM_X0125])
+        self.assertEqual([m.text for m in view["Magnific"].items][-2:], ["x0.25", "x0.125"])
         self.assertTrue(any(m.id == CM_UNDO and m.grayed for m in items[1].items))
         self.session.xdotool("key", "Escape", "Escape")
         self.until("popup closed", lambda: not [h for h in self.probe.find("#32768")

@@ -276,7 +276,9 @@ class PictureWindowOn24Bits(picturetests.PictureCase):
             (wide, CM_ZOOMBASE + 7, "wide.bmp (5000x4x24)x3"),  # x3.5 would pass 32767 pixels
             (wide, CM_ZOOMIN, "wide.bmp (5000x4x24)x3"),
             (wide, CM_ZOOMBASE + 1, "wide.bmp (5000x4x24)x0.5"),
-            (wide, CM_ZOOMOUT, "wide.bmp (5000x4x24)x0.5"),
+            (wide, CM_ZOOMOUT, "wide.bmp (5000x4x24)x0.25"),
+            (wide, CM_ZOOMOUT, "wide.bmp (5000x4x24)x0.25"),  # x0.125 would leave none of its 4 rows
+            (wide, CM_ZOOMIN, "wide.bmp (5000x4x24)x0.5"),
             (wide, CM_ZOOMIN, "wide.bmp (5000x4x24)"),
         ]
         for hwnd, cmd, caption in steps:

@@ -7,9 +7,9 @@ import picturetests
 import tovixe2e as e2e
 from resource_ids import (CM_CLEARCLIPBOARD, CM_COPY, CM_FILEOPEN, CM_MODEDIFFUSION, CM_MODEOPTIMIZE,
                           CM_MODESTANDARD, CM_REALSIZE, CM_RECENTFIRST, CM_ZOOM_X05, CM_ZOOM_X80, CM_ZOOMBASE,
-                          CM_ZOOMIN, CM_ZOOMOUT)
+                          CM_ZOOMIN, CM_ZOOMOUT, CM_ZOOM_X025, CM_ZOOM_X0125)
 
-MAGNIFIC = [513, 514, 515, 516, 518, 520, 522, 524, 528]
+MAGNIFIC = [513, 514, 515, 516, 518, 520, 522, 524, 528, CM_ZOOM_X025, CM_ZOOM_X0125]
 
 
 class Popups(picturetests.PictureCase):
@@ -56,7 +56,10 @@ class Popups(picturetests.PictureCase):
         # Magnific: the item of the magnification in force, none at one the popup lacks.
         steps = [(None, 514, ""), (CM_ZOOMIN, 515, "x1.5"), (CM_ZOOMIN, 516, "x2"),
                  (CM_ZOOMBASE + 7, None, "x3.5"), (CM_ZOOM_X80, 528, "x8"), (CM_ZOOMOUT, None, "x7.5"),
-                 (CM_REALSIZE, 514, "")]
+                 (CM_REALSIZE, 514, ""), (CM_ZOOMOUT, 513, "x0.5"), (CM_ZOOMOUT, CM_ZOOM_X025, "x0.25"),
+                 (CM_ZOOMOUT, CM_ZOOM_X0125, "x0.125"), (CM_ZOOMOUT, CM_ZOOM_X0125, "x0.125"),
+                 (CM_ZOOM_X025, CM_ZOOM_X025, "x0.25"), (CM_ZOOMIN, 513, "x0.5"),
+                 (CM_ZOOM_X0125, CM_ZOOM_X0125, "x0.125"), (CM_REALSIZE, 514, "")]
         for cmd, marked, zoom in steps:
             with self.subTest(command=cmd, zoom=zoom):
                 if cmd:

@@ -12,8 +12,13 @@ TEST(Zoom, LimitsKeepTheDisplayWithin16Bits) {
   } cases[] = {
       {7, 2, 5000, 100, 6},   // x3.5 asked on a 5000-pixel-wide picture: x3.0
       {7, 6, 5000, 100, 6},   // zoom in at x3.0 changes nothing
-      {0, 1, 100, 100, 1},    // zoom out at x0.5 does nothing
-      {-3, 2, 100, 100, 1},
+      {0, 1, 100, 100, 0},    // zoom out at x0.5: x0.25
+      {-3, 2, 100, 100, -1},  // x0.125 is the smallest
+      {-1, 0, 100, 100, -1},
+      {0, 1, 3, 100, 1},      // x0.25 would leave no pixel of a side 3 wide
+      {-1, 0, 100, 7, 0},     // x0.125 of 7 rows neither: x0.25
+      {-1, 2, 1, 1, 1},       // a single pixel stops at x0.5
+      {3, 0, 4000, 3000, 3},  // back up from x0.25
       {16, 2, 100, 100, 16},
       {4, 2, 100, 9000, 3},
       {2, 1, 32767, 10, 1},   // x1.0 does not fit: stays
@@ -27,6 +32,24 @@ TEST(Zoom, LimitsKeepTheDisplayWithin16Bits) {
   EXPECT_EQ(DisplaySize(640, 3), 960);
   EXPECT_EQ(DisplaySize(5, 1), 2);
   EXPECT_EQ(DisplaySize(32767, 1), 16383);
+  // A 4000 x 3000 photograph fits a 1280 x 1024 screen at x0.25.
+  EXPECT_EQ(DisplaySize(4000, 0), 1000);
+  EXPECT_EQ(DisplaySize(3000, 0), 750);
+  EXPECT_EQ(DisplaySize(4000, -1), 500);
+  EXPECT_EQ(DisplaySize(7, -1), 0);
+}
+
+TEST(Zoom, CommandsOfTheMagnificPopup) {
+  struct Case {
+    unsigned id;
+    int zoom;
+  } cases[] = {{513, 1}, {514, 2}, {515, 3}, {528, 16}, {767, 255}, {1792, 0}, {1793, -1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ZoomOfCommand(c.id), c.zoom) << c.id;
+    EXPECT_EQ(CommandOfZoom(c.zoom), c.id) << c.zoom;
+  }
+  EXPECT_EQ(CommandOfZoom(-2), 0u);
+  EXPECT_EQ(CommandOfZoom(256), 0u);
 }
 
 TEST(Cascade, StepsAndWrapsAfter32Windows) {
@@ -120,6 +143,8 @@ TEST(Caption, NamesSizeDepthAndMagnification) {
   EXPECT_EQ(PictureCaption("photo.bmp", 640, 480, 24, 2), "photo.bmp (640x480x24)");
   EXPECT_EQ(PictureCaption("a", 1, 1, 8, 1), "a (1x1x8)x0.5");
   EXPECT_EQ(PictureCaption("a", 1, 1, 8, 16), "a (1x1x8)x8");
+  EXPECT_EQ(PictureCaption("big.bmp", 4000, 3000, 24, 0), "big.bmp (4000x3000x24)x0.25");
+  EXPECT_EQ(PictureCaption("big.bmp", 4000, 3000, 24, -1), "big.bmp (4000x3000x24)x0.125");
   EXPECT_EQ(PictureCaption(std::string(400, 'n').c_str(), 1, 1, 8, 2).size(), 255u);
 }
 
@@ -135,6 +160,14 @@ TEST(Painting, RepaintSourceIsWidenedByOnePixelAndCut) {
   EXPECT_EQ(s.x1, 101);
   EXPECT_EQ(s.y0, 49);
   EXPECT_EQ(s.y1, 76);
+  s = RepaintSource(100, 100, 200, 150, 0, 1000, 750, 4000, 3000);  // x0.25
+  EXPECT_EQ(s.x0, 399);
+  EXPECT_EQ(s.x1, 802);
+  EXPECT_EQ(s.y0, 399);
+  EXPECT_EQ(s.y1, 602);
+  s = RepaintSource(0, 0, 600, 600, -1, 500, 375, 4000, 3000);  // x0.125, cut to the picture
+  EXPECT_EQ(s.x1, 4000);
+  EXPECT_EQ(s.y1, 3000);
   EXPECT_EQ(CentringOffset(1, 112), 56);
   EXPECT_EQ(CentringOffset(2, 5), 2);
   EXPECT_EQ(CentringOffset(300, 200), 0);
