@@ -108,9 +108,13 @@ TempFile::Result TempFile::Replace(bool written) {
     return NotWritten;
   }
   // The move happens while the handle is open, so no other save can take the file for a
-  // leftover between the last byte and the move.
+  // leftover between the last byte and the move. The target's own attributes stay with it.
+  const DWORD kept = GetFileAttributesA(target.c_str());
   const bool moved =
       MoveFileExA(name.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  if (moved && kept != INVALID_FILE_ATTRIBUTES && (kept & kKept))
+    SetFileAttributesA(target.c_str(), (kept & kKept) | FILE_ATTRIBUTE_ARCHIVE);
   FILE* f = file;
   file = nullptr;
   handle = nullptr;

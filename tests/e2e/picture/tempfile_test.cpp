@@ -136,6 +136,21 @@ TEST(TempFileOnWindows, AFailedWriteKeepsTheTargetAndLeavesNothing) {
   EXPECT_EQ(d.Names(), (std::vector<std::string>{"a.bmp", "dir.bmp"}));
 }
 
+TEST(TempFileOnWindows, TheReplacedFileKeepsItsAttributes) {
+  Folder d;
+  Write(d / "a.bmp", "old");
+  ASSERT_TRUE(SetFileAttributesA((d / "a.bmp").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  if (!(GetFileAttributesA((d / "a.bmp").c_str()) & FILE_ATTRIBUTE_HIDDEN))
+    GTEST_SKIP() << "this file system keeps no hidden attribute";
+  TempFile t;
+  ASSERT_TRUE(t.Create((d / "a.bmp").c_str()));
+  std::fputs("new", t.File());
+  ASSERT_EQ(t.Replace(true), TempFile::Replaced);
+  EXPECT_EQ(Read(d / "a.bmp"), "new");
+  EXPECT_TRUE(GetFileAttributesA((d / "a.bmp").c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  SetFileAttributesA((d / "a.bmp").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
