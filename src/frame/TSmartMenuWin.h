@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Settings.h"  // TPlacement
 #include "MouseWheel.h"
+#include "Settings.h"  // TPlacement
 #include "TProgramWin.h"
 #include "TScroller.h"
 #include "WindowClasses.h"
