@@ -24,7 +24,7 @@ class OneValue : public TProfile {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string line(reinterpret_cast<const char*>(data), size);  // stops at the first zero
-  for (size_t buffer : {kServerTokenBuffer, kClientTokenBuffer, size_t(4)}) {
+  for (size_t buffer : {kNameTokenBuffer, size_t(240), size_t(4)}) {
     TokenizeCommandLine(line.c_str(), buffer, IsShiftJisLeadByte, [&](const char* token) {
       if (std::strlen(token) >= buffer) __builtin_trap();
     });

@@ -70,19 +70,8 @@ size_t CopyPokedText(const void* data, size_t size, char* out, LeadByteTest isLe
   if (data && n) std::memcpy(out, data, n);
   if (n < kPokeBuffer) out[n] = 0;
   out[kPokeBuffer - 1] = 0;
-  size_t len = std::strlen(out);
   // A lead byte whose trail byte was cut off would make the name end inside a character.
-  size_t i = 0;
-  while (i < len) {
-    if (isLead && isLead(static_cast<unsigned char>(out[i]))) {
-      if (i + 1 >= len) {
-        out[i] = 0;
-        return i;
-      }
-      i += 2;
-    } else {
-      ++i;
-    }
-  }
+  const size_t len = isLead ? WholeCharLength(out, kPokeBuffer, isLead) : std::strlen(out);
+  out[len] = 0;
   return len;
 }

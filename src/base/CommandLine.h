@@ -6,16 +6,16 @@
 #include <functional>
 
 #include "LeadByte.h"
+#include "PathName.h"
 
 // Tab and '@' after a name: open every member of the archive rather than listing it.
 constexpr char OpenAllMarker[] = "\t@";
 
-// Token buffers: the first instance copies into 240 bytes, the hand-off client into 256.
-constexpr size_t kServerTokenBuffer = 240;
-constexpr size_t kClientTokenBuffer = 256;
-
-// The DDE poke buffer: at most 80 bytes are taken, so a longer name keeps 79 characters.
-constexpr size_t kPokeBuffer = 80;
+// A name of the command line or of a DDE poke: a whole path, the open-all marker after it and
+// the terminating zero. The first instance and the hand-off client copy tokens into this many
+// bytes, and the server takes this many bytes of a poke.
+constexpr size_t kNameTokenBuffer = kPathBytes + sizeof OpenAllMarker - 1;
+constexpr size_t kPokeBuffer = kNameTokenBuffer;
 
 // Shift-JIS lead bytes (the host's stand-in for the system's double-byte test).
 bool IsShiftJisLeadByte(unsigned char c);
@@ -34,6 +34,6 @@ bool IsShiftJisLeadByte(unsigned char c);
 void TokenizeCommandLine(const char* line, size_t bufferSize, LeadByteTest isLead,
                          const std::function<void(const char* token)>& onToken);
 
-// Copies poked data into out (kPokeBuffer bytes) as a zero-terminated string: at most 79
-// characters, never ending on a lone lead byte. Returns the length of the text.
+// Copies poked data into out (kPokeBuffer bytes) as a zero-terminated string: at most
+// kPokeBuffer - 1 bytes, never ending on a lone lead byte. Returns the length of the text.
 size_t CopyPokedText(const void* data, size_t size, char* out, LeadByteTest isLead);

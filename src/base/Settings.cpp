@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "PathName.h"
+
 TSettings Settings;
 TRecentFiles RecentFiles;
 
@@ -29,10 +31,10 @@ int ReadProfileInt(const TProfile& p, const char* section, const char* key, int 
 }
 
 std::string ReadProfileString(const TProfile& p, const char* section, const char* key, const char* def,
-                              size_t size) {
+                              size_t size, LeadByteTest lead) {
   std::string v;
   if (!p.Read(section, key, v)) v = def ? def : "";
-  if (size && v.size() > size - 1) v.resize(size - 1);
+  if (size) v = CutWhole(v, size - 1, lead);
   return v;
 }
 
@@ -114,12 +116,12 @@ namespace {
 void HistoryKey(int i, char (&key)[4]) { std::snprintf(key, sizeof key, "%02d", i); }
 }  // namespace
 
-void TRecentFiles::Read(const TProfile& p) {
+void TRecentFiles::Read(const TProfile& p, LeadByteTest lead) {
   int i = 0;
   for (; i < kSlots; ++i) {
     char key[4];
     HistoryKey(i, key);
-    std::string v = ReadProfileString(p, "History", key, "", 80);
+    std::string v = ReadProfileString(p, "History", key, "", kPathBytes, lead);
     if (v.empty()) break;
     Slots[i] = v;
   }

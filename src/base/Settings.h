@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "LeadByte.h"
+
 // One profile file: sections of key=value lines.
 class TProfile {
  public:
@@ -21,9 +23,10 @@ class TProfile {
 int ReadProfileInt(const TProfile& p, const char* section, const char* key, int defaultValue);
 // The same reading of a text.
 int ParseProfileInt(const char* text, int defaultValue);
-// A string value of at most size - 1 bytes, or the default when the key is missing.
+// A string value of at most size - 1 bytes, or the default when the key is missing. A longer
+// value is cut between characters, never inside a double-byte one.
 std::string ReadProfileString(const TProfile& p, const char* section, const char* key, const char* def,
-                              size_t size);
+                              size_t size, LeadByteTest lead = SystemLeadByte);
 // Writes a decimal number ("%d"): flags and small modes come out as one digit.
 void WriteProfileInt(TProfile& p, const char* section, const char* key, int value);
 
@@ -91,8 +94,8 @@ void WritePlacement(TProfile& p, const char* section, const TPlacement& placemen
 class TRecentFiles {
  public:
   static constexpr int kSlots = 10;
-  // Reads History/00..09 up to the first empty value.
-  void Read(const TProfile& p);
+  // Reads History/00..09 up to the first empty value, each a whole path (kPathBytes).
+  void Read(const TProfile& p, LeadByteTest lead = SystemLeadByte);
   // Puts path at the front; an equal entry (case-sensitive) moves to the front, the oldest of
   // ten falls off.
   void Add(const char* path);

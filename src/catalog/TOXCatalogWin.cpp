@@ -13,6 +13,7 @@
 #include "OpenCore.h"
 #include "OpenDispatch.h"
 #include "OwnWindows.h"
+#include "PathName.h"
 #include "PreviewCore.h"
 #include "ScreenMetrics.h"
 #include "ScrollKeys.h"
@@ -458,7 +459,7 @@ void TOXCatalogWin::Save(bool quiet) {
     // A file that cannot be made is told once on the way out too; a write that failed only for
     // the Save the user gave.
     if (result == kCatalogCannotOpen) SaveRefused = true;
-    char format[128], text[MAX_PATH + 160];
+    char format[128], text[kPathBytes + 160];
     LoadText(result, format, sizeof format);
     std::snprintf(text, sizeof text, format, path.c_str());
     ShowCaution(text);
@@ -492,7 +493,7 @@ void TOXCatalogWin::CmSort(UINT id) {
 void OpenCatalog(const char* directory) {
   // A relative name is taken from the current directory now: the window's caption, its scan
   // and the files it opens must not depend on where the current directory is later.
-  char full[MAX_PATH];
+  char full[kPathBytes];
   const DWORD n = GetFullPathNameA(directory && *directory ? directory : ".", sizeof full, full, nullptr);
   const char* dir = n > 0 && n < sizeof full ? full : directory;
   // A folder has one catalog window: asked for again, the open one comes forward.

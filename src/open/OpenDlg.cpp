@@ -13,6 +13,7 @@
 #include "IniProfile.h"
 #include "OpenCore.h"
 #include "OpenDispatch.h"
+#include "PathName.h"
 #include "ProgressBar.h"
 #include "PreviewCore.h"
 #include "ScreenMetrics.h"
@@ -271,9 +272,9 @@ void CmFileOpen(HWND owner) {
   }
   static std::string filters;
   filters = BuildFilterList(FirstLoader(), FilterText);
-  std::string lastDir = ReadProfileString(Profile(), "History", "LastDir", "", 256);
+  std::string lastDir = ReadProfileString(Profile(), "History", "LastDir", "", kPathBytes);
   // Room for a whole path: the chosen name must never be cut off.
-  char file[MAX_PATH];
+  char file[kPathBytes];
   file[0] = 0;
   Preview.FreePreview();
   char title[128];
@@ -290,7 +291,9 @@ void CmFileOpen(HWND owner) {
   ofn.lpstrInitialDir = lastDir.empty() ? nullptr : lastDir.c_str();
   ofn.lpstrTitle = title;
   ofn.lpstrDefExt = "*";
-  ofn.Flags = OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
+  // The dialog is the old style with our template; without OFN_LONGNAMES it would report long
+  // names by their short aliases, which would then reach captions, recent files and LastDir.
+  ofn.Flags = OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_LONGNAMES;
   ofn.lpTemplateName = Settings.Japanese ? "OPENDLGJ" : "OPENDLG";
   ofn.lpfnHook = OPENDLGHOOK;
 

@@ -61,3 +61,21 @@ std::string ReplaceExtension(const char* path, const char* newExt, LeadByteTest 
   if (dot != std::string::npos) s.resize(dot);
   return s + newExt;
 }
+
+size_t WholeCharLength(const char* text, size_t room, LeadByteTest lead) {
+  size_t i = 0;
+  while (i < room && text[i]) {
+    if (lead(static_cast<unsigned char>(text[i]))) {
+      if (!text[i + 1] || i + 2 > room) break;  // a lead byte without its trail byte
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return i;
+}
+
+std::string CutWhole(const std::string& text, size_t maxBytes, LeadByteTest lead) {
+  if (text.size() <= maxBytes) return text;
+  return text.substr(0, WholeCharLength(text.c_str(), maxBytes, lead));
+}

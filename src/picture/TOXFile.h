@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "PathName.h"
 #include "TDib.h"
 #include "TPictureView.h"
 #include "winport.h"
@@ -23,7 +24,7 @@ class UndoNOP;
 
 // A document file found beside the picture (name only, no directory).
 struct DocNode {
-  char name[80];
+  char name[kPathBytes];
   DocNode* next;
 };
 

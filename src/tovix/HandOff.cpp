@@ -55,7 +55,7 @@ bool HandOffToRunningInstance(const char* cmdLine) {
   HSZ item = DdeCreateStringHandleA(inst, kItem, CP_WINANSI);
   HCONV conv = DdeConnect(inst, service, topic, nullptr);
   if (conv) {
-    TokenizeCommandLine(cmdLine, kClientTokenBuffer, IsLead, [&](const char* token) {
+    TokenizeCommandLine(cmdLine, kNameTokenBuffer, IsLead, [&](const char* token) {
       HDDEDATA data = DdeCreateDataHandle(inst, (LPBYTE)token, lstrlenA(token) + 1, 0, item, CF_TEXT, 0);
       if (data) DdeClientTransaction((LPBYTE)data, 0xFFFFFFFF, conv, item, CF_TEXT, XTYP_POKE, 1000, nullptr);
     });

@@ -129,5 +129,5 @@ void TOmbrex::ShowTitle() {
 
 void TOmbrex::OpenCommandLine() {
   if (!CommandLineText || !*CommandLineText) return;
-  TokenizeCommandLine(CommandLineText, kServerTokenBuffer, IsLead, [](const char* token) { OpenByName(token, 0); });
+  TokenizeCommandLine(CommandLineText, kNameTokenBuffer, IsLead, [](const char* token) { OpenByName(token, 0); });
 }

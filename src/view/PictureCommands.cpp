@@ -69,7 +69,7 @@ void FillOwnWindows(HMENU popup, HWND file) {
   DeleteRun(popup, CM_OWNWINDOWFIRST + 1, CM_OWNWINDOWLAST);
   const std::vector<HWND> own = OwnWindowsOf(file);
   for (size_t n = 0; n < own.size(); ++n) {
-    char title[256] = "";
+    char title[1024] = "";
     GetWindowTextA(own[n], title, sizeof title);
     const UINT id = CM_OWNWINDOWFIRST + static_cast<UINT>(n);
     if (n > 0) {

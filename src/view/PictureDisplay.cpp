@@ -20,6 +20,7 @@
 #include "GlobalMemory.h"
 #include "LoadError.h"
 #include "PathName.h"
+#include "PictureGeometry.h"
 #include "TBusyHold.h"
 #include "TOXFile.h"
 #include "tovixutl.h"
@@ -148,11 +149,10 @@ int OpenPictureWindowOf(TOXFile& f) {
   }
   f.FindDocuments(Settings.DocExtension.c_str());
   if (Settings.BrowserOpenAll) OpenDocuments(f);
-  char caption[256];
   const char* path = f.Title();
-  std::snprintf(caption, sizeof caption, "%s (%dx%dx%d)", path + NamePartOffset(path), f.origWidth(), f.origHeight(),
-                f.origBitCount());
-  TPictureWin* w = new TPictureWin(&f, owner, caption);
+  const std::string caption =
+      PictureCaption(path + NamePartOffset(path), f.origWidth(), f.origHeight(), f.origBitCount(), kZoomActual);
+  TPictureWin* w = new TPictureWin(&f, owner, caption.c_str());
   owner->PictureWindow = w;
   if (!w->Create()) {
     owner->PictureWindow = nullptr;

@@ -90,15 +90,15 @@ TScrollRanges ComputeScrollRanges(int displayW, int displayH, int clientW, int c
 }
 
 std::string PictureCaption(const char* name, int width, int height, int depth, int zoom) {
-  char buf[256];
+  // The name stays whole: only the sizes go through the buffer.
+  char sizes[96];
   if (zoom == kZoomActual)
-    std::snprintf(buf, sizeof buf, "%s (%dx%dx%d)", name, width, height, depth);
+    std::snprintf(sizes, sizeof sizes, " (%dx%dx%d)", width, height, depth);
   else if (zoom < 1)
-    std::snprintf(buf, sizeof buf, "%s (%dx%dx%d)x%s", name, width, height, depth, zoom == 0 ? "0.25" : "0.125");
+    std::snprintf(sizes, sizeof sizes, " (%dx%dx%d)x%s", width, height, depth, zoom == 0 ? "0.25" : "0.125");
   else
-    std::snprintf(buf, sizeof buf, "%s (%dx%dx%d)x%d%s", name, width, height, depth, zoom >> 1,
-                  (zoom & 1) ? ".5" : "");
-  return buf;
+    std::snprintf(sizes, sizeof sizes, " (%dx%dx%d)x%d%s", width, height, depth, zoom >> 1, (zoom & 1) ? ".5" : "");
+  return std::string(name ? name : "") + sizes;
 }
 
 bool KeyScrollTarget(TScrollKey key, bool shift, bool ctrl, long xPos, long yPos, long xRange, long yRange,

@@ -9,6 +9,7 @@
 #include "TPictureWin.h"
 #include "Texts.h"
 #include "BmpWrite.h"
+#include "PathName.h"
 #include "TBusyHold.h"
 #include "TOXFile.h"
 
@@ -19,8 +20,8 @@ void SaveAsBmp(TPictureWin* window) {
 
   char title[64];
   LoadText(1286, title, sizeof title);
-  // Room for a whole path: a name longer than 80 characters must not be cut off.
-  char file[MAX_PATH];
+  // Room for a whole path: a long name must not be cut off.
+  char file[kPathBytes];
   lstrcpynA(file, plan.initialName.c_str(), sizeof file);
   OPENFILENAMEA ofn{};
   ofn.lStructSize = sizeof ofn;
@@ -56,7 +57,7 @@ void SaveAsBmp(TPictureWin* window) {
     rc = WriteBmp(*pic, file, ofn.nFilterIndex == 2);
   }
   if (rc != BmpWritten) {
-    char format[64], text[MAX_PATH + 64];
+    char format[64], text[kPathBytes + 64];
     LoadText(rc, format, sizeof format);
     std::snprintf(text, sizeof text, format, file);
     ShowCaution(text);

@@ -29,14 +29,6 @@ int UndoAspect::NameId() const { return IDS_STEP_ASPECT; }
 int UndoAspect::Undo(TOXFile* p) { return p->SetAspect(oldAspect); }
 int UndoAspect::Redo(TOXFile* p) { return p->SetAspect(newAspect); }
 
-namespace {
-// The name cut to the 80 bytes of a step's field, the rest zero.
-void CopyName(char (&out)[80], const char* name) {
-  std::memset(out, 0, sizeof out);
-  std::strncpy(out, name ? name : "", sizeof out - 1);
-}
-}  // namespace
-
 int UndoConcat::NameId() const { return IDS_STEP_CONCATE; }
 
 int UndoConcat::Undo(TOXFile* p) {
@@ -45,7 +37,7 @@ int UndoConcat::Undo(TOXFile* p) {
   if (rc != 0) return rc;
   if (savedHeader) {
     // The cut-out rows get the second picture's own header (its colour table) and text back.
-    cut->SetTitle(secondName);
+    cut->SetTitle(secondName.c_str());
     GlobalFree(cut->dib.hInfo);
     cut->dib.hInfo = savedHeader.Release();
     cut->hText = savedText.Release();
@@ -54,14 +46,14 @@ int UndoConcat::Undo(TOXFile* p) {
   } else {
     delete cut;  // the picture was joined with itself: its copy is there already
   }
-  p->SetTitle(firstName);
+  p->SetTitle(firstName.c_str());
   p->Resize(firstWidth, firstHeight);
   p->Show();
   return 0;
 }
 
 int UndoConcat::Redo(TOXFile* p) {
-  TOXFile* second = p->view ? p->view->FindOpenPicture(secondName) : nullptr;
+  TOXFile* second = p->view ? p->view->FindOpenPicture(secondName.c_str()) : nullptr;
   if (!second) return InternalErr;
   int rc = p->Concatenate(second, direction == 1);
   if (rc != 0) return rc;
@@ -78,8 +70,8 @@ int JoinPictures(TOXFile* first, TOXFile* second, bool sideBySide) {
   UndoConcat* step = new (std::nothrow) UndoConcat;
   if (!step) return MemoryEmpty;
   step->direction = sideBySide ? 1 : 0;
-  CopyName(step->firstName, first->Title());
-  CopyName(step->secondName, second->Title());
+  step->firstName = first->Title();
+  step->secondName = second->Title();
   step->firstWidth = first->origWidth();
   step->firstHeight = first->origHeight();
   step->secondWidth = second->origWidth();

@@ -62,8 +62,8 @@ class UndoConcat : public UndoNOP {
   int Redo(TOXFile* p) override;
 
   int16_t direction = 1;  // 1 side by side, 0 one above the other
-  char firstName[80] = {};
-  char secondName[80] = {};
+  std::string firstName;  // whole titles: a cut one would name another file
+  std::string secondName;
   TGlobalBlock savedHeader;
   TGlobalBlock savedText;
   int32_t firstWidth = 0;

@@ -6,7 +6,7 @@
 #include "CommandLine.h"
 
 namespace {
-std::vector<std::string> Tokens(const char* line, size_t buffer = kServerTokenBuffer) {
+std::vector<std::string> Tokens(const char* line, size_t buffer = kNameTokenBuffer) {
   std::vector<std::string> out;
   TokenizeCommandLine(line, buffer, IsShiftJisLeadByte, [&](const char* t) {
     EXPECT_LT(std::string(t).size(), buffer);
@@ -50,7 +50,7 @@ TEST(Tokenizer, KeepsDoubleByteCharactersWhole) {
 
 TEST(Tokenizer, LongTokensAreCutToTheBufferWithTheirMarker) {
   std::string name(1000, 'n');
-  for (size_t buffer : {kServerTokenBuffer, kClientTokenBuffer}) {
+  for (size_t buffer : {kNameTokenBuffer, size_t{240}}) {
     V t = Tokens((name + " short").c_str(), buffer);
     ASSERT_EQ(t.size(), 2u);
     EXPECT_EQ(t[0], std::string(buffer - 1, 'n'));
@@ -64,24 +64,42 @@ TEST(Tokenizer, LongTokensAreCutToTheBufferWithTheirMarker) {
   // The cut never separates a lead byte from its trail byte.
   std::string dbcs = "x";
   for (int i = 0; i < 300; ++i) dbcs += "\x8a\x40";
-  V t = Tokens(dbcs.c_str(), kServerTokenBuffer);
+  V t = Tokens(dbcs.c_str(), 240);
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0].size(), 239u);  // "x" and 119 pairs
   EXPECT_EQ(static_cast<unsigned char>(t[0].back()), 0x40);
 }
 
-TEST(PokedText, TakesAtMost79Characters) {
+TEST(Tokenizer, AWholePathFitsItsBuffer) {
+  // A path of MAX_PATH characters, every one a double-byte character, with the open-all marker.
+  std::string path = "C:";
+  while (path.size() < kPathBytes - 2) path += "\x8a\x40";
+  const V t = Tokens(("-a \"" + path + "\"").c_str());
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0], path + "\t@");
+}
+
+TEST(PokedText, TakesAWholePathAndCutsOnlyBetweenCharacters) {
   char out[kPokeBuffer];
-  std::string longName(100, 'p');
-  EXPECT_EQ(CopyPokedText(longName.data(), longName.size() + 1, out, IsShiftJisLeadByte), 79u);
-  EXPECT_EQ(std::string(out), std::string(79, 'p'));
+  // Names of 79 bytes and more (the old limit) come whole, up to a whole path and its marker.
+  for (size_t n : {size_t{79}, size_t{80}, size_t{97}, size_t{300}, kPokeBuffer - 1}) {
+    std::string name(n, 'p');
+    EXPECT_EQ(CopyPokedText(name.data(), name.size() + 1, out, IsShiftJisLeadByte), n);
+    EXPECT_EQ(std::string(out), name);
+  }
+  std::string longName(kPokeBuffer + 100, 'p');
+  EXPECT_EQ(CopyPokedText(longName.data(), longName.size() + 1, out, IsShiftJisLeadByte), kPokeBuffer - 1);
+  EXPECT_EQ(std::string(out), std::string(kPokeBuffer - 1, 'p'));
 
   EXPECT_EQ(CopyPokedText("a.bmp", 6, out, IsShiftJisLeadByte), 5u);
   EXPECT_STREQ(out, "a.bmp");
   // Without a terminating zero in the data, the text still ends.
   EXPECT_EQ(CopyPokedText("abc", 3, out, IsShiftJisLeadByte), 3u);
   EXPECT_STREQ(out, "abc");
-  // A lead byte cut off from its trail byte at the 79th character is dropped.
-  std::string dbcs = std::string(78, 'q') + "\x8a\x40" + "zz";
-  EXPECT_EQ(CopyPokedText(dbcs.data(), dbcs.size(), out, IsShiftJisLeadByte), 78u);
+  // A lead byte cut off from its trail byte at the last place is dropped.
+  std::string dbcs = std::string(kPokeBuffer - 2, 'q') + "\x8a\x40" + "zz";
+  EXPECT_EQ(CopyPokedText(dbcs.data(), dbcs.size(), out, IsShiftJisLeadByte), kPokeBuffer - 2);
+  // A trail byte that equals a lead byte is no lead byte of its own.
+  dbcs = std::string(kPokeBuffer - 4, 'q') + "\x8a\x8a\x8a\x40";
+  EXPECT_EQ(CopyPokedText(dbcs.data(), dbcs.size(), out, IsShiftJisLeadByte), kPokeBuffer - 2);
 }

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "CommandLine.h"  // IsShiftJisLeadByte
+#include "PathName.h"
 #include "Settings.h"
 
 namespace {
@@ -146,7 +148,31 @@ TEST(History, ReadStopsAtTheFirstGapAndWriteDeletesTheRest) {
   EXPECT_EQ(p.values.count("History/04"), 0u);
   EXPECT_EQ(h.Count(), 0);
 
-  p.values["History/00"] = std::string(200, 'x');  // read through an 80-byte buffer
-  h.Read(p);
-  EXPECT_EQ(h[0].size(), 79u);
+  // Long names are read back whole.
+  const std::string longName = "C:\\Users\\name\\OneDrive - Company\\Pictures\\2026\\" + std::string(200, 'x') + ".jpg";
+  p.values["History/00"] = longName;
+  h.Read(p, IsShiftJisLeadByte);
+  EXPECT_EQ(h[0], longName);
+}
+
+TEST(History, ALongJapaneseNameIsKeptWholeAndCutOnlyBetweenCharacters) {
+  // 97 bytes of double-byte names: an 80-byte read cut it inside the 40th character.
+  std::string name = "C:\\";
+  while (name.size() < 93) name += "\x8e\xca";  // 写
+  name += ".jpg";
+  ASSERT_EQ(name.size(), 97u);
+  MemProfile p;
+  p.values["History/00"] = name;
+  TRecentFiles h;
+  h.Read(p, IsShiftJisLeadByte);
+  EXPECT_EQ(h[0], name);
+  h.Write(p);
+  EXPECT_EQ(p.values["History/00"], name);
+  // A value longer than a whole path ends before the character that would not fit.
+  std::string tooLong = "x";
+  while (tooLong.size() < kPathBytes + 10) tooLong += "\x8e\xca";
+  p.values["History/00"] = tooLong;
+  h.Read(p, IsShiftJisLeadByte);
+  EXPECT_EQ(h[0], tooLong.substr(0, kPathBytes - 1));  // "x" and whole pairs: 519 bytes
+  EXPECT_EQ(ReadProfileString(p, "History", "00", "", 5, IsShiftJisLeadByte), "x\x8e\xca");
 }

@@ -188,7 +188,9 @@ TEST(ToxFile, DocumentsBesideThePicture) {
   TOXFile other((d / "other.bmp").c_str(), 0, nullptr);
   EXPECT_EQ(other.FindDocuments("DOC;txt"), 0);
   EXPECT_EQ(other.documents, nullptr);
-  EXPECT_FALSE(pic.AddDocument(std::string(80, 'n').c_str()));  // no room for the name
+  EXPECT_TRUE(pic.AddDocument(std::string(200, 'n').c_str()));  // a long name is kept whole
+  EXPECT_EQ(names(pic).back(), std::string(200, 'n'));
+  EXPECT_FALSE(pic.AddDocument(std::string(kPathBytes, 'n').c_str()));  // no room for the name
 }
 
 namespace {
@@ -228,4 +230,24 @@ TEST(PathName, DoubleByteTrailBytesAreNoSeparators) {
   EXPECT_EQ(ReplaceExtension("d.x/photo.q0", ".fal"), "d.x/photo.fal");
   EXPECT_EQ(ReplaceExtension("d.x/photo", ".fal"), "d.x/photo.fal");
   EXPECT_EQ(SeparatorOffsets("a\\\x95\x5C\\b/c", Cp932Lead), (std::vector<size_t>{1, 4, 6}));
+}
+
+TEST(PathName, CutsOnlyBetweenCharacters) {
+  struct Case {
+    const char* text;
+    size_t room, length;
+  } cases[] = {
+      {"abcdef", 4, 4},
+      {"ab", 10, 2},
+      {"a\x8a\x40" "b", 2, 1},   // the pair would be split: the cut goes before it
+      {"a\x8a\x40" "b", 3, 3},
+      {"\x8a\x8a\x8a\x40", 3, 2},  // the second 0x8a is a trail byte
+      {"\x8a\x5c" "x", 2, 2},   // a trail byte equal to '\\' stays with its lead byte
+      {"ab\x8a", 10, 2},         // a lead byte that ends the text has no character
+      {"", 5, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WholeCharLength(c.text, c.room, Cp932Lead), c.length) << c.text;
+  EXPECT_EQ(CutWhole("x\x8a\x40\x8a\x40", 4, Cp932Lead), "x\x8a\x40");
+  EXPECT_EQ(CutWhole("short", 40, Cp932Lead), "short");
+  EXPECT_EQ(CutWhole("abcdef", 3, [](unsigned char) { return false; }), "abc");
 }

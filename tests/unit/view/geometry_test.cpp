@@ -142,10 +142,13 @@ TEST(Caption, NamesSizeDepthAndMagnification) {
   EXPECT_EQ(PictureCaption("photo.bmp", 640, 480, 24, 3), "photo.bmp (640x480x24)x1.5");
   EXPECT_EQ(PictureCaption("photo.bmp", 640, 480, 24, 2), "photo.bmp (640x480x24)");
   EXPECT_EQ(PictureCaption("a", 1, 1, 8, 1), "a (1x1x8)x0.5");
+  // A name longer than any fixed caption buffer stays whole.
+  const std::string longName(500, 'n');
+  EXPECT_EQ(PictureCaption(longName.c_str(), 4000, 3000, 24, 4), longName + " (4000x3000x24)x2");
   EXPECT_EQ(PictureCaption("a", 1, 1, 8, 16), "a (1x1x8)x8");
   EXPECT_EQ(PictureCaption("big.bmp", 4000, 3000, 24, 0), "big.bmp (4000x3000x24)x0.25");
   EXPECT_EQ(PictureCaption("big.bmp", 4000, 3000, 24, -1), "big.bmp (4000x3000x24)x0.125");
-  EXPECT_EQ(PictureCaption(std::string(400, 'n').c_str(), 1, 1, 8, 2).size(), 255u);
+  EXPECT_EQ(PictureCaption(std::string(400, 'n').c_str(), 1, 1, 8, 2).size(), 408u);
 }
 
 TEST(Painting, RepaintSourceIsWidenedByOnePixelAndCut) {
