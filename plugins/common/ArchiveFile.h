@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "AnsiName.h"
 #include "ArchiveBytes.h"
 
 class FileArchiveReader : public ArchiveReader {
@@ -55,16 +56,10 @@ class FileArchiveReader : public ArchiveReader {
   uint64_t size_ = 0;
 };
 
-// An AnsiName: the name in the ANSI code page, refused when a character would be replaced.
+// An AnsiName: the name in the ANSI code page, never by best fit: refused when a character
+// would be replaced.
 inline bool AnsiCodePageName(const std::u16string& name, std::string* out) {
-  const wchar_t* w = reinterpret_cast<const wchar_t*>(name.c_str());
-  const int wn = static_cast<int>(name.size());
-  BOOL lossy = FALSE;
-  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w, wn, nullptr, 0, nullptr, &lossy);
-  if (n <= 0 || lossy) return false;
-  out->assign(static_cast<size_t>(n), '\0');
-  n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w, wn, &(*out)[0], n, nullptr, &lossy);
-  return n > 0 && !lossy;
+  return !name.empty() && SystemAnsiCodePage().toAnsi(name, out);
 }
 
 // Progress as the extractors' cores report it, forwarded to the program's callback.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AnsiName.h"
 #include "GlobalMemory.h"
 #include "ArchiveFile.h"
 #include "PluginInput.h"

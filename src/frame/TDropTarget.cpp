@@ -4,37 +4,29 @@
 
 #include <new>
 
+#include "AnsiName.h"
 #include "DropFiles.h"
 #include "GlobalMemory.h"
 #include "TSmartMenuWin.h"
 
 namespace {
 FORMATETC FileNamesFormat() { return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
-
-std::string Narrow(const std::u16string& wide) {
-  const wchar_t* w = reinterpret_cast<const wchar_t*>(wide.c_str());
-  int n = WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return std::string();
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(wide.size()), &out[0], n, nullptr, nullptr);
-  return out;
-}
 }  // namespace
 
-std::vector<std::string> DroppedNames(HGLOBAL drop) {
-  std::vector<std::string> names;
+void ReadDroppedNames(HGLOBAL drop, TDroppedFiles* files) {
   const SIZE_T size = drop ? GlobalSize(drop) : 0;
   TGlobalLock<const BYTE> block(size ? drop : nullptr);
-  if (!block) return names;
+  if (!block) return;
   TDropFilesBlock parsed;
-  if (ParseDropFiles(block.get(), size, &parsed)) {
-    names = std::move(parsed.names);
-    for (const std::u16string& w : parsed.wideNames) {
-      std::string n = Narrow(w);
-      if (!n.empty()) names.push_back(std::move(n));
-    }
+  if (!ParseDropFiles(block.get(), size, &parsed)) return;
+  files->names = std::move(parsed.names);
+  for (const std::u16string& w : parsed.wideNames) {
+    std::string n;
+    if (AnsiPathOf(w, &n) != TAnsiNameKind::NotHeld)
+      files->names.push_back(std::move(n));
+    else
+      files->notHeld.push_back(ShownAnsiName(w));
   }
-  return names;
 }
 
 TDropTarget* TDropTarget::Register(TSmartMenuWin* window) {
@@ -115,11 +107,11 @@ HRESULT TDropTarget::Drop(IDataObject* data, DWORD keys, POINTL, DWORD* effect) 
   FORMATETC f = FileNamesFormat();
   STGMEDIUM m{};
   if (CarriesFiles && data && SUCCEEDED(data->GetData(&f, &m))) {
-    if (m.tymed == TYMED_HGLOBAL) drop.names = DroppedNames(m.hGlobal);
+    if (m.tymed == TYMED_HGLOBAL) ReadDroppedNames(m.hGlobal, &drop);
     ReleaseStgMedium(&m);
   }
   CarriesFiles = false;
-  if (drop.names.empty()) return S_OK;
+  if (drop.names.empty() && drop.notHeld.empty()) return S_OK;
   *effect = DROPEFFECT_COPY;
   Window->DropLater(std::move(drop));
   return S_OK;

@@ -37,6 +37,7 @@ class TDropTarget : public IDropTarget {
   bool CarriesFiles = false;  // the drag over the window offers file names
 };
 
-// The names of a dropped-files block (HDROP), in the code page of the program; empty for a
-// block that cannot be read.
-std::vector<std::string> DroppedNames(HGLOBAL drop);
+// The names of a dropped-files block (HDROP) into drop->names, in the code page of the program
+// (none for a block that cannot be read); wide names it cannot hold go to drop->notHeld.
+struct TDroppedFiles;
+void ReadDroppedNames(HGLOBAL drop, TDroppedFiles* files);

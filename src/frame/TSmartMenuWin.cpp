@@ -293,9 +293,9 @@ LRESULT TSmartMenuWin::EvDropFiles(WPARAM wp, LPARAM) {
   TDroppedFiles drop;
   drop.zone = EndDropTracking();
   drop.ctrl = (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
-  drop.names = DroppedNames(reinterpret_cast<HGLOBAL>(h));
+  ReadDroppedNames(reinterpret_cast<HGLOBAL>(h), &drop);
   DragFinish(h);
-  if (!drop.names.empty()) HandleDrop(drop);
+  if (!drop.names.empty() || !drop.notHeld.empty()) HandleDrop(drop);
   return 0;
 }
 

@@ -21,9 +21,12 @@ class TDropTarget;
 class Toolbar;
 
 // Files dropped on a window: their names in the order the drop lists them, whether Ctrl was held
-// at the drop, and the zone outlined last during the drag (0: none).
+// at the drop, and the zone outlined last during the drag (0: none). A name the program's code
+// page cannot hold (and that has no short alias that can) is not opened: it is reported as not
+// found under the form the user is shown, in notHeld.
 struct TDroppedFiles {
   std::vector<std::string> names;
+  std::vector<std::string> notHeld;
   bool ctrl = false;
   int zone = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "AnsiName.h"
 #include "ImpFilter.h"
 #include "PluginOs.h"
 #include "OwnWindows.h"
@@ -71,13 +72,17 @@ class Win32PluginOs : public PluginOs {
   }
   std::vector<std::string> List(const char* pattern) override {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA(pattern, &fd);
+    const std::wstring wide = WideOfAnsi(pattern);
+    if (wide.empty()) return names;
+    WIN32_FIND_DATAW fd;
+    HANDLE find = FindFirstFileW(wide.c_str(), &fd);
     if (find == INVALID_HANDLE_VALUE) return names;
     do {
-      if (!(fd.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
-        names.emplace_back(fd.cFileName);
-    } while (FindNextFileA(find, &fd));
+      std::string name;
+      if (!(fd.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) &&
+          AnsiNameOf(fd.cFileName, fd.cAlternateFileName, &name) != TAnsiNameKind::NotHeld)
+        names.push_back(std::move(name));
+    } while (FindNextFileW(find, &fd));
     FindClose(find);
     return names;
   }

@@ -8,6 +8,8 @@
 #include "IniProfile.h"
 #include "LoadErrDlg.h"
 #include "Messages.h"
+#include "LoadError.h"
+#include "Settings.h"
 #include "OpenDispatch.h"
 #include "OwnWindows.h"
 #include "TBusyHold.h"
@@ -71,7 +73,15 @@ void TPictureWin::DrawDropZone(int zone) {
 }
 
 void TPictureWin::HandleDrop(const TDroppedFiles& drop) {
-  if (HWindow) SetActiveWindow(HWindow);
+  // The drop came from another program, which is in front: with RisetoFGonDD the window comes
+  // forward (and the pictures it opens with it), without it only within the program.
+  if (HWindow) {
+    if (Settings.DDRiseToFG)
+      SetForegroundWindow(HWindow);
+    else
+      SetActiveWindow(HWindow);
+  }
+  for (const std::string& shown : drop.notHeld) ReportLoadError(ReadError, shown.c_str());
   TDropState s;
   s.zone = drop.zone;
   s.files = static_cast<int>(drop.names.size());

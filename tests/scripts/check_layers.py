@@ -31,6 +31,7 @@ PLUGIN_SEES = {
     "src/util/winport.h",
     "src/util/DibLayout.h",
     "src/util/GlobalMemory.h",
+    "src/util/AnsiName.h",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
