@@ -75,3 +75,52 @@ size_t CopyPokedText(const void* data, size_t size, char* out, LeadByteTest isLe
   out[len] = 0;
   return len;
 }
+
+std::string AnsiCommandLine(const std::u16string& wide, const WideNameConverter& convert,
+                            std::vector<std::string>* notHeld) {
+  auto sep = [](char16_t c) { return c >= 1 && c <= 32; };
+  size_t i = 0;
+  const size_t n = wide.size();
+  // The program's own name: quoted up to the next quote, or up to the first blank.
+  if (i < n && wide[i] == u'"') {
+    for (++i; i < n && wide[i] != u'"'; ++i) {
+    }
+    if (i < n) ++i;
+  } else {
+    while (i < n && wide[i] && !sep(wide[i])) ++i;
+  }
+  std::string line;
+  for (;;) {
+    while (i < n && sep(wide[i])) ++i;
+    if (i >= n || wide[i] == 0) return line;
+    if (!line.empty()) line += ' ';
+    if (wide[i] == u'-') {
+      for (; i < n && wide[i] > 32; ++i)
+        if (wide[i] < 0x80) line += static_cast<char>(wide[i]);
+      continue;
+    }
+    std::u16string name;
+    if (wide[i] == u'"') {
+      for (++i; i < n && wide[i] && wide[i] != u'"'; ++i) name += wide[i];
+      if (i < n && wide[i] == u'"') ++i;
+    } else {
+      for (; i < n && wide[i] > 32; ++i) name += wide[i];
+    }
+    std::string ansi, shown;
+    if (name.empty() || convert(name, &ansi, &shown)) {
+      line += '"' + ansi + '"';
+    } else {
+      if (notHeld) notHeld->push_back(shown);
+      if (!line.empty() && line.back() == ' ') line.pop_back();
+    }
+  }
+}
+
+std::string CommandLineOf(const std::vector<std::string>& tokens) {
+  std::string line;
+  for (const std::string& t : tokens) {
+    if (!line.empty()) line += ' ';
+    line += '"' + t + '"';
+  }
+  return line;
+}

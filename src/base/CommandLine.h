@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "LeadByte.h"
 #include "PathName.h"
@@ -37,3 +39,19 @@ void TokenizeCommandLine(const char* line, size_t bufferSize, LeadByteTest isLea
 // Copies poked data into out (kPokeBuffer bytes) as a zero-terminated string: at most
 // kPokeBuffer - 1 bytes, never ending on a lone lead byte. Returns the length of the text.
 size_t CopyPokedText(const void* data, size_t size, char* out, LeadByteTest isLead);
+
+// Converts one wide name for the ANSI functions: true with the name in *ansi, or false with the
+// form the user may be shown in *shown (the name cannot be held).
+typedef std::function<bool(const std::u16string& name, std::string* ansi, std::string* shown)> WideNameConverter;
+
+// The command line as the system keeps it (UTF-16, the program's own name first) as a command
+// line for TokenizeCommandLine: the program's name left out, option groups as they are (their
+// ASCII characters), each name converted by convert and quoted. A name that cannot be held is
+// left out, its shown form appended to *notHeld, so that no character the code page lacks ever
+// becomes a '?' that reads as a wildcard.
+std::string AnsiCommandLine(const std::u16string& wide, const WideNameConverter& convert,
+                            std::vector<std::string>* notHeld);
+
+// Names (tokens of TokenizeCommandLine, with their open-all marker) as a command line that
+// gives the same tokens back.
+std::string CommandLineOf(const std::vector<std::string>& tokens);

@@ -7,6 +7,7 @@
 #include "GdiScope.h"
 #include "TApplication.h"
 #include "Texts.h"
+#include "resource.h"
 
 TWindow* MainWindowObject() {
   TApplication* app = TApplication::Current();
@@ -208,4 +209,26 @@ void MakeUiFont() {
 void FreeUiFont() {
   if (UiFont) DeleteObject(UiFont);
   UiFont = nullptr;
+}
+
+namespace {
+DWORD gForegroundClaim = 0;  // the tick of the claim; 0 when there is none
+}  // namespace
+
+void ClaimForegroundForNextWindow() { gForegroundClaim = GetTickCount() | 1; }
+
+void BringForwardIfClaimed(HWND window) {
+  if (!gForegroundClaim || !window) return;
+  const bool fresh = GetTickCount() - gForegroundClaim < 15000;
+  gForegroundClaim = 0;
+  if (fresh) SetForegroundWindow(window);
+}
+
+bool OpenClipboardPatiently(HWND owner) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    if (OpenClipboard(owner)) return true;
+    Sleep(20);
+  }
+  ShowCautionId(IDS_CLIPBOARDBUSY);
+  return false;
 }

@@ -62,3 +62,14 @@ HWND FindOtherOwnWindow(const char* prefix, HWND except, bool orMinimised);
 enum class IconSlot { Both, Big, Small };
 HICON SetWindowIconFrom(HWND window, HBITMAP color, HBITMAP mask, HICON previous,
                         IconSlot slot = IconSlot::Both);
+
+// A second start handed names over and passed its right to the foreground on: the next window
+// the program shows for them (within a few seconds) comes forward. BringForwardIfClaimed takes
+// the claim, if there is one, for window.
+void ClaimForegroundForNextWindow();
+void BringForwardIfClaimed(HWND window);
+
+// Opens the clipboard for owner, trying again for about a second while another program holds it
+// (clipboard history, remote desktop and clipboard managers do so briefly). When it stays held,
+// tells the user so (nothing was done) and returns false.
+bool OpenClipboardPatiently(HWND owner);

@@ -510,7 +510,10 @@ void OpenCatalog(const char* directory) {
   TOXCatalogWin* w = new (std::nothrow) TOXCatalogWin(MainWindowObject(), dir);
   if (!w) return;
   w->SetAutoDelete(true);
-  if (!w->Create()) delete w;
+  if (!w->Create())
+    delete w;
+  else
+    BringForwardIfClaimed(w->GetHandle());
 }
 
 namespace {

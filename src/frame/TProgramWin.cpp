@@ -145,7 +145,7 @@ void TProgramWin::CmCloseAll() {
 void TProgramWin::CmDisplayMode(UINT id) { Settings.DisplayMode = id - CM_MODESTANDARD; }
 
 void TProgramWin::CmClearClipboard() {
-  if (!OpenClipboard(HWindow)) return;
+  if (!OpenClipboardPatiently(HWindow)) return;
   EmptyClipboard();
   CloseClipboard();
 }

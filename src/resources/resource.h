@@ -48,6 +48,8 @@
 #define IDS_DLGERROR            1288  /* "Error occurred #%ld": common dialog failure         */
 #define IDS_NONAME              1290  /* "noname%02d": title of a picture without path        */
 #define IDS_FILTER_EXE          1294  /* editor browse dialog filter                          */
+#define IDS_CLIPBOARDBUSY       1304  /* another program keeps the clipboard                 */
+#define IDS_NOEDITORWINDOW      1306  /* Launch Editor: no editor window appeared             */
 #define IDS_BMP_DESC            1416  /* built-in loaders: description and pattern texts      */
 #define IDS_BMP_PATTERN         1420
 #define IDS_Q0_DESC             1426

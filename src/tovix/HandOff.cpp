@@ -1,8 +1,13 @@
 #include "HandOff.h"
 
+#include <string>
+#include <vector>
+
 #include "CommandLine.h"
 #include "OpenDispatch.h"
+#include "OwnWindows.h"
 #include "TOmbrex.h"
+#include "WindowClasses.h"
 
 namespace {
 const char kService[] = "Tovix";
@@ -47,25 +52,93 @@ void ReleaseStartUpLock() {
   gStartUpLock = nullptr;
 }
 
-bool HandOffToRunningInstance(const char* cmdLine) {
+namespace {
+// Bounds of the hand-off: a poke waits this long for its answer and is tried this many times;
+// the start gives up on a hand-off that has not moved on for kStallMs (the connect included,
+// which waits on every top-level window of the system, a hung one of another program too).
+constexpr DWORD kPokeTimeoutMs = 2000;
+constexpr int kPokeTries = 3;
+constexpr DWORD kRetryPauseMs = 250;
+constexpr DWORD kStallMs = 10000;
+
+// What the hand-off thread shares with the start. Left alive when the start stops waiting.
+struct THandOffWork {
+  std::vector<std::string> names;
+  volatile LONG handed = 0;    // names[0, handed) were taken by the first instance
+  volatile LONG progress = 0;  // the tick of the last step
+  volatile LONG connected = 0;
+};
+
+DWORD WINAPI HandOffThread(void* param) {
+  THandOffWork* work = static_cast<THandOffWork*>(param);
   DWORD inst = 0;
-  if (DdeInitializeA(&inst, DDECALLBACK, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) return false;
+  if (DdeInitializeA(&inst, DDECALLBACK, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) return 1;
   HSZ service = DdeCreateStringHandleA(inst, kService, CP_WINANSI);
   HSZ topic = DdeCreateStringHandleA(inst, kTopic, CP_WINANSI);
   HSZ item = DdeCreateStringHandleA(inst, kItem, CP_WINANSI);
   HCONV conv = DdeConnect(inst, service, topic, nullptr);
+  InterlockedExchange(&work->progress, (LONG)GetTickCount());
   if (conv) {
-    TokenizeCommandLine(cmdLine, kNameTokenBuffer, IsLead, [&](const char* token) {
-      HDDEDATA data = DdeCreateDataHandle(inst, (LPBYTE)token, lstrlenA(token) + 1, 0, item, CF_TEXT, 0);
-      if (data) DdeClientTransaction((LPBYTE)data, 0xFFFFFFFF, conv, item, CF_TEXT, XTYP_POKE, 1000, nullptr);
-    });
+    InterlockedExchange(&work->connected, 1);
+    for (const std::string& name : work->names) {
+      bool taken = false;
+      for (int attempt = 0; attempt < kPokeTries && !taken; ++attempt) {
+        if (attempt) Sleep(kRetryPauseMs);
+        HDDEDATA data = DdeCreateDataHandle(inst, (LPBYTE)name.c_str(), (DWORD)name.size() + 1, 0, item, CF_TEXT, 0);
+        if (!data) continue;
+        DWORD result = 0;
+        taken = DdeClientTransaction((LPBYTE)data, 0xFFFFFFFF, conv, item, CF_TEXT, XTYP_POKE, kPokeTimeoutMs,
+                                     &result) != nullptr;
+        InterlockedExchange(&work->progress, (LONG)GetTickCount());
+      }
+      if (!taken) break;  // the rest is opened by this start
+      InterlockedIncrement(&work->handed);
+    }
     DdeDisconnect(conv);
   }
   DdeFreeStringHandle(inst, service);
   DdeFreeStringHandle(inst, topic);
   DdeFreeStringHandle(inst, item);
   DdeUninitialize(inst);
-  return conv != nullptr;
+  return 0;
+}
+}  // namespace
+
+THandOffResult HandOffToRunningInstance(const char* cmdLine, std::string* leftover) {
+  leftover->clear();
+  // A first instance holds the start-up lock until its main window exists: without that window
+  // there is none, and nothing is broadcast.
+  HWND first = FindWindowA(kMainClass, nullptr);
+  if (!first) return THandOffResult::NoInstance;
+  // The first instance may bring the pictures forward: only the foreground may pass that on.
+  DWORD firstProcess = 0;
+  GetWindowThreadProcessId(first, &firstProcess);
+  if (firstProcess) AllowSetForegroundWindow(firstProcess);
+
+  THandOffWork* work = new THandOffWork;
+  TokenizeCommandLine(cmdLine, kNameTokenBuffer, IsLead, [&](const char* token) {
+    // An empty name carries nothing: it is not handed over.
+    if (FileNameLength(token) != 0) work->names.push_back(token);
+  });
+  work->progress = (LONG)GetTickCount();
+  HANDLE thread = CreateThread(nullptr, 0, HandOffThread, work, 0, nullptr);
+  if (!thread) {
+    delete work;
+    return THandOffResult::NoInstance;
+  }
+  bool done = false;
+  while (!done) {
+    done = WaitForSingleObject(thread, 250) == WAIT_OBJECT_0;
+    if (!done && GetTickCount() - (DWORD)work->progress > kStallMs) break;
+  }
+  CloseHandle(thread);
+  const LONG handed = work->handed;
+  const bool connected = work->connected != 0;
+  std::vector<std::string> rest(work->names.begin() + handed, work->names.end());
+  if (done) delete work;  // otherwise the stalled thread still uses it; it ends with the process
+  if (!connected && done) return THandOffResult::NoInstance;  // the window went meanwhile
+  *leftover = CommandLineOf(rest);
+  return rest.empty() ? THandOffResult::HandedOver : THandOffResult::Partly;
 }
 
 void StartDdeServer() {
@@ -97,6 +170,8 @@ extern "C" HDDEDATA CALLBACK DDECALLBACK(UINT type, UINT, HCONV conv, HSZ hsz1, 
       CopyPokedText(raw, got, name, IsLead);
       // A poke without a name carries nothing to open: it is not taken.
       if (FileNameLength(name) == 0) return nullptr;
+      // The second start passed its right to the foreground on: the picture comes forward.
+      ClaimForegroundForNextWindow();
       OpenByName(name, 0);
       return (HDDEDATA)DDE_FACK;
     }

@@ -6,6 +6,8 @@
 #include "HandOff.h"
 #include "HelpTopics.h"
 #include "IniProfile.h"
+#include "LoadErrDlg.h"
+#include "LoadError.h"
 #include "Messages.h"
 #include "OpenDispatch.h"
 #include "OwnWindows.h"
@@ -24,6 +26,7 @@ HBITMAP EyeSmallBitmap = nullptr;
 char AppName[32] = "Tovix";
 char IniName[32] = "Tovix.ini";
 const char* CommandLineText = "";
+std::vector<std::string> CommandLineNotHeld;
 
 
 TOmbrex::TOmbrex(const char* name) : TApplication(name) {
@@ -128,6 +131,7 @@ void TOmbrex::ShowTitle() {
 }
 
 void TOmbrex::OpenCommandLine() {
+  for (const std::string& shown : CommandLineNotHeld) ReportLoadError(ReadError, shown.c_str());
   if (!CommandLineText || !*CommandLineText) return;
   TokenizeCommandLine(CommandLineText, kNameTokenBuffer, IsLead, [](const char* token) { OpenByName(token, 0); });
 }

@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "TApplication.h"
 
 class TOXMainWin;
@@ -36,4 +39,6 @@ extern HBITMAP EyeSmallBitmap;   // "bmEyeSmall", the same frames drawn for the 
 extern char AppName[32];         // text 1024
 extern char IniName[32];         // text 1026
 extern const char* CommandLineText;
+// Names of the command line that the code page cannot hold: reported as not found at start.
+extern std::vector<std::string> CommandLineNotHeld;
 

@@ -3,6 +3,11 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <string>
+
+#include "AnsiName.h"
+#include "CommandLine.h"
+
 #include "GdiScope.h"
 #include "HandOff.h"
 #include "IniProfile.h"
@@ -10,18 +15,44 @@
 #include "TOmbrex.h"
 #include "Texts.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
+namespace {
+// The command line as the system keeps it (UTF-16), its names in the program's code page.
+std::string ReadCommandLine() {
+  const wchar_t* wide = GetCommandLineW();
+  if (!wide) return std::string();
+  return AnsiCommandLine(
+      std::u16string(reinterpret_cast<const char16_t*>(wide)),
+      [](const std::u16string& name, std::string* ansi, std::string* shown) {
+        if (AnsiPathOf(name, ansi) != TAnsiNameKind::NotHeld) return true;
+        *shown = ShownAnsiName(name);
+        return false;
+      },
+      &CommandLineNotHeld);
+}
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // Libraries come from the program's folder and the system's, never from the current folder
   // (plug-ins are loaded by their full path).
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
-  CommandLineText = cmdLine ? cmdLine : "";
-  // A running first instance takes the names; this start shows nothing.
+  static std::string line = ReadCommandLine();
+  CommandLineText = line.c_str();
+  // A running first instance takes the names; this start shows nothing, unless the first
+  // instance could not take them all or a name cannot be held (this start reports it).
   TakeStartUpLock();
-  if (HandOffToRunningInstance(CommandLineText)) {
+  static std::string leftover;
+  const THandOffResult handOff = HandOffToRunningInstance(CommandLineText, &leftover);
+  if (handOff == THandOffResult::HandedOver && CommandLineNotHeld.empty()) {
     ReleaseStartUpLock();
     return 0;
   }
-  StartDdeServer();  // the lock is released once the main window can take the names
+  if (handOff == THandOffResult::NoInstance) {
+    StartDdeServer();  // the lock is released once the main window can take the names
+  } else {
+    // Another instance runs and keeps the service: this one opens what it could not take.
+    CommandLineText = leftover.c_str();
+    ReleaseStartUpLock();
+  }
 
   // The language is not read yet: these texts are the English ones.
   LoadText(1024, AppName, sizeof AppName);
@@ -46,6 +77,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
   TOmbrex* app = new TOmbrex(AppName);
   int result = app->Run();
   delete app;
+  ReleaseStartUpLock();  // however the start went
   if (ole) OleUninitialize();
   return result;
 }

@@ -206,7 +206,7 @@ void TPictureWin::CmDocument(UINT id) {
 void TPictureWin::CopyToClipboard() {
   TOXFile* f = Picture;
   if (!f || f->dib.Empty()) return;
-  if (!OpenClipboard(HWindow)) return;
+  if (!OpenClipboardPatiently(HWindow)) return;
   EmptyClipboard();
   TDibLock lock(f->dib);
   if (lock.Ok()) {

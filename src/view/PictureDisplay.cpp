@@ -160,6 +160,7 @@ int OpenPictureWindowOf(TOXFile& f) {
     return 0;
   }
   SetWindowPos(w->GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  BringForwardIfClaimed(w->GetHandle());
   PostMessageA(w->GetHandle(), UM_ACTIVATED, 1, 0);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "LoadError.h"
 #include "Messages.h"
 #include "OwnWindows.h"
+#include "Texts.h"
 #include "PictureGeometry.h"
 #include "ScrollKeys.h"
 #include "Settings.h"
@@ -311,7 +312,7 @@ void TBrowserWin::CmParentCommand(UINT id) {
 void TBrowserWin::CmClose() { PostMessageA(HWindow, WM_CLOSE, 0, 0); }
 
 void TBrowserWin::CmCopy() {
-  if (!OpenClipboard(HWindow)) return;
+  if (!OpenClipboardPatiently(HWindow)) return;
   EmptyClipboard();
   TGlobalLock<const char> text(Text);
   if (text) {
@@ -331,10 +332,14 @@ void TBrowserWin::CmCopy() {
   CloseClipboard();
 }
 
-// Starts Document/Editor and, once a window of it has the input focus, pastes the text into that
-// window and closes the browser. The wait ends without further action when the browser is closed
-// meanwhile or the editor ends without ever taking the focus.
+// Starts Document/Editor and, once its window is in front, pastes the text into the window that
+// has the focus there and closes the browser. The editor's window is the first window of another
+// program that comes to the foreground after the start: the started process itself may hand over
+// to another one and end at once (as notepad.exe does on newer systems), so its end does not end
+// the wait. When no such window appears within kEditorWaitMs, the user is told that the text was
+// not handed over and the browser stays; the wait also ends when the browser is closed meanwhile.
 void TBrowserWin::CmLaunchEditor() {
+  constexpr DWORD kEditorWaitMs = 15000;
   std::string command = Settings.DocEditor;
   if (command.empty()) return;
   STARTUPINFOA si{};
@@ -342,35 +347,40 @@ void TBrowserWin::CmLaunchEditor() {
   si.dwFlags = STARTF_USESHOWWINDOW;
   si.wShowWindow = SW_SHOW;
   PROCESS_INFORMATION pi{};
+  const HWND before = GetForegroundWindow();
   if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
   CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  const DWORD start = GetTickCount();
   HWND focus = nullptr;
   for (;;) {
-    if (!HWindow) break;  // the browser was closed while the editor started
-    if (HWND fg = GetForegroundWindow()) {
+    if (!HWindow) return;  // the browser was closed while the editor started
+    if (HWND fg = GetForegroundWindow(); fg && fg != before) {
       DWORD pid = 0, thread = GetWindowThreadProcessId(fg, &pid);
       GUITHREADINFO gui{};
       gui.cbSize = sizeof gui;
-      if (pid == pi.dwProcessId && GetGUIThreadInfo(thread, &gui)) {
+      if (pid != GetCurrentProcessId() && GetGUIThreadInfo(thread, &gui)) {
         focus = gui.hwndFocus ? gui.hwndFocus : fg;
         break;
       }
     }
-    DWORD w = MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 100, QS_ALLINPUT);
-    if (w == WAIT_OBJECT_0) break;  // the editor ended
+    if (GetTickCount() - start >= kEditorWaitMs) break;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
       if (m.message == WM_QUIT) {
         PostQuitMessage((int)m.wParam);
-        CloseHandle(pi.hProcess);
         return;
       }
       TranslateMessage(&m);
       DispatchMessageA(&m);
     }
   }
-  CloseHandle(pi.hProcess);
-  if (!focus || !HWindow) return;
+  if (!HWindow) return;
+  if (!focus) {
+    ShowCautionId(IDS_NOEDITORWINDOW);
+    return;
+  }
   CmCopy();
   PostMessageA(focus, WM_PASTE, 0, 0);
   CmClose();

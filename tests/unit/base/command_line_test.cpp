@@ -103,3 +103,49 @@ TEST(PokedText, TakesAWholePathAndCutsOnlyBetweenCharacters) {
   dbcs = std::string(kPokeBuffer - 4, 'q') + "\x8a\x8a\x8a\x40";
   EXPECT_EQ(CopyPokedText(dbcs.data(), dbcs.size(), out, IsShiftJisLeadByte), kPokeBuffer - 2);
 }
+
+namespace {
+// English-system stand-in: names of ASCII and Latin-1 convert, others cannot be held.
+bool Latin1(const std::u16string& w, std::string* ansi, std::string* shown) {
+  ansi->clear();
+  shown->clear();
+  bool held = true;
+  for (char16_t c : w) {
+    if (c > 0xFF) held = false;
+    shown->push_back(c > 0xFF ? '?' : static_cast<char>(c));
+  }
+  if (held) *ansi = *shown;
+  return held;
+}
+}  // namespace
+
+TEST(WideCommandLine, BecomesTheSameNamesOrNone) {
+  struct Case {
+    std::u16string wide;
+    V tokens, notHeld;
+  } cases[] = {
+      {u"tovix.exe", {}, {}},
+      {u"\"C:\\Program Files\\tovix.exe\" a.bmp", {"a.bmp"}, {}},
+      {u"C:\\bin\\tovix.exe \"C:\\My Pictures\\caf\u00e9 au lait.jpg\" b.ppm",
+       {"C:\\My Pictures\\caf\xe9 au lait.jpg", "b.ppm"}, {}},
+      // A name the code page cannot hold is left out, never "??.jpg" (a wildcard).
+      {u"tovix \u5199\u771f.jpg next.bmp", {"next.bmp"}, {"??.jpg"}},
+      {u"tovix \"C:\\\u0141\u00f3d\u017a.jpg\"", {}, {"C:\\?\xf3" "d?.jpg"}},
+      // Options keep their place.
+      {u"tovix -a x.lzh -a- \"y z.lzh\"", {"x.lzh\t@", "y z.lzh"}, {}},
+      {u"tovix *.bmp", {"*.bmp"}, {}},  // a wildcard the user typed stays one
+      {u"tovix \"\"", {""}, {}},
+  };
+  for (const Case& c : cases) {
+    V notHeld;
+    const std::string line = AnsiCommandLine(c.wide, Latin1, &notHeld);
+    EXPECT_EQ(Tokens(line.c_str()), c.tokens) << line;
+    EXPECT_EQ(notHeld, c.notHeld) << line;
+  }
+}
+
+TEST(WideCommandLine, LeftoverNamesComeBackAsTheyWere) {
+  const V names = {"C:\\My Pictures\\a b.bmp", "x.lzh\t@", std::string(300, 'n') + ".bmp", "\x8a\x40.bmp"};
+  EXPECT_EQ(Tokens(CommandLineOf(names).c_str()), names);
+  EXPECT_EQ(CommandLineOf({}), "");
+}
