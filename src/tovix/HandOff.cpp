@@ -67,6 +67,7 @@ struct THandOffWork {
   volatile LONG handed = 0;    // names[0, handed) were taken by the first instance
   volatile LONG progress = 0;  // the tick of the last step
   volatile LONG connected = 0;
+  volatile LONG abandoned = 0;  // the start stopped waiting and opens the names itself
 };
 
 DWORD WINAPI HandOffThread(void* param) {
@@ -80,7 +81,15 @@ DWORD WINAPI HandOffThread(void* param) {
   InterlockedExchange(&work->progress, (LONG)GetTickCount());
   if (conv) {
     InterlockedExchange(&work->connected, 1);
+    // The first instance may bring the pictures forward: only the foreground may pass that on.
+    CONVINFO info{};
+    info.cb = sizeof info;
+    DWORD partner = 0;
+    if (DdeQueryConvInfo(conv, QID_SYNC, &info) && info.hwndPartner)
+      GetWindowThreadProcessId(info.hwndPartner, &partner);
+    if (partner) AllowSetForegroundWindow(partner);
     for (const std::string& name : work->names) {
+      if (work->abandoned) break;  // a first instance that comes back later opens nothing twice
       bool taken = false;
       for (int attempt = 0; attempt < kPokeTries && !taken; ++attempt) {
         if (attempt) Sleep(kRetryPauseMs);
@@ -108,12 +117,7 @@ THandOffResult HandOffToRunningInstance(const char* cmdLine, std::string* leftov
   leftover->clear();
   // A first instance holds the start-up lock until its main window exists: without that window
   // there is none, and nothing is broadcast.
-  HWND first = FindWindowA(kMainClass, nullptr);
-  if (!first) return THandOffResult::NoInstance;
-  // The first instance may bring the pictures forward: only the foreground may pass that on.
-  DWORD firstProcess = 0;
-  GetWindowThreadProcessId(first, &firstProcess);
-  if (firstProcess) AllowSetForegroundWindow(firstProcess);
+  if (!FindWindowA(kMainClass, nullptr)) return THandOffResult::NoInstance;
 
   THandOffWork* work = new THandOffWork;
   TokenizeCommandLine(cmdLine, kNameTokenBuffer, IsLead, [&](const char* token) {
@@ -132,6 +136,7 @@ THandOffResult HandOffToRunningInstance(const char* cmdLine, std::string* leftov
     if (!done && GetTickCount() - (DWORD)work->progress > kStallMs) break;
   }
   CloseHandle(thread);
+  if (!done) InterlockedExchange(&work->abandoned, 1);
   const LONG handed = work->handed;
   const bool connected = work->connected != 0;
   std::vector<std::string> rest(work->names.begin() + handed, work->names.end());

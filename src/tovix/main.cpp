@@ -3,17 +3,20 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "AnsiName.h"
 #include "CommandLine.h"
-
 #include "GdiScope.h"
 #include "HandOff.h"
 #include "IniProfile.h"
 #include "OwnWindows.h"
 #include "TOmbrex.h"
 #include "Texts.h"
+#include "resource.h"
 
 namespace {
 // The command line as the system keeps it (UTF-16), its names in the program's code page.
@@ -29,6 +32,22 @@ std::string ReadCommandLine() {
       },
       &CommandLineNotHeld);
 }
+
+// The names of the command line that cannot be held, when the first instance took the others:
+// this start says so itself, in one box (the interface language is not read yet: English).
+void ReportNamesNotHeld() {
+  if (CommandLineNotHeld.empty()) return;
+  char format[128];
+  LoadText(IDS_CANTOPEN, format, sizeof format);
+  std::string text;
+  for (const std::string& shown : CommandLineNotHeld) {
+    std::vector<char> line(std::strlen(format) + shown.size() + 1);
+    std::snprintf(line.data(), line.size(), format, shown.c_str());
+    if (!text.empty()) text += "\n";
+    text += line.data();
+  }
+  ShowCaution(text.c_str());
+}
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -42,8 +61,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   TakeStartUpLock();
   static std::string leftover;
   const THandOffResult handOff = HandOffToRunningInstance(CommandLineText, &leftover);
-  if (handOff == THandOffResult::HandedOver && CommandLineNotHeld.empty()) {
+  if (handOff == THandOffResult::HandedOver) {
     ReleaseStartUpLock();
+    ReportNamesNotHeld();
     return 0;
   }
   if (handOff == THandOffResult::NoInstance) {

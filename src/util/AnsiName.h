@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -33,6 +34,42 @@ inline TAnsiNameKind AnsiNameOf(const std::u16string& name, const std::u16string
   }
   out->clear();
   return TAnsiNameKind::NotHeld;
+}
+
+// The ANSI form of a path whose short form (every component shortened where the file system has
+// an alias) is shortPath: each component by its own name where the code page holds it, by its
+// alias where only that survives the code page both ways; NotHeld otherwise.
+inline TAnsiNameKind AnsiPathFrom(const std::u16string& path, const std::u16string& shortPath,
+                                  const TAnsiCodePage& cp, std::string* out) {
+  out->clear();
+  if (path.empty()) return TAnsiNameKind::NotHeld;
+  if (cp.toAnsi(path, out)) return TAnsiNameKind::Exact;
+  auto split = [](const std::u16string& p) {
+    std::vector<std::u16string> parts(1);
+    for (char16_t c : p) {
+      if (c == u'\\' || c == u'/')
+        parts.emplace_back();
+      else
+        parts.back() += c;
+    }
+    return parts;
+  };
+  const std::vector<std::u16string> longParts = split(path), shortParts = split(shortPath);
+  if (shortPath.empty() || longParts.size() != shortParts.size()) {
+    out->clear();
+    return TAnsiNameKind::NotHeld;
+  }
+  std::string result, part;
+  for (size_t i = 0; i < longParts.size(); ++i) {
+    if (i) result += '\\';
+    if (AnsiNameOf(longParts[i], shortParts[i], cp, &part) == TAnsiNameKind::NotHeld && !longParts[i].empty()) {
+      out->clear();
+      return TAnsiNameKind::NotHeld;
+    }
+    result += part;
+  }
+  *out = result;
+  return TAnsiNameKind::ShortAlias;
 }
 
 #ifdef _WIN32
@@ -84,20 +121,18 @@ inline TAnsiNameKind AnsiNameOf(const wchar_t* name, const wchar_t* shortAlias, 
                     SystemAnsiCodePage(), out);
 }
 
-// A path (of a drop, the command line): the path, or the short form of the whole path when the
-// file system gives one (the file must exist for that).
+// A path (of a drop, the command line): the path, or the path with the components the code page
+// cannot hold replaced by their short aliases (the file must exist for those).
 inline TAnsiNameKind AnsiPathOf(const std::u16string& path, std::string* out) {
   if (SystemAnsiCodePage().toAnsi(path, out)) return TAnsiNameKind::Exact;
-  std::u16string alias;
-  {
-    const DWORD need = GetShortPathNameW(ansi_name_detail::W(path), nullptr, 0);
-    if (need > 0 && need < 32768) {
-      std::wstring buf(need, L'\0');
-      const DWORD got = GetShortPathNameW(ansi_name_detail::W(path), &buf[0], need);
-      if (got > 0 && got < need) alias.assign(reinterpret_cast<const char16_t*>(buf.c_str()), got);
-    }
+  std::u16string shortPath;
+  const DWORD need = GetShortPathNameW(ansi_name_detail::W(path), nullptr, 0);
+  if (need > 0 && need < 32768) {
+    std::wstring buf(need, L'\0');
+    const DWORD got = GetShortPathNameW(ansi_name_detail::W(path), &buf[0], need);
+    if (got > 0 && got < need) shortPath.assign(reinterpret_cast<const char16_t*>(buf.c_str()), got);
   }
-  return AnsiNameOf(path, alias, SystemAnsiCodePage(), out);
+  return AnsiPathFrom(path, shortPath, SystemAnsiCodePage(), out);
 }
 
 // The name as the user may be shown it when it cannot be held: every character the code page

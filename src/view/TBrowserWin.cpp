@@ -332,8 +332,8 @@ void TBrowserWin::CmCopy() {
   CloseClipboard();
 }
 
-// Starts Document/Editor and, once its window is in front, pastes the text into the window that
-// has the focus there and closes the browser. The editor's window is the first window of another
+// Starts Document/Editor and, once its window is in front and has given the focus to one of its
+// controls, pastes the text into that control and closes the browser. The editor's window is the first window of another
 // program that comes to the foreground after the start: the started process itself may hand over
 // to another one and end at once (as notepad.exe does on newer systems), so its end does not end
 // the wait. When no such window appears within kEditorWaitMs, the user is told that the text was
@@ -355,13 +355,17 @@ void TBrowserWin::CmLaunchEditor() {
   HWND focus = nullptr;
   for (;;) {
     if (!HWindow) return;  // the browser was closed while the editor started
-    if (HWND fg = GetForegroundWindow(); fg && fg != before) {
+    // A window of another program, not the desktop or the shell's, that the user can see.
+    HWND fg = GetForegroundWindow();
+    if (fg && fg != before && fg != GetDesktopWindow() && fg != GetShellWindow() && IsWindowVisible(fg)) {
       DWORD pid = 0, thread = GetWindowThreadProcessId(fg, &pid);
       GUITHREADINFO gui{};
       gui.cbSize = sizeof gui;
+      // Its window takes the paste once one of its controls has the focus; a window that never
+      // gives one the focus gets the paste itself when the wait ends.
       if (pid != GetCurrentProcessId() && GetGUIThreadInfo(thread, &gui)) {
         focus = gui.hwndFocus ? gui.hwndFocus : fg;
-        break;
+        if (gui.hwndFocus) break;
       }
     }
     if (GetTickCount() - start >= kEditorWaitMs) break;

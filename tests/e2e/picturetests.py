@@ -18,7 +18,6 @@ class PictureCase(e2e.TovixTestCase):
 
     def setUp(self):
         super().setUp()
-        # Short folder names: a name handed over by a second start is cut to 79 characters.
         self.dir = tempfile.mkdtemp(prefix=self.PREFIX, dir=self.session.tmp)
 
     def path(self, name):

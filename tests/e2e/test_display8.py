@@ -46,7 +46,6 @@ class DisplayOn8Bits(e2e.TovixTestCase):
 
     def setUp(self):
         super().setUp()
-        # Short folder names: a name handed over by a second start is cut to 79 characters.
         self.dir = tempfile.mkdtemp(prefix="t", dir=self.session.tmp)
         self.px = colours(self.W, self.H)
         pic.write_bmp(self.path("ramp.bmp"), self.W, self.H, 24, self.px)

@@ -18,7 +18,7 @@
  *                                       connect 1|0, then poke N ack 1|0 result-hex error-hex;
  *                                       exit 0 when all acked, 1 when one was not, 4 no
  *                                       conversation
- *   clip formats | clip text | clip dib FILE
+ *   clip formats | clip text | clip dib FILE | clip hold MS (keeps it open MS ms, after "held")
  *   listbox HWND                        count N, sel ..., item i selected text
  *   screen                              bits planes rastercaps palette width height of the screen
  *   menu HWND [sys|sysinit]             the menu tree, read inside the window's own thread
@@ -421,6 +421,11 @@ static int cmd_clip(int argc, char **argv)
             rc = 1;
     } else if (strcmp(argv[0], "empty") == 0) {
         rc = EmptyClipboard() ? 0 : 3;
+    } else if (strcmp(argv[0], "hold") == 0 && argc > 1) {
+        /* Keeps the clipboard open, as another program may, for MS milliseconds. */
+        printf("held\t1\n");
+        fflush(stdout);
+        Sleep((DWORD)parse_num(argv[1]));
     } else if (strcmp(argv[0], "dib") == 0 && argc > 1) {
         HANDLE h = GetClipboardData(CF_DIB);
         const void *p = h ? GlobalLock(h) : NULL;

@@ -81,7 +81,7 @@ TEST(Tokenizer, AWholePathFitsItsBuffer) {
 
 TEST(PokedText, TakesAWholePathAndCutsOnlyBetweenCharacters) {
   char out[kPokeBuffer];
-  // Names of 79 bytes and more (the old limit) come whole, up to a whole path and its marker.
+  // Long names come whole, up to a whole path and its marker.
   for (size_t n : {size_t{79}, size_t{80}, size_t{97}, size_t{300}, kPokeBuffer - 1}) {
     std::string name(n, 'p');
     EXPECT_EQ(CopyPokedText(name.data(), name.size() + 1, out, IsShiftJisLeadByte), n);

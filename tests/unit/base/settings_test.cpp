@@ -156,7 +156,7 @@ TEST(History, ReadStopsAtTheFirstGapAndWriteDeletesTheRest) {
 }
 
 TEST(History, ALongJapaneseNameIsKeptWholeAndCutOnlyBetweenCharacters) {
-  // 97 bytes of double-byte names: an 80-byte read cut it inside the 40th character.
+  // 97 bytes, every character of the name two bytes: a cut at an odd place would split one.
   std::string name = "C:\\";
   while (name.size() < 93) name += "\x8e\xca";  // 写
   name += ".jpg";

@@ -62,3 +62,29 @@ TEST(AnsiName, AnAliasMustComeBackTheSame) {
   EXPECT_EQ(AnsiNameOf(u"\u0141\u00f3d\u017a.jpg", u"ODZ~1.JPG", kNoWayBack, &out), TAnsiNameKind::ShortAlias);
   EXPECT_EQ(out, "ODZ~1.JPG");
 }
+
+TEST(AnsiName, APathKeepsEveryComponentItCanAndShortensOnlyTheOthers) {
+  struct Case {
+    std::u16string path, shortPath;
+    TAnsiNameKind kind;
+    std::string out;
+  } cases[] = {
+      {u"C:\\Users\\name\\OneDrive - Company\\a b.jpg", u"C:\\Users\\name\\ONEDRI~1\\AB~1.JPG", TAnsiNameKind::Exact,
+       "C:\\Users\\name\\OneDrive - Company\\a b.jpg"},
+      {u"C:\\Long folder name\\\u5199\u771f.jpg", u"C:\\LONGFO~1\\__~1.JPG", TAnsiNameKind::ShortAlias,
+       "C:\\Long folder name\\__~1.JPG"},
+      {u"C:\\\u0141\u00f3d\u017a\\caf\u00e9.jpg", u"C:\\ODZ~1\\CAF~1.JPG", TAnsiNameKind::ShortAlias,
+       "C:\\ODZ~1\\caf\xe9.jpg"},
+      {u"\\\\server\\share\\\u5199.jpg", u"\\\\server\\share\\_~1.JPG", TAnsiNameKind::ShortAlias,
+       "\\\\server\\share\\_~1.JPG"},
+      // No short form (a missing file, a volume without 8.3 names), or one that does not survive.
+      {u"C:\\pics\\\u5199\u771f.jpg", u"", TAnsiNameKind::NotHeld, ""},
+      {u"C:\\pics\\\u5199\u771f.jpg", u"C:\\pics\\\u5199\u771f.jpg", TAnsiNameKind::NotHeld, ""},
+      {u"C:\\pics\\\u5199\u771f.jpg", u"C:\\__~1.JPG", TAnsiNameKind::NotHeld, ""},  // another shape
+  };
+  for (const Case& c : cases) {
+    std::string out = "stale";
+    EXPECT_EQ(AnsiPathFrom(c.path, c.shortPath, kLatin1, &out), c.kind) << c.out;
+    EXPECT_EQ(out, c.out);
+  }
+}
