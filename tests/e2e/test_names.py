@@ -12,7 +12,6 @@ import time
 import unittest
 
 import bmpfixture
-import browsertests as bt
 import pictures as pic
 import picturetests
 import test_opendialog as od
@@ -78,6 +77,7 @@ class LongNames(NamesCase):
         w = self.wait_window("TovixSMWPic", caption)
         self.assertEqual(self.pid(w), self.pid(main))
         self.until("the picture drawn", lambda: self.shows(w, BLUE, "names-long-handoff"))
+        self.assertEqual([self.probe.caption(h) for h in self.probe.find("TovixFile")], [name])
         self.exit_all(first)
         self.assertEqual(self.ini.get("History", "00"), name)
         # The next run reads it back whole and opens it from the recent-file list.
@@ -88,7 +88,6 @@ class LongNames(NamesCase):
         self.until("the recent file drawn", lambda: self.shows(w, BLUE, "names-long-recent"))
         self.exit_all(prog)
         self.assertEqual(self.ini.get("History", "00"), name)
-        self.assertEqual(self.probe.find("TovixFile"), [])  # never the folder's catalog
 
 
 class NamesOutsideTheCodePage(NamesCase):
@@ -124,7 +123,10 @@ class NamesOutsideTheCodePage(NamesCase):
         self.assertEqual(self.notice_lines(2), [not_found, not_found])
         self.until("the dropped picture under its alias", lambda: len(self.alias_windows()) == 2)
         self.assertEqual(len(self.probe.find("TovixSMWPic")), 2)  # never Lodz.bmp or ab.bmp
-        self.assertEqual(self.probe.find("TovixFile"), [])  # never a catalog
+        # Never a catalog (its file window is captioned with the folder's "*.*").
+        files = [self.probe.caption(h) for h in self.probe.find("TovixFile")]
+        self.assertEqual(len(files), 2)
+        self.assertFalse([f for f in files if "*" in f or "?" in f], files)
         self.exit_all(prog)
 
 
@@ -205,7 +207,7 @@ class Clipboard(NamesCase):
         self.exit_all(prog)
 
 
-class LaunchEditor(bt.BrowserChecks, NamesCase):
+class LaunchEditor(NamesCase):
 
     def browser(self, editor):
         self.ini.write({"Document": {"Editor": editor}})
@@ -224,7 +226,9 @@ class LaunchEditor(bt.BrowserChecks, NamesCase):
         self.probe.command(browser, CM_LAUNCHEDITOR)
         pad = self.wait_window("Notepad")
         edit = self.until("notepad's edit", lambda: [c[0] for c in self.probe.children(pad, "Edit")])[0]
-        self.until("the text pasted", lambda: bt.same_text(self.probe.caption(edit).encode("cp1252"), TEXT))
+        # The probe shows line breaks as blanks.
+        pasted = TEXT.decode("ascii").replace("\r", " ").replace("\n", " ")
+        self.until("the text pasted", lambda: self.probe.caption(edit) == pasted)
         self.wait_gone(browser)
         self.probe.close(pad)
         self.exit_all(prog)

@@ -23,18 +23,18 @@
 namespace {
 std::vector<POINT> Path;
 std::vector<std::string> Files;
+std::vector<std::wstring> WideFiles;  // the same names as the command line has them (UTF-16)
 bool Ctrl = false, Cancel = false, Wide = false;
 std::string HoldDir;
 
 HGLOBAL MakeDrop() {
   std::wstring wide;
   std::string narrow;
-  for (const std::string& f : Files) {
-    narrow += f;
+  for (size_t k = 0; k < Files.size(); ++k) {
+    narrow += Files[k];
     narrow += '\0';
-    wchar_t w[1024];
-    int n = MultiByteToWideChar(CP_ACP, 0, f.c_str(), -1, w, 1024);
-    wide.append(w, n > 0 ? n : 1);
+    wide += WideFiles[k];
+    wide += L'\0';
   }
   narrow += '\0';
   wide += L'\0';
@@ -215,7 +215,21 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  for (; i < argc; ++i) Files.push_back(argv[i]);
+  // The wide names come from the command line itself: argv went through the ANSI code page,
+  // which has no room for every character of a name.
+  int wargc = 0;
+  LPWSTR* wargv = CommandLineToArgvW(GetCommandLineW(), &wargc);
+  for (; i < argc; ++i) {
+    Files.push_back(argv[i]);
+    if (wargv && wargc == argc) {
+      WideFiles.push_back(wargv[i]);
+    } else {
+      wchar_t w[1024];
+      int n = MultiByteToWideChar(CP_ACP, 0, argv[i], -1, w, 1024);
+      WideFiles.push_back(n > 0 ? std::wstring(w) : std::wstring());
+    }
+  }
+  if (wargv) LocalFree(wargv);
   if (Path.empty() || Files.empty()) return Usage();
   if (FAILED(OleInitialize(nullptr))) {
     std::fprintf(stderr, "OleInitialize failed\n");
