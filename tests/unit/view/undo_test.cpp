@@ -163,16 +163,19 @@ TEST(UndoHistory, StepsUndoAndRedoTheirOperation) {
 // B joined to A, undone and redone: each picture comes back byte for byte, with its own name,
 // header, text and aspect pair.
 TEST(UndoHistory, JoinUndoGivesBothPicturesBackExactly) {
+  // Names longer than 79 bytes come back whole too.
+  const std::string longDir = "C:\\Users\\name\\OneDrive - Company\\Pictures\\2026\\Summer holiday at the lake\\";
   struct Case {
     int wa, ha, wb, hb, depth;
     bool side;
-  } cases[] = {{640, 480, 320, 200, 24, true}, {5, 3, 4, 6, 4, true}, {7, 2, 3, 5, 8, false},
-               {13, 3, 9, 2, 1, false}};
+    std::string dir;
+  } cases[] = {{640, 480, 320, 200, 24, true, "C:\\p\\"}, {5, 3, 4, 6, 4, true, "C:\\p\\"},
+               {7, 2, 3, 5, 8, false, "C:\\p\\"}, {13, 3, 9, 2, 1, false, "C:\\p\\"}, {5, 3, 4, 6, 24, true, longDir}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.wa << "x" << c.ha << " + " << c.wb << "x" << c.hb << " at " << c.depth);
     fakeview::Scope views;
-    TOXFile* a = new TOXFile("C:\\p\\pic_1.bmp", 0, nullptr);
-    TOXFile* b = new TOXFile("C:\\p\\pic_2.bmp", 0, nullptr);
+    TOXFile* a = new TOXFile((c.dir + "pic_1.bmp").c_str(), 0, nullptr);
+    TOXFile* b = new TOXFile((c.dir + "pic_2.bmp").c_str(), 0, nullptr);
     a->MakeView();
     b->MakeView();
     dibpic::Fill(*a, dibpic::Make(c.wa, c.ha, c.depth, Pattern));
@@ -186,7 +189,7 @@ TEST(UndoHistory, JoinUndoGivesBothPicturesBackExactly) {
     ASSERT_EQ(JoinPictures(a, b, c.side), 0);
     fakeview::RunPosted();
     ASSERT_EQ(fakeview::OpenPictures(), std::vector<TOXFile*>{a});  // B is gone
-    EXPECT_STREQ(a->Title(), "C:\\p\\pic");
+    EXPECT_EQ(std::string(a->Title()), c.dir + "pic");
     const int w = c.side ? c.wa + c.wb : std::max(c.wa, c.wb), h = c.side ? std::max(c.ha, c.hb) : c.ha + c.hb;
     EXPECT_EQ(a->origWidth(), w);
     EXPECT_EQ(a->origHeight(), h);
@@ -197,8 +200,8 @@ TEST(UndoHistory, JoinUndoGivesBothPicturesBackExactly) {
     UndoStep(a);
     ASSERT_EQ(fakeview::OpenPictures().size(), 2u);
     TOXFile* back = fakeview::OpenPictures()[1];
-    EXPECT_STREQ(a->Title(), "C:\\p\\pic_1.bmp");
-    EXPECT_STREQ(back->Title(), "C:\\p\\pic_2.bmp");
+    EXPECT_EQ(std::string(a->Title()), c.dir + "pic_1.bmp");
+    EXPECT_EQ(std::string(back->Title()), c.dir + "pic_2.bmp");
     EXPECT_EQ(dibpic::Bytes(*a), bytesA);
     EXPECT_EQ(dibpic::Bytes(*back), bytesB);
     EXPECT_EQ(back->aspect, 0x0203);
