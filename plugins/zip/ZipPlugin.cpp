@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "AnsiName.h"
 #include "GlobalMemory.h"
 #include "ArchiveFile.h"
 #include "PluginInput.h"

@@ -1,9 +1,11 @@
 #include <windows.h>
 #include <htmlhelp.h>
 
+#include <cstdio>
 #include <string>
 
 #include "HelpTopics.h"
+#include "PathName.h"
 #include "OwnWindows.h"
 #include "Settings.h"
 #include "Texts.h"
@@ -44,7 +46,7 @@ bool ShowHtmlHelp(const std::string& file, const THelpTopic& topic) {
 }  // namespace
 
 void ShowHelp(unsigned command, unsigned long data) {
-  char program[MAX_PATH] = "";
+  char program[kPathBytes] = "";
   GetModuleFileNameA(nullptr, program, sizeof program);
   const std::string html = HelpFileBeside(program, kHtmlHelpFile);
   if (IsFile(html) && ShowHtmlHelp(html, HelpTopicFor(command, data))) return;
@@ -56,9 +58,9 @@ void ShowHelp(unsigned command, unsigned long data) {
     return;
   }
   // Neither file: say so once, rather than leave the system's viewer waiting on its own box.
-  char format[64] = "", text[MAX_PATH + 64] = "";
+  char format[64] = "", text[kPathBytes + 64] = "";
   LoadText(IDS_CANTOPEN, format, sizeof format);
-  wsprintfA(text, format, html.c_str());
+  std::snprintf(text, sizeof text, format, html.c_str());
   ShowCaution(text);
 }
 

@@ -499,7 +499,7 @@ void OpenCatalog(const char* directory) {
   // A folder has one catalog window: asked for again, the open one comes forward.
   const std::string caption = CatalogPattern(dir);
   for (HWND h = FindOwnWindow(kFileClass); h; h = FindNextOwnWindow(h, kFileClass)) {
-    char title[MAX_PATH + 8];
+    char title[kPathBytes + 8];
     if (!dynamic_cast<TOXCatalogWin*>(TWindow::FromHandle(h)) || !GetWindowTextA(h, title, sizeof title) ||
         lstrcmpiA(title, caption.c_str()) != 0)
       continue;

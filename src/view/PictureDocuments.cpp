@@ -22,7 +22,7 @@ HWND OwnedWindowTitled(HWND owner, const char* title) {
     DWORD p = 0;
     GetWindowThreadProcessId(w, &p);
     if (p != pid || GetWindow(w, GW_OWNER) != owner) continue;
-    char text[MAX_PATH + 16];
+    char text[kPathBytes + 16];
     GetWindowTextA(w, text, sizeof text);
     if (lstrcmpA(text, title) == 0) return w;
   }
