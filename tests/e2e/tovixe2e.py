@@ -1024,13 +1024,18 @@ def run_headless(files, shot, windows=None):
             main = probe.wait("TOXMAINWIN", "", 2)
         names = [os.path.basename(f) for f in files]
         while main is not None and time.monotonic() < deadline:
+            # A picture's window is captioned "name (WxHxD)", an archive's dialog "name".
             captions = [probe.caption(h) for h in probe.find("TovixSMWPic")]
-            if any(probe.info(h).get("visible") == "1" for h in probe.find("OXNoticeDlg")) or all(any(c.startswith(n + " (") for c in captions)
-                                                for n in names):
+            dialogs = [probe.caption(h) for h in probe.find("OXArcDlg")]
+            if any(probe.info(h).get("visible") == "1" for h in probe.find("OXNoticeDlg")) or all(
+                    any(c.startswith(n + " (") for c in captions) or n in dialogs for n in names):
                 break
             time.sleep(0.2)
+        # Whatever the wait saw, the screen is written: until two shots in a row are the same,
+        # or for a few seconds more.
         last = None
-        while main is not None and time.monotonic() < deadline:
+        settle = time.monotonic() + 10
+        while main is not None and (last is None or time.monotonic() < settle):
             session.screenshot(shot)
             with open(shot, "rb") as f:
                 now = f.read()
