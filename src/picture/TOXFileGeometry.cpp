@@ -196,6 +196,7 @@ int TOXFile::Concatenate(TOXFile* other, bool sideBySide) {
   if (!common.empty()) {
     const std::string path = a.title.substr(0, NamePartOffset(a.Title())) + common;
     a.SetTitle(path.c_str());
+    if (a.view) a.view->JoinRenamed(&a);
   }
   rc = a.Show();
   if (rc != 0 && a.view) {

@@ -24,6 +24,9 @@ class TPictureView {
   virtual void PictureChanged(bool resized) = 0;
   // The picture's name changed: captions and the documents found beside it follow.
   virtual void TitleChanged(TOXFile* picture) = 0;
+  // A join gave the picture a new name (after TitleChanged): the documents found beside it open
+  // when the settings ask for every document.
+  virtual void JoinRenamed(TOXFile* /*picture*/) {}
   // The open picture whose name is title, or null.
   virtual TOXFile* FindOpenPicture(const char* title) = 0;
   // A failure of this picture the user must hear of (a line in the notice window).

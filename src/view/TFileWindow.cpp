@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "OwnWindows.h"
 #include "PictureDisplay.h"
+#include "PictureDocuments.h"
 #include "Settings.h"
 #include "TPictureWin.h"
 #include "TOXFile.h"
@@ -89,6 +90,10 @@ void TFileWindow::TitleChanged(TOXFile* picture) {
   SetCaption(picture->Title());
   picture->FindDocuments(Settings.DocExtension.c_str());
   if (PictureWindow) PictureWindow->UpdateTitle();
+}
+
+void TFileWindow::JoinRenamed(TOXFile* picture) {
+  if (Settings.BrowserOpenAll) OpenDocuments(*picture);
 }
 
 TOXFile* FindOpenPictureByTitle(const char* title) {

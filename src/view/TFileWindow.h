@@ -23,6 +23,7 @@ class TFileWindow : public TWindow, public TPictureView {
   void EnableBusy(bool enable) override;
   void PictureChanged(bool resized) override;
   void TitleChanged(TOXFile* picture) override;
+  void JoinRenamed(TOXFile* picture) override;
   TOXFile* FindOpenPicture(const char* title) override;
   void ReportError(int code, const char* path) override;
   void CloseLater() override;

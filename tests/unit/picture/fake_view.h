@@ -45,6 +45,7 @@ class FakeView final : public TPictureView {
   }
   void PictureChanged(bool resized) override { resized ? ++refits : ++repaints; }
   void TitleChanged(TOXFile*) override { ++renames; }
+  void JoinRenamed(TOXFile*) override { ++joinRenames; }
   TOXFile* FindOpenPicture(const char* title) override {
     for (TOXFile* p : OpenPictures())
       if (std::strcmp(p->Title(), title) == 0) return p;
@@ -57,7 +58,7 @@ class FakeView final : public TPictureView {
   }
 
   TOXFile* picture;
-  int shows = 0, showResult = 0, busyDepth = 0, busyCalls = 0, refits = 0, repaints = 0, renames = 0;
+  int shows = 0, showResult = 0, busyDepth = 0, busyCalls = 0, refits = 0, repaints = 0, renames = 0, joinRenames = 0;
   int reported = 0;
   bool closeLater = false;
 };

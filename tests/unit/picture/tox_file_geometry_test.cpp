@@ -2,6 +2,7 @@
 // the geometry they stand for.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "dibpic.h"
@@ -135,8 +136,12 @@ TEST(PictureGeometry, JoinNames) {
     b->MakeView();
     dibpic::Fill(*a, dibpic::Make(3, 2, 8, Pattern));
     dibpic::Fill(*b, dibpic::Make(2, 2, 8, Pattern));
+    auto* view = static_cast<fakeview::FakeView*>(a->view);
     ASSERT_EQ(a->Concatenate(b, true), 0);
     EXPECT_STREQ(a->Title(), c.joined) << c.a << " + " << c.b;
+    // Renamed, the picture's documents may open; keeping its name, nothing changes.
+    const bool renamed = std::strcmp(c.a, c.joined) != 0;
+    EXPECT_EQ(view->joinRenames, renamed ? 1 : 0) << c.a << " + " << c.b;
   }
 }
 
