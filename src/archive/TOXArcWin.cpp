@@ -61,6 +61,7 @@ DEFINE_RESPONSE_TABLE(TArcWindow, TProgramWin)
   EV_MESSAGE(UM_ACTIVATED, EvActivated),
   EV_COMMAND(CM_FILECLOSE, CmClose),
   EV_COMMAND_RANGE(CM_OWNWINDOWFIRST, CM_OWNWINDOWLAST, CmOwnWindow),
+  EV_COMMAND_FORWARD(CmMainCommand),
 END_RESPONSE_TABLE;
 
 TArcWindow::TArcWindow(TOXArc* arc, TWindow* parent) : TProgramWin(parent, arc->Title()), Arc(arc) {
@@ -149,6 +150,9 @@ void TArcWindow::CmOwnWindow(UINT id) {
     }
   }
 }
+
+// The commands an archive has no use for go to the main window's command handling.
+void TArcWindow::CmMainCommand(UINT id) { PostCommand(MainWindowHandle(), id); }
 
 TOXFile* TArcWindow::FindOpenPicture(const char* title) { return FindOpenPictureByTitle(title); }
 

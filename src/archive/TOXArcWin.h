@@ -1,8 +1,8 @@
 // The hidden window of an archive object (class "TovixFile", like every picture's): it stands
 // for the archive among the program's pictures, owns the archive dialog and closes the archive.
 // Of the commands it gets (from its text browsers, or from the main window while no window shows
-// a menu) it takes Close, its own windows and the program-wide ones (TProgramWin); those of a
-// picture mean nothing to an archive.
+// a menu) it takes Close, its own windows and the program-wide ones (TProgramWin); the others go
+// on to the main window's command handling.
 #pragma once
 
 #include "LoadError.h"
@@ -49,6 +49,7 @@ class TArcWindow : public TProgramWin, public TPictureView {
   LRESULT EvActivated(WPARAM, LPARAM);
   void CmClose();
   void CmOwnWindow(UINT id);
+  void CmMainCommand(UINT id);
   DECLARE_RESPONSE_TABLE(TArcWindow);
 };
 
