@@ -30,8 +30,11 @@ void ReadDroppedNames(HGLOBAL drop, TDroppedFiles* files) {
 }
 
 TDropTarget* TDropTarget::Register(TSmartMenuWin* window) {
-  HWND h = window ? window->GetHandle() : nullptr;
-  if (!h) return nullptr;
+  return Register(window, window ? window->GetHandle() : nullptr);
+}
+
+TDropTarget* TDropTarget::Register(TSmartMenuWin* window, HWND h) {
+  if (!window || !h) return nullptr;
   TDropTarget* t = new (std::nothrow) TDropTarget(window);
   if (!t) return nullptr;
   if (FAILED(RegisterDragDrop(h, t))) {  // OLE not initialised on this thread, for one

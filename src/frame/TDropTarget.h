@@ -16,6 +16,9 @@ class TDropTarget : public IDropTarget {
   // Registers a target for window's handle; null when the platform has no OLE drag and drop
   // for it (the window then takes only WM_DROPFILES).
   static TDropTarget* Register(TSmartMenuWin* window);
+  // The same for the window target, whose drops window takes (the toolbar's go to the main
+  // window).
+  static TDropTarget* Register(TSmartMenuWin* window, HWND target);
   // Unregisters and lets go: events that still arrive find no window.
   void Revoke();
 

@@ -199,10 +199,12 @@ long TSmartMenuWin::OnActivated(int wParam) {
   return 0;
 }
 
-void TSmartMenuWin::AttachToolbar() {
+void TSmartMenuWin::AttachToolbar() { AttachToolbarPlaced(IsIconic(HWindow) || Settings.ToolBarMode == 1); }
+
+void TSmartMenuWin::AttachToolbarPlaced(bool againstWorkArea) {
   if (OwnToolbar) return;
+  // The toolbar there is: its owner destroys it.
   if (HWND old = FindOwnWindow(kToolbarClass)) SendMessageA(old, WM_COMMAND, CM_CLOSETOOLBAR, 0);
-  bool againstWorkArea = IsIconic(HWindow) || Settings.ToolBarMode == 1;
   OwnToolbar = CreateToolbar(this, againstWorkArea, Settings.ToolBarType != 0);
 }
 

@@ -93,6 +93,9 @@ class TSmartMenuWin : public TProgramWin {
   void SetupWindow() override;
   void CleanupWindow() override;
 
+  // Closes the program's toolbar and makes one for this window, placed against the work area or
+  // against this window; nothing when this window has one.
+  void AttachToolbarPlaced(bool againstWorkArea);
   // Attaches the named menu for a while and (re)starts the timer that removes it.
   void DropMenu(const char* name);
   void RemoveDroppedMenu();

@@ -10,7 +10,10 @@
 #include "Messages.h"
 #include "OpenDispatch.h"
 #include "OwnWindows.h"
+#include "Settings.h"
 #include "TOmbrex.h"
+#include "TOXArcWin.h"
+#include "TOXMenuWin.h"
 #include "Toolbar.h"
 #include "resource.h"
 #include "WindowClasses.h"
@@ -72,6 +75,7 @@ TOXMainWin::~TOXMainWin() {
   ForgetMainWindow(this);
   PendingOpens.Clear();
   WriteProfileInt(Profile(), "Display", "Mode", Settings.DisplayMode);
+  SaveToolbarPlacement(Profile(), ToolbarPlacement);
   if (EyeBitmap) DeleteObject(EyeBitmap);
   EyeBitmap = nullptr;
   if (EyeSmallBitmap) DeleteObject(EyeSmallBitmap);
@@ -149,6 +153,11 @@ LRESULT TOXMainWin::EvWinIniChange(WPARAM, LPARAM) {
 }
 
 LRESULT TOXMainWin::EvSysCommand(WPARAM wp, LPARAM) {
+  // The icon does not open: with the common menu bar on, that comes up instead.
+  if ((wp & 0xFFF0) == SC_RESTORE && Settings.MenuBarMode) {
+    ShowCommonMenuBar();
+    return 0;
+  }
   if ((wp & 0xFFF0) < 0xF000) {
     LRESULT ignored;  // an item copied into the system menu: the command with that id
     Dispatch(WM_COMMAND, MAKEWPARAM(LOWORD(wp), 0), 0, ignored);
@@ -159,11 +168,15 @@ LRESULT TOXMainWin::EvSysCommand(WPARAM wp, LPARAM) {
 
 // To the window whose menu the system menu shows, else to the first picture (its file window hands
 // the command to its picture window); with neither, a picture's command has nothing to act on.
+// An archive's hidden window hands back here what it does not take: it is passed over.
 void TOXMainWin::RouteCommand(UINT id) {
-  if (MenuOwner && IsWindow(MenuOwner))
+  if (MenuOwner && IsWindow(MenuOwner)) {
     PostCommand(MenuOwner, id);
-  else
-    PostCommand(FindOwnWindow(kFileClass), id);
+    return;
+  }
+  HWND file = FindOwnWindow(kFileClass);
+  while (file && dynamic_cast<TArcWindow*>(TWindow::FromHandle(file))) file = FindNextOwnWindow(file, kFileClass);
+  PostCommand(file, id);
 }
 
 LRESULT TOXMainWin::EvMainOwnInitMenu(WPARAM wp, LPARAM) {
@@ -216,9 +229,8 @@ LRESULT TOXMainWin::EvMainActivate(WPARAM wp, LPARAM lp) {
 long TOXMainWin::OnActivated(int wParam) {
   if (CommonMenuBar && CommonMenuBar->GetHandle()) {
     SendMessageA(CommonMenuBar->GetHandle(), UM_ACTIVATED, wParam, 0);
-  } else if (wParam == 1 && !OwnToolbar && Settings.ToolBarMode != 0) {
-    if (HWND old = FindOwnWindow(kToolbarClass)) SendMessageA(old, WM_COMMAND, CM_CLOSETOOLBAR, 0);
-    OwnToolbar = CreateToolbar(this, true, Settings.ToolBarType != 0);
+  } else if (wParam == 1 && Settings.ToolBarMode != 0) {
+    AttachToolbarPlaced(true);
   }
   return TSmartMenuWin::OnActivated(wParam);
 }
@@ -262,7 +274,27 @@ LRESULT TOXMainWin::EvMenuChanged(WPARAM, LPARAM) {
     if ((name = MenuNameOf(h, HWindow)) != nullptr) owner = h;
   MenuOwner = owner;
   SetSystemMenuFrom(name ? name : Settings.Japanese ? "MENU_2J" : "MENU_2");
+  TOXMenuWin* bar = MenuBarWindow();
+  if (!bar) return 0;
+  if (name) {
+    bar->SetMenuName(name);
+    return 0;
+  }
+  // No picture left: the common menu bar takes the short menu and the toolbar.
+  bar->SetMenuName(Settings.Japanese ? "MENU_2J" : "MENU_2");
+  if (Settings.ToolBarMode != 0 && ToolbarOwner != bar) {
+    ToolbarOwner = bar;
+    bar->AttachToolbar();
+  }
   return 0;
+}
+
+void ShowCommonMenuBar() {
+  SwitchCommonMenuBar(true);
+  if (!CommonMenuBar) return;
+  HWND h = CommonMenuBar->GetHandle();
+  if (IsIconic(h)) ShowWindow(h, SW_RESTORE);
+  SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 DWORD TOXMainWin::EyeWait(uint32_t now) const {

@@ -55,3 +55,6 @@ class TOXMainWin : public TPictureWin {
   DECLARE_RESPONSE_TABLE(TOXMainWin);
 };
 
+// Makes the common menu bar if it is missing, restores it and puts it on top.
+void ShowCommonMenuBar();
+

@@ -2,7 +2,6 @@
 #include "ArcHostWin.h"
 
 #include "CommandLine.h"
-#include "CommonMenuBar.h"
 #include "HandOff.h"
 #include "HelpTopics.h"
 #include "IniProfile.h"
@@ -13,6 +12,7 @@
 #include "OwnWindows.h"
 #include "PluginScan.h"
 #include "TOXMainWin.h"
+#include "TOXMenuWin.h"
 #include "TTitleWin.h"
 #include "Loader.h"
 #include "PictureText.h"
@@ -51,9 +51,7 @@ void SwitchCommonMenuBar(bool on) {
     TWindow::SafeDelete(bar);
     return;
   }
-  if (CommonMenuBar || !kHaveCommonMenuBar) return;
-  CommonMenuBar = CreateCommonMenuBar();
-  if (!CommonMenuBar) ShowError("Cannot make MENU WINDOW.");
+  if (!CommonMenuBar && !CreateCommonMenuBar()) ShowError("Cannot make MENU WINDOW.");
 }
 
 bool TOmbrex::IdleAction(long idleCount) {
@@ -103,7 +101,7 @@ bool TOmbrex::InitInstance() {
   }
   // 4.-7. The title picture covers the plug-in scan.
   ShowTitle();
-  // 8. The common menu bar window comes with its own module; MenuBar/Mode asks for it.
+  // 8. The common menu bar, when MenuBar/Mode asks for it.
   if (Settings.MenuBarMode) SwitchCommonMenuBar(true);
   // 9. Activation builds the toolbar or hands it to the common menu bar.
   if (MainWindow) PostMessageA(MainWindow->GetHandle(), UM_ACTIVATED, 1, 0);

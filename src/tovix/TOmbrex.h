@@ -29,7 +29,7 @@ class TOmbrex : public TApplication {
 
 extern TOmbrex* Application;
 extern TOXMainWin* MainWindow;   // null until created and again from its WM_CLOSE on
-extern TWindow* CommonMenuBar;   // null while absent
+extern TWindow* CommonMenuBar;   // the common menu bar (TOXMenuWin), null while absent
 
 // Makes the common menu bar window when on and there is none ("Cannot make MENU WINDOW." when it
 // cannot be made), or destroys it when off.

@@ -1,3 +1,0 @@
-#include "CommonMenuBar.h"
-
-TWindow* CreateCommonMenuBar() { return nullptr; }
