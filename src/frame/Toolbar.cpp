@@ -118,7 +118,9 @@ Toolbar::Toolbar(TSmartMenuWin* owner, bool absolute, bool horizontal)
     : TFrameWindow(owner, ""), Owner(owner), Horizontal(horizontal) {
   if (!ToolbarPlacement.loaded) LoadToolbarPlacement(Profile(), ToolbarPlacement);
   Absolute = absolute ? 1 : 0;
-  Attr.Style = kToolbarStyle;
+  // Made hidden and shown by its placement without activation: the window it serves stays the
+  // active one.
+  Attr.Style = kToolbarStyle & ~WS_VISIBLE;
   const TPoint16 client = ToolbarClientSize(horizontal);
   RECT r{0, 0, client.x, client.y};
   AdjustWindowRect(&r, kToolbarStyle, FALSE);
@@ -126,7 +128,8 @@ Toolbar::Toolbar(TSmartMenuWin* owner, bool absolute, bool horizontal)
   Attr.H = r.bottom - r.top;
   int origin;
   TPoint16* pos;
-  const TPoint16 anchor = AnchorOf(ReferenceRect(origin, pos), origin);
+  const TRect16 ref = ReferenceRect(origin, pos);
+  const TPoint16 anchor = AnchorOf(ref, origin);
   Attr.X = anchor.x + pos->x;
   Attr.Y = anchor.y + pos->y;
 }
@@ -179,7 +182,8 @@ void Toolbar::PlaceToolbar() {
   EdgeFlags = 0;
   int origin;
   TPoint16* pos;
-  const TPoint16 anchor = AnchorOf(ReferenceRect(origin, pos), origin);
+  const TRect16 ref = ReferenceRect(origin, pos);
+  const TPoint16 anchor = AnchorOf(ref, origin);
   const TRect16 now = WindowRect16(HWindow);
   const TToolbarPlace p =
       ClampToolbar(anchor.x + pos->x, anchor.y + pos->y, now.right - now.left, now.bottom - now.top, WorkArea);
