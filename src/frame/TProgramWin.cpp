@@ -100,22 +100,23 @@ HWND EntryWindow(const std::vector<TListEntry>& list, size_t n) {
   return n < list.size() ? static_cast<HWND>(const_cast<void*>(list[n].handle)) : nullptr;
 }
 
-// The lowest of a picture file window and the windows it owns.
-HWND LowestOfFamily(HWND file) {
-  HWND lowest = nullptr;
-  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
-    if (h == file || GetWindow(h, GW_OWNER) == file) lowest = h;
-  return lowest;
+// Whether h is the picture file window or one of the windows it owns, directly or through its
+// picture window (the toolbar).
+bool InFamily(HWND h, HWND file) {
+  for (int level = 0; h && level < 3; ++level, h = GetWindow(h, GW_OWNER))
+    if (h == file) return true;
+  return false;
 }
 
-// Puts a picture file window and the windows it owns directly behind the window below, in
-// their order. The file window goes first: a window never goes below its owner.
-void PlaceBehind(HWND file, HWND below) {
-  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-  const std::vector<HWND> own = OwnedWindows(file);
-  SetWindowPos(file, below, 0, 0, 0, 0, flags);
-  // Each goes directly behind below: the lowest first, so that the topmost ends up first.
-  for (auto h = own.rbegin(); h != own.rend(); ++h) SetWindowPos(*h, below, 0, 0, 0, 0, flags);
+// Puts a picture file window and its family on top of the Z order, in their order, without
+// activating them. Windows are raised, not lowered: an owner lowered behind another window can
+// be kept above it by the windows it owns.
+void RaiseFamily(HWND file) {
+  std::vector<HWND> family;
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+    if (IsOurs(h) && InFamily(h, file)) family.push_back(h);
+  for (auto h = family.rbegin(); h != family.rend(); ++h)
+    SetWindowPos(*h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 }  // namespace
 
@@ -182,8 +183,9 @@ void TProgramWin::CmRestoreAll() {
 void TProgramWin::CmNextPicture() {
   std::vector<TListEntry> list = OwnWindowList(false);
   if (list.empty()) return;
-  HWND front = EntryWindow(list, list.size() - 1), lowest = EntryWindow(list, 0);
-  if (lowest != front) PlaceBehind(front, LowestOfFamily(lowest));
+  // Every picture but the one in front goes up, the lowest first: the one in front ends behind
+  // them all.
+  for (size_t n = 0; n + 1 < list.size(); ++n) RaiseFamily(EntryWindow(list, n));
   list = OwnWindowList(false);
   if (!list.empty()) BringToTop(EntryWindow(list, list.size() - 1));
 }

@@ -33,6 +33,7 @@ def archive(members):
 
 
 class Archives(bt.BrowserChecks, pt.PluginCase):
+    TOOLBAR = False  # the toolbar would lie over the part of the window judged here
 
     def bmp(self, w, h, colour):
         """A 24-bit bitmap's bytes and its bottom-up rows."""

@@ -92,6 +92,7 @@ class DropCase(picturetests.PictureCase):
 
 
 class DropZones(DropCase):
+    TOOLBAR = False  # the toolbar would lie over the part of the window judged here
 
     def test_outline_follows_the_zone_and_leaves_the_picture_as_it_was(self):
         self.bmp("g.bmp", 256, 256, GREEN)

@@ -16,6 +16,7 @@ POPUPS = ["&File", "&Edit", "&View", "&Image", "&Document", "&Window", "&Help"]
 
 
 class MenuModes(e2e.TovixTestCase):
+    TOOLBAR = False  # the toolbar would lie over the part of the window judged here
     DEPTH = 24
 
     def setUp(self):

@@ -24,6 +24,7 @@ def gradient(w, h):
 
 
 class PictureWindowOn24Bits(picturetests.PictureCase):
+    TOOLBAR = False  # the toolbar would lie over the part of the window judged here
     DEPTH = 24
     metrics = None
 

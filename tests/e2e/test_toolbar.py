@@ -212,6 +212,15 @@ class Toolbar(ToolbarCase):
         self.assertEqual(self.visible_popups(), [])
         self.session.xdotool("mouseup", "1")
 
+    def test_files_dropped_on_the_toolbar_open_in_the_main_window(self):
+        prog, main, bar = self.start_alone()
+        self.addCleanup(self.exit, prog)
+        pic.write_bmp(self.path("d.bmp"), 60, 40, 24, [[GREEN] * 60] * 40)
+        l, t, r, b = self.probe.rect(bar)["client"]
+        done = self.drag_done(self.drag([e2e.winpath(self.path("d.bmp"))], [(l + 100, 400), (l + 100, t + 12)]))
+        self.assertEqual(done["effect"], 1, "the drop was not taken")
+        self.windows(["d.bmp"])
+
     def test_dragged_to_the_bottom_right_corner_it_keeps_to_that_corner_and_the_place_is_kept(self):
         pic.write_bmp(self.path("a.bmp"), 300, 200, 24, [[RED] * 300] * 200)
         prog, wins = self.open("a.bmp")

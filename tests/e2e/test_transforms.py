@@ -47,6 +47,7 @@ OPS = [("flip", CM_FLIP, flip), ("mirror", CM_MIRROR, mirror), ("ccw", CM_ROTATE
 
 
 class Transforms(picturetests.PictureCase):
+    TOOLBAR = False  # the toolbar would lie over the part of the window judged here
     DEPTH = 24
     PREFIX = "x"
 

@@ -922,6 +922,9 @@ class TovixTestCase(unittest.TestCase):
 
     DEPTH = 24
     LANG = None
+    # False: the program starts with the floating toolbar off (ToolBar/Mode 0) unless the test's
+    # settings file sets it; for tests that judge the top left of a window, where it would lie.
+    TOOLBAR = True
     session = None
 
     @classmethod
@@ -947,6 +950,11 @@ class TovixTestCase(unittest.TestCase):
         return self.session.start(exe, *args, env=env, file_size_limit=file_size_limit)
 
     def start_tovix(self, *args, env=None):
+        if not self.TOOLBAR:
+            data = self.ini.read()
+            if "Mode" not in data.get("ToolBar", {}):
+                data.setdefault("ToolBar", {})["Mode"] = "0"
+                self.ini.write(data)
         return self.session.start_tovix(*args, env=env)
 
     def until(self, what, check, timeout=60, interval=0.25):
