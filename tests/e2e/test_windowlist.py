@@ -157,7 +157,7 @@ class WindowList(picturetests.PictureCase):
         self.until("back in place", lambda: {n: self.probe.rect(h)["window"] for n, h in wins.items()} == normal)
         # Each picture shows where no window above it covers it.
         screen = pic.Screen(self.screenshot("restore-all"), self.session.tmp)
-        above = []
+        above = [self.probe.rect(h)["window"] for h in self.probe.find("OXToolbar")]  # on top of all
         for name in self.stack(wins):
             l, t, r, b = self.probe.rect(wins[name])["client"]
             free = [(x, y) for x in range(l, r, 3) for y in range(t, b, 3)

@@ -947,15 +947,19 @@ class TovixTestCase(unittest.TestCase):
         self.addCleanup(self.session.end_programs)
 
     def start(self, exe, *args, env=None, file_size_limit=None):
+        self._toolbar_setting()
         return self.session.start(exe, *args, env=env, file_size_limit=file_size_limit)
 
     def start_tovix(self, *args, env=None):
+        self._toolbar_setting()
+        return self.session.start_tovix(*args, env=env)
+
+    def _toolbar_setting(self):
         if not self.TOOLBAR:
             data = self.ini.read()
             if "Mode" not in data.get("ToolBar", {}):
                 data.setdefault("ToolBar", {})["Mode"] = "0"
                 self.ini.write(data)
-        return self.session.start_tovix(*args, env=env)
 
     def until(self, what, check, timeout=60, interval=0.25):
         """Polls CHECK until it gives a true value, which is returned; fails the test with WHAT
