@@ -21,6 +21,7 @@ def gradient(w, h):
 
 
 class Keys(picturetests.PictureCase):
+    TOOLBAR = False  # the toolbar would lie over the part of the window judged here
     DEPTH = 24
     PREFIX = "k"
 

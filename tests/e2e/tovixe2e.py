@@ -1065,7 +1065,7 @@ def run_headless(files, shot, windows=None):
             return 1
         if windows:
             with open(windows, "w", encoding="utf-8") as out:
-                for cls in ("TovixSMWPic", "OXNoticeDlg", "TOXMAINWIN"):
+                for cls in ("TovixSMWPic", "OXNoticeDlg", "TOXMAINWIN", "OXToolbar"):
                     for h in probe.find(cls):
                         r = probe.rect(h)
                         out.write("\t".join([cls, probe.caption(h)] + [str(v) for v in r["window"] + r["client"]]) + "\n")
