@@ -30,8 +30,9 @@ def button_bitmaps():
     return [[[draw.VGA[i] for i in row] for row in a] for a in arts]
 
 
-# Button cells of the horizontal toolbar in client coordinates: (left, width).
-CELLS = [(16 + 32 * i, 32) for i in range(6)] + [(208, 16)]
+# Button cells in client coordinates, (left, top, width, height): horizontal and vertical.
+CELLS = {True: [(16 + 32 * i, 0, 32, 24) for i in range(6)] + [(208, 0, 16, 24)],
+         False: [(0, 12 + 24 * i, 32, 24) for i in range(6)] + [(0, 156, 32, 16)]}
 
 
 class ToolbarCase(picturetests.PictureCase):
@@ -55,18 +56,19 @@ class ToolbarCase(picturetests.PictureCase):
     def at(self, bar):
         return self.probe.rect(bar)["window"][:2]
 
-    def check_buttons(self, bar, shot):
+    def check_buttons(self, bar, shot, horizontal=True):
         """Every button shows its bitmap, raised, in its cell: the screen judged pixel by pixel."""
         screen = pic.Screen(self.screenshot(shot), self.session.tmp)
         left, top = self.probe.rect(bar)["client"][:2]
-        for i, (bitmap, (x, w)) in enumerate(zip(button_bitmaps(), CELLS)):
+        for i, (bitmap, (x, y, w, h)) in enumerate(zip(button_bitmaps(), CELLS[horizontal])):
             with self.subTest(button=i):
                 bw, bh = len(bitmap[0]), len(bitmap)
-                bx, by = left + x + (w - bw) // 2, top + (24 - bh) // 2
+                bx, by = left + x + (w - bw) // 2, top + y + (h - bh) // 2
                 self.assertEqual(screen.area(bx, by, bx + bw, by + bh), bitmap, "bitmap of button %d" % i)
-                self.assertEqual(screen.pixel(left + x, top + 12), (0, 0, 0), "black frame")
-                self.assertEqual(screen.pixel(left + x + 1, top + 12), (255, 255, 255), "highlight")
-                self.assertEqual(screen.pixel(left + x + w - 2, top + 12), (128, 128, 128), "shadow")
+                mid = top + y + h // 2
+                self.assertEqual(screen.pixel(left + x, mid), (0, 0, 0), "black frame")
+                self.assertEqual(screen.pixel(left + x + 1, mid), (255, 255, 255), "highlight")
+                self.assertEqual(screen.pixel(left + x + w - 2, mid), (128, 128, 128), "shadow")
         return screen
 
     def start_alone(self, **toolbar):
@@ -102,6 +104,13 @@ class Toolbar(ToolbarCase):
         # Homing: a move of the picture takes the toolbar along.
         self.probe.move(win, 300, 250, w[2] - w[0], w[3] - w[1])
         self.until("the toolbar followed", lambda: self.at(bar) == (324, 250))
+
+    def test_the_vertical_toolbar_stands_its_buttons_below_the_grip(self):
+        prog, main, bar = self.start_alone(Type="0")
+        self.addCleanup(self.exit, prog)
+        client = self.probe.rect(bar)["client"]
+        self.assertEqual((client[2] - client[0], client[3] - client[1]), (32, 172))
+        self.check_buttons(bar, "toolbar-vertical", horizontal=False)
 
     def test_pushed_past_each_edge_it_leaves_a_strip_and_pops_out_at_the_mouse(self):
         # [ToolBar] values; the corner it hides at; the mouse on the strip; where it pops out to.
@@ -202,6 +211,23 @@ class Toolbar(ToolbarCase):
                 self.check_popup_below(popup, bar, row)
                 self.session.xdotool("mouseup", "1", "key", "Escape", "key", "Escape")
                 self.until("closed", lambda: not self.visible_popups())
+
+    def test_holding_open_drops_the_documents_and_the_recent_files(self):
+        pic.write_bmp(self.path("x.bmp"), 20, 20, 24, [[RED] * 20] * 20)
+        x = e2e.winpath(self.path("x.bmp"))
+        self.ini.write({"History": {"00": x}})
+        wins, bar = self.open_two()
+        left, top = self.probe.rect(bar)["client"][:2]
+        self.session.xdotool("mousemove", left + 32, top + 12, "mousedown", "1")
+        popup = self.until("the pull-down", lambda: self.visible_popups())[0]
+        items = [(m.kind, m.id, m.text) for m in self.probe.menu(popup)]
+        self.assertEqual(items[:2], [("item", 256, "Included Doc."), ("sep", 0, "")])
+        self.assertEqual(items[2], ("item", 768, x))
+        self.check_popup_below(popup, bar, 0)
+        # Released on the recent file: it opens.
+        l, t, r, bottom = self.probe.rect(popup)["window"]
+        self.session.xdotool("mousemove", l + 30, bottom - 10, "mouseup", "1")
+        self.windows(["x.bmp"])
 
     def test_no_zoom_menu_on_the_main_windows_toolbar(self):
         prog, main, bar = self.start_alone()
