@@ -19,6 +19,7 @@ TEXT = (b"Tovix text browser\r\n"
 
 
 class BrowserCase(bt.BrowserChecks, picturetests.PictureCase):
+    TOOLBAR = False  # the toolbar would lie over the part of the window judged here
     DEPTH = 24
     PREFIX = "b"
 

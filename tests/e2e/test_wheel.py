@@ -36,6 +36,7 @@ def write_blocks(path, width, height):
 
 
 class Wheel(e2e.TovixTestCase):
+    TOOLBAR = False  # the toolbar would lie over the part of the window judged here
     DEPTH = 24
 
     def setUp(self):
