@@ -5,9 +5,26 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "AnsiName.h"
 #include "ArchiveBytes.h"
+#include "GlobalMemory.h"
+#include "tovixplg.h"
+
+// The records of GetArchiveInfo: one per member, filled by fill(member, record), then one whose
+// first byte is 0. Null when memory runs out.
+template <typename Member, typename Fill>
+HGLOBAL ArchiveEntryList(const std::vector<Member>& members, Fill fill) {
+  TGlobalBlock h(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (members.size() + 1) * sizeof(ArchiveEntry)));
+  {
+    TGlobalLock<ArchiveEntry> rec(h.get());
+    if (!rec) return nullptr;
+    ArchiveEntry* next = rec.get();
+    for (const Member& m : members) fill(m, next++);
+  }
+  return h.Release();
+}
 
 class FileArchiveReader : public ArchiveReader {
  public:

@@ -32,17 +32,6 @@ const char* const kTexts[] = {
     "*.iso", "ISO 9660 images",
 };
 
-// The records of GetArchiveInfo: one per member, then one whose first byte is 0.
-HGLOBAL EntryList(const std::vector<LibArcMember>& members) {
-  TGlobalBlock h(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (members.size() + 1) * sizeof(ArchiveEntry)));
-  {
-    TGlobalLock<ArchiveEntry> rec(h.get());
-    if (!rec) return nullptr;
-    ArchiveEntry* next = rec.get();
-    for (const LibArcMember& m : members) LibArcFillEntry(m, next++);
-  }
-  return h.Release();
-}
 
 template <typename Work>
 int WithReader(LPCSTR buf, LONG len, bool memory, Work work) {
@@ -86,7 +75,7 @@ EXPORT int WINAPI GetArchiveInfo(LPCSTR buf, LONG len, UINT flag, HGLOBAL* list)
   return WithReader(buf, len, flag & TOVIX_FROM_MEMORY, [&](ArchiveReader& in) {
     const std::vector<LibArcMember>* members;
     if (int rc = gSession.List(in, AnsiCodePageName, &members)) return rc;
-    HGLOBAL h = EntryList(*members);
+    HGLOBAL h = ArchiveEntryList(*members, LibArcFillEntry);
     if (!h) return TOVIX_ERR_MEMORYEMPTY;
     *list = h;
     return TOVIX_OK;

@@ -16,17 +16,6 @@
 #define EXPORT extern "C" __declspec(dllexport)
 
 namespace {
-// The records of GetArchiveInfo: one per member, then one whose first byte is 0.
-HGLOBAL EntryList(const std::vector<ZipMember>& members) {
-  TGlobalBlock h(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (members.size() + 1) * sizeof(ArchiveEntry)));
-  {
-    TGlobalLock<ArchiveEntry> rec(h.get());
-    if (!rec) return nullptr;
-    ArchiveEntry* next = rec.get();
-    for (const ZipMember& m : members) ZipFillEntry(m, next++);
-  }
-  return h.Release();
-}
 
 template <typename Work>
 int WithReader(LPCSTR buf, LONG len, bool memory, Work work) {
@@ -70,7 +59,7 @@ EXPORT int WINAPI GetArchiveInfo(LPCSTR buf, LONG len, UINT flag, HGLOBAL* list)
   return WithReader(buf, len, flag & TOVIX_FROM_MEMORY, [&](ZipReader& in) {
     std::vector<ZipMember> members;
     if (int rc = ZipList(in, AnsiCodePageName, &members)) return rc;
-    HGLOBAL h = EntryList(members);
+    HGLOBAL h = ArchiveEntryList(members, ZipFillEntry);
     if (!h) return TOVIX_ERR_MEMORYEMPTY;
     *list = h;
     return TOVIX_OK;

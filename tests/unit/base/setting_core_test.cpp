@@ -8,24 +8,10 @@
 #include <vector>
 
 #include "resource.h"
+#include "mem_profile.h"
 
 namespace {
 // A profile that keeps every key and the order of the writes.
-class MemProfile : public TProfile {
- public:
-  std::map<std::string, std::string> values;
-  std::vector<std::string> writes;
-  bool Read(const char* s, const char* k, std::string& v) const override {
-    auto it = values.find(std::string(s) + "/" + k);
-    if (it == values.end()) return false;
-    v = it->second;
-    return true;
-  }
-  void Write(const char* s, const char* k, const char* v) override {
-    writes.push_back(std::string(s) + "/" + k);
-    values[std::string(s) + "/" + k] = v ? v : "";
-  }
-};
 
 // What the windows were told, in order, with the toolbar mode each call saw.
 class FakeEffects : public TSettingEffects {

@@ -5,24 +5,9 @@
 #include "CommandLine.h"  // IsShiftJisLeadByte
 #include "PathName.h"
 #include "Settings.h"
+#include "mem_profile.h"
 
 namespace {
-class MemProfile : public TProfile {
- public:
-  std::map<std::string, std::string> values;
-  bool Read(const char* s, const char* k, std::string& v) const override {
-    auto it = values.find(std::string(s) + "/" + k);
-    if (it == values.end()) return false;
-    v = it->second;
-    return true;
-  }
-  void Write(const char* s, const char* k, const char* v) override {
-    if (v)
-      values[std::string(s) + "/" + k] = v;
-    else
-      values.erase(std::string(s) + "/" + k);
-  }
-};
 }  // namespace
 
 TEST(Settings, IntegerReaderTakesLeadingDigitsElseTheDefault) {

@@ -85,7 +85,8 @@ Scaled SizeConv(const Source& s, int wantW, int wantH, ProgressProc proc = nullp
                 LONG_PTR data = 0) {
   HGLOBAL b = Block(s.bits), i = Info(s.w, s.h, s.depth, 0, 0, s.quads), ob = nullptr,
           oi = reinterpret_cast<HGLOBAL>(0x1234);
-  Scaled r{size_conv((unsigned short)wantW, (unsigned short)wantH, &ob, &oi, b, i, proc, data)};
+  Scaled r;
+  r.status = size_conv((unsigned short)wantW, (unsigned short)wantH, &ob, &oi, b, i, proc, data);
   if (r.status == 0) {
     BITMAPINFOHEADER bi = HeaderOf(oi);
     EXPECT_EQ(GlobalSize(oi), 40u);
