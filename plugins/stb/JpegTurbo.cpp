@@ -4,6 +4,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#ifndef _WIN32
+#include <thread>
+#endif
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -73,6 +76,56 @@ inline void CmykToRgb(const BYTE* in, BYTE* out, int w, bool inverted, int red) 
     out[2 - red] = static_cast<BYTE>((y * k + 127) / 255);
   }
 }
+
+// A fresh block's pages cost a fault each at their first write (15 ms for a 4000 x 3000 picture,
+// as long as half its decode). A second thread writes one byte of every page of the part the
+// decoder fills last, while the decoder fills the rest; the decoder waits for it before it writes
+// there, so no byte is written by both at once.
+class Prefault {
+ public:
+  void Start(BYTE* p, size_t n) {
+    p_ = p, n_ = n;
+#ifdef _WIN32
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+#else
+    try {
+      thread_ = std::thread(Run, this);
+    } catch (...) {  // no thread: the decoder takes the faults itself
+    }
+#endif
+  }
+  void Join() {
+#ifdef _WIN32
+    if (thread_) WaitForSingleObject(thread_, INFINITE), CloseHandle(thread_), thread_ = nullptr;
+#else
+    if (thread_.joinable()) thread_.join();
+#endif
+  }
+  ~Prefault() { Join(); }
+
+ private:
+#ifdef _WIN32
+  static DWORD WINAPI Run(void* self) {
+#else
+  static void Run(Prefault* self) {
+#endif
+    Prefault* t = static_cast<Prefault*>(self);
+    volatile BYTE* p = t->p_;
+    for (size_t i = 0; i < t->n_; i += 4096) p[i] = 0;
+#ifdef _WIN32
+    return 0;
+#endif
+  }
+  BYTE* p_ = nullptr;
+  size_t n_ = 0;
+#ifdef _WIN32
+  HANDLE thread_ = nullptr;
+#else
+  std::thread thread_;
+#endif
+};
+// Blocks smaller than this are filled faster than a thread starts.
+constexpr size_t kPrefaultBytes = 4u << 20;
 }  // namespace
 
 int JpegTurboInfo(const BYTE* data, size_t n, int* w, int* h, int* comp) {
@@ -88,10 +141,12 @@ int JpegTurboInfo(const BYTE* data, size_t n, int* w, int* h, int* comp) {
 int JpegTurboDecode(const BYTE* data, size_t n, JpegRows layout, JpegPixels* out) {
   if (!data || !out || n > INT_MAX) return kUnknownType;
   Decompressor d;
+  Prefault prefault;  // before the jump point: joined before px is freed on every way out
   // Changed after the jump point and looked at after a jump: kept in memory.
   BYTE* volatile px = nullptr;
   BYTE* volatile row = nullptr;
   if (setjmp(d.errors.back)) {
+    prefault.Join();
     tovix_stbi_free(px);
     tovix_stbi_free(row);
     return d.errors.code;
@@ -101,7 +156,6 @@ int JpegTurboDecode(const BYTE* data, size_t n, JpegRows layout, JpegPixels* out
   if (int rc = Start(d, data, n, &comp, dib)) return rc;
   const int w = static_cast<int>(d.info.image_width), h = static_cast<int>(d.info.image_height);
   if (!DibImageBytes(w, h, 24, kMaxPluginDibBytes)) return kUnknownType;
-  jpeg_start_decompress(&d.info);
   const size_t pixelBytes = static_cast<size_t>(w) * comp;
   const size_t rowBytes = dib ? static_cast<size_t>(DibStride(w, 8 * comp)) : pixelBytes;
   px = static_cast<BYTE*>(tovix_stbi_malloc(rowBytes * h));
@@ -112,14 +166,23 @@ int JpegTurboDecode(const BYTE* data, size_t n, JpegRows layout, JpegPixels* out
     tovix_stbi_free(row);
     return kMemoryEmpty;
   }
+  // A file of several scans is read whole before the first row comes: the thread faults in all
+  // the pages meanwhile. Otherwise the decoder fills the first third of the rows itself (the
+  // best share measured) while the thread faults in the rest's pages.
+  size_t split = static_cast<size_t>(h);
+  if (rowBytes * h >= kPrefaultBytes) split = jpeg_has_multiple_scans(&d.info) ? 0 : split / 3;
+  if (split < static_cast<size_t>(h)) prefault.Start(dib ? px : px + rowBytes * split, rowBytes * (h - split));
+  jpeg_start_decompress(&d.info);
   while (d.info.output_scanline < d.info.output_height) {
     const size_t y = d.info.output_scanline;
+    if (y == split) prefault.Join();
     BYTE* dest = px + rowBytes * (dib ? h - 1 - y : y);
     JSAMPROW rows[1] = {cmyk ? row : dest};
     if (jpeg_read_scanlines(&d.info, rows, 1) != 1) break;
     if (cmyk) CmykToRgb(row, dest, w, d.info.saw_Adobe_marker, dib ? 2 : 0);
     if (rowBytes > pixelBytes) std::memset(dest + pixelBytes, 0, rowBytes - pixelBytes);
   }
+  prefault.Join();
   if (d.info.output_scanline < d.info.output_height) {
     // Rows the library could not give are black.
     const size_t done = d.info.output_scanline;

@@ -372,6 +372,46 @@ TEST(StbFilter, ArithmeticCodedJpegAsTheLibraryToolsWriteIt) {
   }
 }
 
+// Pictures big enough that the decoder has their pages faulted in by a second thread: every row
+// comes out right in either scan order and either row layout (a turned picture is decoded
+// top-down first), and a file cut short keeps the rows it has.
+TEST(StbFilter, LargeJpegPicturesComeOutWholeInEveryRowOrder) {
+  Temp t;
+  ASSERT_TRUE(Shell(std::string(kConvert) + " -seed 5 -size 1500x1000 plasma:fractal " + t("big.ppm")));
+  struct {
+    const char* options;
+    int orientation;
+  } cases[] = {{"", 0}, {"-progressive", 0}, {"", 6}};
+  for (const auto& c : cases) {
+    const std::string file = t("big.jpg");
+    ASSERT_TRUE(Shell(std::string("cjpeg -quality 90 ") + c.options + " -outfile " + file + " " + t("big.ppm")));
+    Bytes data = ReadAll(file);
+    if (c.orientation) InsertOrientation(&data, c.orientation, false);
+    Decoded d = Decode(data);
+    ASSERT_EQ(d.rc, 0) << c.options << c.orientation;
+    const int w = c.orientation ? 1000 : 1500, h = c.orientation ? 1500 : 1000;
+    EXPECT_EQ(std::vector<int>({d.h.biWidth, d.h.biHeight}), std::vector<int>({w, h})) << c.options << c.orientation;
+    std::vector<uint32_t> ref = Reference(t, file, "");
+    if (c.orientation) {  // the reference turned a quarter clockwise, as orientation 6 asks
+      std::vector<uint32_t> turned(ref.size());
+      for (int y = 0; y < 1000; ++y)
+        for (int x = 0; x < 1500; ++x) turned[static_cast<size_t>(x) * 1000 + (999 - y)] = ref[static_cast<size_t>(y) * 1500 + x];
+      ref.swap(turned);
+    }
+    ASSERT_EQ(d.rgb.size(), ref.size());
+    EXPECT_LE(MaxDifference(d.rgb, ref), 12) << c.options << c.orientation;
+  }
+  ASSERT_TRUE(Shell(std::string("cjpeg -quality 90 -outfile ") + t("big.jpg") + " " + t("big.ppm")));
+  Bytes whole = ReadAll(t("big.jpg"));
+  Decoded full = Decode(whole);
+  int before = hostmem::LiveBlocks();
+  Decoded cut = Decode(Bytes(whole.begin(), whole.begin() + whole.size() / 2));
+  ASSERT_EQ(cut.rc, 0);
+  EXPECT_EQ(hostmem::LiveBlocks(), before);
+  const size_t quarter = static_cast<size_t>(1500) * 250;
+  EXPECT_TRUE(std::equal(full.rgb.begin(), full.rgb.begin() + quarter, cut.rgb.begin())) << "the rows before the cut";
+}
+
 // WebP as the library's own tools write it: still pictures against ImageMagick's reading, and
 // an animation (whose second frame covers only part of the canvas) as its first frame.
 TEST(StbFilter, WebpFromTheLibraryToolsAndTheFirstFrameOfAnAnimation) {
