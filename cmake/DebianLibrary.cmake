@@ -3,6 +3,9 @@
 #   tovix_debian_library(TARGET PACKAGE LIBRARY HEADER KIND [ARGS...])
 # makes the imported target TARGET for lib<LIBRARY>.a (Windows) or lib<LIBRARY> found on the host
 # system with HEADER beside it; KIND and ARGS are those of scripts/deps.
+include(${CMAKE_CURRENT_LIST_DIR}/Licenses.cmake)
+
+# Its licence goes beside the program (bin/licenses/).
 function(tovix_debian_library target package library header kind)
   if(TARGET ${target})
     return()
@@ -13,6 +16,7 @@ function(tovix_debian_library target package library header kind)
     if(rc OR NOT EXISTS "${prefix}/lib/lib${library}.a")
       message(FATAL_ERROR "scripts/deps ${package} failed (${rc})")
     endif()
+    tovix_debian_license(${package})
     add_library(${target} STATIC IMPORTED GLOBAL)
     set_target_properties(${target} PROPERTIES IMPORTED_LOCATION "${prefix}/lib/lib${library}.a"
                           INTERFACE_INCLUDE_DIRECTORIES "${prefix}/include")

@@ -7,6 +7,7 @@ request asks for, and one message when there is no help file."""
 # timeout: 900
 import os
 import shutil
+import sys
 
 import browsertests as bt
 import pictures as pic
@@ -317,6 +318,14 @@ class JapaneseSettingDialog(SettingCase):
         self.finish(prog, main)
 
 
+def exe_version(path):
+    """The FileVersion text of PATH's version resource."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+    import check_versions
+    with open(path, "rb") as f:
+        return check_versions.strings(check_versions.version_block(f.read()))["FileVersion"]
+
+
 class AboutBox(SettingCase):
     """The about box of a program folder with the given plug-ins."""
     DEPTH = 24
@@ -327,9 +336,11 @@ class AboutBox(SettingCase):
         main = self.wait_window("TOXMAINWIN")
         self.probe.command(main, CM_ABOUT)
         box = self.wait_window("#32770", "About Tovix", timeout=30)
-        controls = {cid: h for h, cid, cls, _ in self.probe.children(box)}
+        children = self.probe.children(box)
+        controls = {cid: h for h, cid, cls, _ in children}
         lines = self.probe.listbox(controls[IDC_ABOUT_PLUGINS])["items"]
         display = self.probe.caption(controls[IDC_ABOUT_DISPLAY])
+        self.labels = [text for _, _, cls, text in children if cls.lower() == "static" and text]
         shot = pic.Screen(self.screenshot("about-%s" % name), self.session.tmp)
         l, t, r, b = self.probe.rect(controls[IDC_ABOUT_DISPLAY])["window"]
         self.assertTrue(pic.glyph_shapes(shot.area(l, t, r, b)), "the display line is drawn")
@@ -348,6 +359,10 @@ class AboutBox(SettingCase):
         lines, display = self.about((), "none")
         self.assertEqual(lines, [])
         self.check_display(display, 32)
+        # The version under the name is the one in the program's version resource.
+        version = exe_version(os.path.join(plugintests.BIN_DIR, "tovix.exe"))
+        self.assertRegex(version, r"^\d+\.\d+")
+        self.assertIn("Ver" + version, self.labels)
         lines, _ = self.about(("tpfull",), "three")
         self.assertEqual(lines, ["Tovix test plug-in"], "one line for a plug-in of three formats")
 

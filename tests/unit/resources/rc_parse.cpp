@@ -240,6 +240,12 @@ class Parser {
     if (s.kind != Token::String) Fail(s, "text expected");
     return s.text;
   }
+  // A control's text: a string, or the name of a text the build #defines in a generated header
+  // (the version), kept as that name.
+  std::string ControlText() {
+    if (Peek().kind == Token::Word) return Next().text;
+    return Text();
+  }
   void Rect(long* x, long* y, long* w, long* h) {
     *x = Number(); Expect(",");
     *y = Number(); Expect(",");
@@ -274,7 +280,7 @@ class Parser {
       } else if (kw.text == "PUSHBUTTON" || kw.text == "DEFPUSHBUTTON" || kw.text == "LTEXT" ||
                  kw.text == "CTEXT" || kw.text == "RTEXT" || kw.text == "GROUPBOX" ||
                  kw.text == "AUTOCHECKBOX" || kw.text == "AUTORADIOBUTTON") {
-        c.text = Text(); Expect(",");
+        c.text = ControlText(); Expect(",");
         c.id = Number(); Expect(",");
         Rect(&c.x, &c.y, &c.w, &c.h);
         if (IsPunct(",")) { Next(); c.style = Styles(); }

@@ -797,6 +797,6 @@ TEST(Dialogs, AboutBoxTemplate) {
   EXPECT_EQ(byId[259]->kind, "CTEXT");
   EXPECT_EQ(std::vector<long>({byId[259]->x, byId[259]->y, byId[259]->w, byId[259]->h}),
             std::vector<long>({15, 119, 136, 11}));
-  EXPECT_EQ(labels, (std::vector<std::string>{"ICON IDI_TOVIX 24,8", "LTEXT Tovix 53,13", "LTEXT Ver0.29 100,13",
+  EXPECT_EQ(labels, (std::vector<std::string>{"ICON IDI_TOVIX 24,8", "LTEXT Tovix 53,13", "LTEXT TOVIX_ABOUT_VERSION 100,13",
                                                "LTEXT Plug-ins: 4,40"}));
 }
