@@ -44,3 +44,16 @@ std::string AnsiOrStored(const std::string& utf8, AnsiName ansi) {
     return utf8;
   return converted;
 }
+
+bool ArchiveSameName(const std::string& a, const std::string& b, bool foldCase) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] == '/' ? '\\' : a[i], y = b[i] == '/' ? '\\' : b[i];
+    if (foldCase) {
+      if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+      if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    }
+    if (x != y) return false;
+  }
+  return true;
+}

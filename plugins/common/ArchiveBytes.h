@@ -44,3 +44,7 @@ bool Utf8ToUtf16(const BYTE* s, size_t n, std::u16string* out);
 // A UTF-8 name in the ANSI code page when every character has its exact counterpart there;
 // else (and for a name that is not UTF-8) the name as stored. ASCII stays as it is.
 std::string AnsiOrStored(const std::string& utf8, AnsiName ansi);
+
+// Whether two member names are the same, '/' and a backslash alike, ASCII letters without
+// case when foldCase is set.
+bool ArchiveSameName(const std::string& a, const std::string& b, bool foldCase);

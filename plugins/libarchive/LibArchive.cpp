@@ -41,19 +41,6 @@ int Report(const LibArcProgress* progress, uint64_t done, uint64_t total) {
   return progress->fn(progress->ctx, d, t) ? TOVIX_ERR_ABORTED : TOVIX_OK;
 }
 
-bool SameName(const std::string& a, const std::string& b, bool foldCase) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] == '/' ? '\\' : a[i], y = b[i] == '/' ? '\\' : b[i];
-    if (foldCase) {
-      if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-      if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    }
-    if (x != y) return false;
-  }
-  return true;
-}
-
 std::string Utf16ToUtf8(const std::u16string& w) {
   std::string out;
   for (size_t i = 0; i < w.size(); ++i) {
@@ -432,7 +419,7 @@ int LibArcSession::Find(ArchiveReader& in, AnsiName ansi, const char* member, co
   const std::string want = member ? member : "";
   for (bool fold : {false, true}) {
     for (const LibArcMember& m : *members) {
-      if (SameName(m.path + m.name, want, fold)) {
+      if (ArchiveSameName(m.path + m.name, want, fold)) {
         *out = &m;
         return TOVIX_OK;
       }

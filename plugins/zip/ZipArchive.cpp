@@ -181,19 +181,6 @@ bool MemberOf(const Central& c, int64_t shift, ZipAnsiName ansi, ZipMember* m) {
   return true;
 }
 
-bool SameName(const std::string& a, const std::string& b, bool foldCase) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] == '/' ? '\\' : a[i], y = b[i] == '/' ? '\\' : b[i];
-    if (foldCase) {
-      if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-      if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    }
-    if (x != y) return false;
-  }
-  return true;
-}
-
 int Report(const ZipProgress* progress, uint64_t done, uint64_t total) {
   if (!progress || !progress->fn) return TOVIX_OK;
   return progress->fn(progress->ctx, static_cast<int>(done), static_cast<int>(total)) ? TOVIX_ERR_ABORTED
@@ -304,7 +291,7 @@ int ZipFind(ZipReader& in, ZipAnsiName ansi, const char* member, ZipMember* out,
   const std::string want = member ? member : "";
   for (bool fold : {false, true}) {
     for (const ZipMember& m : members) {
-      if (SameName(m.path + m.name, want, fold)) {
+      if (ArchiveSameName(m.path + m.name, want, fold)) {
         *out = m;
         *found = true;
         return TOVIX_OK;
