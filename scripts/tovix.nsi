@@ -1,6 +1,7 @@
 ; The Windows installer of Tovix. Built by scripts/package:
 ;   makensis -DBIN=<folder with tovix.exe> -DOUT=<installer to write> scripts/tovix.nsi
 ; Silent install: Setup.exe /S, with /ASSOC to make Tovix open its picture formats.
+; Silent uninstall: uninstall.exe /S, with /REMOVESETTINGS to delete the settings file too.
 Unicode true
 Target amd64-unicode
 !include LogicLib.nsh
@@ -12,6 +13,9 @@ OutFile "${OUT}"
 InstallDir "$PROGRAMFILES64\Tovix"
 RequestExecutionLevel admin
 SetCompressor /SOLID lzma
+; The program's own icon (makensis works in the folder of this script).
+Icon "../src/resources/gfx/tovix.ico"
+UninstallIcon "../src/resources/gfx/tovix.ico"
 
 !define UNINST_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tovix"
 !define PROGID "Tovix.Picture"
@@ -22,6 +26,10 @@ Page components
 Page directory
 Page instfiles
 UninstPage uninstConfirm
+PageEx un.components
+  Caption ": Uninstall Options"
+  ComponentText "Tovix will be removed from your computer. Your settings stay for a later install unless you tick the box below."
+PageExEnd
 UninstPage instfiles
 
 Section "Tovix (required)" SecProgram
@@ -32,8 +40,11 @@ Section "Tovix (required)" SecProgram
   File "${BIN}/tovixutl.dll"
   File "${BIN}/*.plg"
   File "${BIN}/Tovix.chm"
+  SetOutPath "$INSTDIR\licenses"
+  File "${BIN}/licenses/*.txt"
+  SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
-  CreateShortcut "$SMPROGRAMS\Tovix.lnk" "$INSTDIR\tovix.exe"
+  CreateShortcut "$SMPROGRAMS\Tovix.lnk" "$INSTDIR\tovix.exe" "" "$INSTDIR\tovix.exe" 0
   WriteRegStr HKLM "${UNINST_KEY}" "DisplayName" "Tovix"
   WriteRegStr HKLM "${UNINST_KEY}" "DisplayIcon" "$INSTDIR\tovix.exe"
   WriteRegStr HKLM "${UNINST_KEY}" "InstallLocation" "$INSTDIR"
@@ -100,17 +111,17 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
-Function un.onInit
-  SetRegView 64
-FunctionEnd
-
-; Removes what the installer wrote. The settings file belongs to the user and stays.
-Section "Uninstall"
+; Removes what the installer wrote. The settings file belongs to the user and stays unless the
+; next section is chosen.
+Section "un.Tovix" SecUnProgram
+  SectionIn RO
   SetShellVarContext all
   Delete "$INSTDIR\tovix.exe"
   Delete "$INSTDIR\tovixutl.dll"
   Delete "$INSTDIR\*.plg"
   Delete "$INSTDIR\Tovix.chm"
+  Delete "$INSTDIR\licenses\*.txt"
+  RMDir "$INSTDIR\licenses"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\Tovix.lnk"
@@ -138,3 +149,21 @@ Section "Uninstall"
   DeleteRegKey HKLM "${UNINST_KEY}"
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd
+
+; Off unless chosen (or /REMOVESETTINGS): the settings file, wherever the program keeps it (the
+; Windows folder, or the user's application data when that could not be written).
+Section /o "un.Remove my settings (Tovix.ini)" SecSettings
+  Delete "$WINDIR\Tovix.ini"
+  SetShellVarContext current
+  Delete "$APPDATA\Tovix.ini"
+SectionEnd
+
+Function un.onInit
+  SetRegView 64
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/REMOVESETTINGS" $R1
+  ${IfNot} ${Errors}
+    SectionSetFlags ${SecSettings} ${SF_SELECTED}
+  ${EndIf}
+FunctionEnd
