@@ -15,7 +15,7 @@ import subprocess
 import sys
 
 PAGES = ["index.html", "windows.html", "menus.html", "keys.html", "setting.html", "concat.html",
-         "howto.html"]
+         "howto.html", "about.html"]
 LANGUAGES = [("en", "English", "ascii"), ("ja", "日本語", "cp932")]
 
 
