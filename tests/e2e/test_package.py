@@ -92,11 +92,17 @@ class PackageOn24Bits(e2e.TovixTestCase):
         # A prefix is shared with later tests: never leave the program installed in it.
         self.addCleanup(self.uninstall_if_left)
 
+    def start_setup(self, exe, *args):
+        """Starts an installer or uninstaller with Wine's menu builder off: it would copy the
+        Start-menu entry into this machine's own desktop menus, where no uninstall removes it."""
+        overrides = self.session.env["WINEDLLOVERRIDES"] + ";winemenubuilder.exe=d"
+        return self.session.start(exe, *args, env={"WINEDLLOVERRIDES": overrides})
+
     def uninstall_if_left(self):
         self.session.end_programs()
         uninstaller = os.path.join(self.install_dir, "uninstall.exe")
         if os.path.exists(uninstaller):
-            self.session.start(uninstaller, "/S").wait(60)
+            self.start_setup(uninstaller, "/S").wait(60)
             self.until("the uninstaller ends", lambda: not os.path.exists(self.install_dir), 60)
         shutil.rmtree(self.install_dir, ignore_errors=True)
 
@@ -140,13 +146,13 @@ class PackageOn24Bits(e2e.TovixTestCase):
 
     def uninstall(self, *switches):
         uninstaller = os.path.join(self.install_dir, "uninstall.exe")
-        self.assertEqual(self.session.start(uninstaller, "/S", *switches).wait(60), 0)
+        self.assertEqual(self.start_setup(uninstaller, "/S", *switches).wait(60), 0)
         self.until("the program folder is removed", lambda: not os.path.exists(self.install_dir), 60)
 
     def test_install_open_through_association_and_uninstall(self):
         self.assertFalse(os.path.exists(self.install_dir))
         self.assertCarriesIcon(self.setup_exe)
-        self.assertEqual(self.session.start(self.setup_exe, "/S", "/ASSOC").wait(120), 0)
+        self.assertEqual(self.start_setup(self.setup_exe, "/S", "/ASSOC").wait(120), 0)
         for name in ("tovix.exe", "tovixutl.dll", "Tovix.chm", "uninstall.exe"):
             self.assertTrue(os.path.isfile(os.path.join(self.install_dir, name)), name)
         shipped = sorted(os.path.basename(p) for p in glob.glob(os.path.join(e2e.BUILD_DIR, "bin", "*.plg")))
@@ -197,7 +203,7 @@ class PackageOn24Bits(e2e.TovixTestCase):
         self.assertTrue(self.ini.exists())
 
     def test_associations_are_off_unless_asked_for(self):
-        self.assertEqual(self.session.start(self.setup_exe, "/S").wait(120), 0)
+        self.assertEqual(self.start_setup(self.setup_exe, "/S").wait(120), 0)
         self.assertTrue(os.path.isfile(os.path.join(self.install_dir, "tovix.exe")))
         self.assertEqual(len(self.start_menu_entries()), 1)
         for ext in ("bmp", "ppm", "png"):
@@ -207,7 +213,7 @@ class PackageOn24Bits(e2e.TovixTestCase):
     def test_silent_uninstall_removes_the_settings_only_when_asked(self):
         for switches, kept in (((), True), (("/REMOVESETTINGS",), False)):
             with self.subTest(switches=switches):
-                self.assertEqual(self.session.start(self.setup_exe, "/S").wait(120), 0)
+                self.assertEqual(self.start_setup(self.setup_exe, "/S").wait(120), 0)
                 self.write_settings()
                 self.uninstall(*switches)
                 for path in self.settings_files():
@@ -232,7 +238,7 @@ class PackageOn24Bits(e2e.TovixTestCase):
 
     def test_pages_of_the_installer_and_the_uninstaller(self):
         # Installed with the keyboard, as offered: the program alone.
-        self.start(self.setup_exe)
+        self.start_setup(self.setup_exe)
         setup = self.wait_window("#32770", "Tovix Setup")
         self.button(setup, "&Next >")
         self.screenshot("package-setup-components")
@@ -248,7 +254,7 @@ class PackageOn24Bits(e2e.TovixTestCase):
 
         # The uninstaller asks, on its second page, whether the settings go too; its box starts
         # empty and a click ticks it.
-        self.start(os.path.join(self.install_dir, "uninstall.exe"))
+        self.start_setup(os.path.join(self.install_dir, "uninstall.exe"))
         dialog = self.wait_window("#32770", "Tovix Uninstall")
         self.button(dialog, "&Next >")
         self.screenshot("package-uninstall-confirm")
