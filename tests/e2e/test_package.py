@@ -11,6 +11,7 @@ import shutil
 import struct
 import subprocess
 import unittest
+import zipfile
 
 import pictures as pic
 import tovixe2e as e2e
@@ -87,8 +88,7 @@ class PackageOn24Bits(e2e.TovixTestCase):
                               capture_output=True, text=True, timeout=300,
                               env=dict(os.environ, TOVIX_BUILD_DIR=e2e.BUILD_DIR))
         self.assertEqual(made.returncode, 0, made.stderr)
-        self.setup_exe, zip_path = made.stdout.split()
-        self.assertTrue(os.path.getsize(zip_path) > 0)
+        self.setup_exe, self.zip_path = made.stdout.split()
         # A prefix is shared with later tests: never leave the program installed in it.
         self.addCleanup(self.uninstall_if_left)
 
@@ -142,7 +142,7 @@ class PackageOn24Bits(e2e.TovixTestCase):
         with open(exe, "rb") as f:
             data = f.read()
         for image in icon_images(ICON):
-            self.assertIn(image, data, "%s does not carry the program's icon" % exe)
+            self.assertTrue(image in data, "%s does not carry the program's icon" % exe)
 
     def uninstall(self, *switches):
         uninstaller = os.path.join(self.install_dir, "uninstall.exe")
@@ -201,6 +201,15 @@ class PackageOn24Bits(e2e.TovixTestCase):
         self.assertIsNone(self.reg(CLASSES + r"\Tovix.Picture"))
         self.assertIsNone(self.reg(UNINSTALL, "DisplayName"))
         self.assertTrue(self.ini.exists())
+
+    def test_portable_zip_holds_the_program_folder(self):
+        bin_dir = os.path.join(e2e.BUILD_DIR, "bin")
+        shipped = sorted(os.path.relpath(os.path.join(d, f), bin_dir).replace(os.sep, "/")
+                         for d, _, files in os.walk(bin_dir) for f in files)
+        self.assertIn("licenses/zlib.copyright.txt", shipped)
+        with zipfile.ZipFile(self.zip_path) as z:
+            self.assertIsNone(z.testzip())
+            self.assertEqual(sorted(n for n in z.namelist() if not n.endswith("/")), shipped)
 
     def test_associations_are_off_unless_asked_for(self):
         self.assertEqual(self.start_setup(self.setup_exe, "/S").wait(120), 0)
