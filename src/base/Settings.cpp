@@ -7,19 +7,29 @@
 TSettings Settings;
 TRecentFiles RecentFiles;
 
-int ParseProfileInt(const char* s, int defaultValue) {
+namespace {
+// The leading number of s (an optional minus sign, then digits), held to +-32768 so that a
+// number past 16 bits stays told apart from 32767; false when s starts with no number.
+bool ParseLeadingNumber(const char* s, long* out) {
   bool negative = false;
   if (*s == '-') {
     negative = true;
     ++s;
   }
-  if (*s < '0' || *s > '9') return defaultValue;
+  if (*s < '0' || *s > '9') return false;
   long value = 0;
   for (; *s >= '0' && *s <= '9'; ++s) {
     value = value * 10 + (*s - '0');
     if (value > 32768) value = 32768;
   }
-  if (negative) value = -value;
+  *out = negative ? -value : value;
+  return true;
+}
+}  // namespace
+
+int ParseProfileInt(const char* s, int defaultValue) {
+  long value;
+  if (!ParseLeadingNumber(s, &value)) return defaultValue;
   if (value > 32767) value = 32767;
   return static_cast<int>(value);
 }
@@ -28,6 +38,13 @@ int ReadProfileInt(const TProfile& p, const char* section, const char* key, int 
   std::string v;
   if (!p.Read(section, key, v)) return defaultValue;
   return ParseProfileInt(v.c_str(), defaultValue);
+}
+
+int ReadProfileChoice(const TProfile& p, const char* section, const char* key, int defaultValue, int lo, int hi) {
+  std::string v;
+  long value;
+  if (!p.Read(section, key, v) || !ParseLeadingNumber(v.c_str(), &value)) return defaultValue;
+  return value < lo || value > hi ? defaultValue : static_cast<int>(value);
 }
 
 std::string ReadProfileString(const TProfile& p, const char* section, const char* key, const char* def,
@@ -53,28 +70,30 @@ int NormalizeThumbnailColor(int value) {
 
 void ReadStartSettings(const TProfile& p, bool dbcsEnabled, const char* defaultExtension,
                        const char* defaultEditor, TSettings& s) {
-  s.DisplayMode = ReadProfileInt(p, "Display", "Mode", 0);
-  s.DisplayMenuBar = ReadProfileInt(p, "Display", "MenuBar", 1);
-  s.DisplayUpdate = ReadProfileInt(p, "Display", "Update", 1);
-  s.DisplayRedraw = ReadProfileInt(p, "Display", "Redraw", 1);
-  s.ToolBarMode = ReadProfileInt(p, "ToolBar", "Mode", 2);
-  s.ToolBarType = ReadProfileInt(p, "ToolBar", "Type", 1);
-  s.PulldownDelay = ReadProfileInt(p, "ToolBar", "PulldownDelay", 750);
-  s.MenuBarMode = ReadProfileInt(p, "MenuBar", "Mode", 0);
-  s.DDConcate = ReadProfileInt(p, "DragAndDrop", "Concate", 0);
-  s.DDArchive = ReadProfileInt(p, "DragAndDrop", "Archive", 1);
-  s.DDRiseToFG = ReadProfileInt(p, "DragAndDrop", "RisetoFGonDD", 1);
-  s.BrowserDocList = ReadProfileInt(p, "Browser", "DocList", 1);
-  s.BrowserOpenAll = ReadProfileInt(p, "Browser", "OpenAll", 0);
-  s.BrowserHideInactiveDoc = ReadProfileInt(p, "Browser", "HideInactiveDoc", 0);
-  s.BrowserColumn = ReadProfileInt(p, "Browser", "Column", 80);
+  // Modes and flags outside what they can be (a file edited by hand, or damaged) start with the
+  // default, as a missing key does.
+  s.DisplayMode = ReadProfileChoice(p, "Display", "Mode", 0, 0, 2);
+  s.DisplayMenuBar = ReadProfileChoice(p, "Display", "MenuBar", 1, 0, 3);
+  s.DisplayUpdate = ReadProfileChoice(p, "Display", "Update", 1, 0, 2);
+  s.DisplayRedraw = ReadProfileChoice(p, "Display", "Redraw", 1, 0, 2);
+  s.ToolBarMode = ReadProfileChoice(p, "ToolBar", "Mode", 2, 0, 2);
+  s.ToolBarType = ReadProfileChoice(p, "ToolBar", "Type", 1, 0, 1);
+  s.PulldownDelay = ReadProfileChoice(p, "ToolBar", "PulldownDelay", 750, 0, 32767);
+  s.MenuBarMode = ReadProfileChoice(p, "MenuBar", "Mode", 0, 0, 1);
+  s.DDConcate = ReadProfileChoice(p, "DragAndDrop", "Concate", 0, 0, 1);
+  s.DDArchive = ReadProfileChoice(p, "DragAndDrop", "Archive", 1, 0, 1);
+  s.DDRiseToFG = ReadProfileChoice(p, "DragAndDrop", "RisetoFGonDD", 1, 0, 1);
+  s.BrowserDocList = ReadProfileChoice(p, "Browser", "DocList", 1, 0, 1);
+  s.BrowserOpenAll = ReadProfileChoice(p, "Browser", "OpenAll", 0, 0, 1);
+  s.BrowserHideInactiveDoc = ReadProfileChoice(p, "Browser", "HideInactiveDoc", 0, 0, 1);
+  s.BrowserColumn = ReadProfileChoice(p, "Browser", "Column", 80, 1, 32767);
   s.BrowserFontName = ReadProfileString(p, "Browser", "FontName", "FixedSys", 32);
   s.BrowserFontSize = ReadProfileInt(p, "Browser", "FontSize", 0);
   s.BrowserFontStyle = ReadProfileInt(p, "Browser", "FontStyle", 0);
-  s.JapaneseRaw = ReadProfileInt(p, "Resource", "Japanese", 1);
+  s.JapaneseRaw = ReadProfileChoice(p, "Resource", "Japanese", 1, 0, 1);
   s.Japanese = s.JapaneseRaw != 0 && dbcsEnabled;
-  s.UseCtl3d = ReadProfileInt(p, "Dialog", "UseCtl3d", 1);
-  s.QueTopMost = ReadProfileInt(p, "Que", "TopMost", 0);
+  s.UseCtl3d = ReadProfileChoice(p, "Dialog", "UseCtl3d", 1, 0, 1);
+  s.QueTopMost = ReadProfileChoice(p, "Que", "TopMost", 0, 0, 1);
   s.DocExtension = ReadProfileString(p, "Document", "Extension", defaultExtension, 128);
   s.DocEditor = ReadProfileString(p, "Document", "Editor", defaultEditor, 256);
   s.ThumbnailColor = NormalizeThumbnailColor(ReadProfileInt(p, "Catalog", "ThumbnailColor", 16));

@@ -23,6 +23,9 @@ class TProfile {
 int ReadProfileInt(const TProfile& p, const char* section, const char* key, int defaultValue);
 // The same reading of a text.
 int ParseProfileInt(const char* text, int defaultValue);
+// An integer setting that holds one of the values lo..hi: anything outside them (a number no
+// version of the program writes, or no number) gives the default.
+int ReadProfileChoice(const TProfile& p, const char* section, const char* key, int defaultValue, int lo, int hi);
 // A string value of at most size - 1 bytes, or the default when the key is missing. A longer
 // value is cut between characters, never inside a double-byte one.
 std::string ReadProfileString(const TProfile& p, const char* section, const char* key, const char* def,

@@ -87,8 +87,8 @@ void TPictureWin::HandleDrop(const TDroppedFiles& drop) {
   s.files = static_cast<int>(drop.names.size());
   s.ctrl = drop.ctrl;
   // Read at every drop: a change of the settings file counts from the next drop on.
-  s.concate = ReadProfileInt(Profile(), "DragAndDrop", "Concate", 0);
-  s.archive = ReadProfileInt(Profile(), "DragAndDrop", "Archive", 1);
+  s.concate = ReadProfileChoice(Profile(), "DragAndDrop", "Concate", 0, 0, 1);
+  s.archive = ReadProfileChoice(Profile(), "DragAndDrop", "Archive", 1, 0, 1);
   s.loadDepth = LoadDepth;
   const bool openAll = DropMarksOpenAll(s);
   const bool join = Picture && DropJoins(s);

@@ -60,6 +60,64 @@ TEST(Settings, DefaultsAndTheJapaneseFlags) {
   EXPECT_EQ(s.DocEditor.size(), 255u);
 }
 
+TEST(Settings, GarbageInEveryStartSettingGivesTheDefaults) {
+  // Values no version of the program writes: no number, numbers past every range, a
+  // negative one, control and high bytes, an overlong line.
+  const std::string bad[] = {"junk", "99999999999999999999", "-99999999999", "-1", "4", "7",
+                             std::string("\x01\x02\xff\xfe", 4), std::string(5000, '9'), "", "-"};
+  const char* keys[] = {"Display/Mode", "Display/MenuBar", "Display/Update", "Display/Redraw",
+                        "ToolBar/Mode", "ToolBar/Type", "MenuBar/Mode", "DragAndDrop/Concate",
+                        "DragAndDrop/Archive", "DragAndDrop/RisetoFGonDD", "Browser/DocList",
+                        "Browser/OpenAll", "Browser/HideInactiveDoc", "Resource/Japanese",
+                        "Dialog/UseCtl3d", "Que/TopMost"};
+  MemProfile clean;
+  TSettings want;
+  ReadStartSettings(clean, true, "DOC", "notepad.exe", want);
+  for (const std::string& v : bad) {
+    MemProfile p;
+    for (const char* k : keys) p.values[k] = v;
+    if (v != "4" && v != "7") {  // a delay of 4 ms and a column of 7 are fine
+      p.values["ToolBar/PulldownDelay"] = v;
+      p.values["Browser/Column"] = v;
+    }
+    TSettings s;
+    ReadStartSettings(p, true, "DOC", "notepad.exe", s);
+    SCOPED_TRACE(v.substr(0, 20));
+    EXPECT_EQ(s.DisplayMode, want.DisplayMode);
+    EXPECT_EQ(s.DisplayMenuBar, want.DisplayMenuBar);
+    EXPECT_EQ(s.DisplayUpdate, want.DisplayUpdate);
+    EXPECT_EQ(s.DisplayRedraw, want.DisplayRedraw);
+    EXPECT_EQ(s.ToolBarMode, want.ToolBarMode);
+    EXPECT_EQ(s.ToolBarType, want.ToolBarType);
+    EXPECT_EQ(s.PulldownDelay, want.PulldownDelay);
+    EXPECT_EQ(s.MenuBarMode, want.MenuBarMode);
+    EXPECT_EQ(s.DDConcate, want.DDConcate);
+    EXPECT_EQ(s.DDArchive, want.DDArchive);
+    EXPECT_EQ(s.DDRiseToFG, want.DDRiseToFG);
+    EXPECT_EQ(s.BrowserDocList, want.BrowserDocList);
+    EXPECT_EQ(s.BrowserOpenAll, want.BrowserOpenAll);
+    EXPECT_EQ(s.BrowserHideInactiveDoc, want.BrowserHideInactiveDoc);
+    EXPECT_EQ(s.BrowserColumn, want.BrowserColumn);
+    EXPECT_EQ(s.JapaneseRaw, want.JapaneseRaw);
+    EXPECT_EQ(s.UseCtl3d, want.UseCtl3d);
+    EXPECT_EQ(s.QueTopMost, want.QueTopMost);
+    EXPECT_EQ(s.ThumbnailColor, want.ThumbnailColor);
+  }
+  // The ends of each range are values, not garbage.
+  MemProfile p;
+  p.values = {{"Display/Mode", "2"}, {"Display/MenuBar", "3"}, {"ToolBar/Mode", "0"}, {"ToolBar/Type", "0"},
+              {"ToolBar/PulldownDelay", "0"}, {"Browser/Column", "32767"}, {"Resource/Japanese", "0"}};
+  TSettings s;
+  ReadStartSettings(p, true, "", "", s);
+  EXPECT_EQ(s.DisplayMode, 2);
+  EXPECT_EQ(s.DisplayMenuBar, 3);
+  EXPECT_EQ(s.ToolBarMode, 0);
+  EXPECT_EQ(s.ToolBarType, 0);
+  EXPECT_EQ(s.PulldownDelay, 0);
+  EXPECT_EQ(s.BrowserColumn, 32767);
+  EXPECT_EQ(s.JapaneseRaw, 0);
+}
+
 TEST(Settings, ThumbnailColorIsRoundedAndClamped) {
   struct Case {
     int value, expected;
