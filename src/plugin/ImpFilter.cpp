@@ -44,7 +44,8 @@ ImpFilter::~ImpFilter() {
 int ImpFilter::Supports(const char* name, const void* data) {
   auto isSupported = PluginProc<IsSupportedProc>(library_, "IsSupported");
   if (!isSupported) return 0;
-  return CallPlugin(library_, [&] { return isSupported(name, const_cast<void*>(data)); });
+  // A plug-in that faults here does not take the file: the next reader is asked.
+  return CallPlugin(library_, [&] { return isSupported(name, const_cast<void*>(data)); }, 0);
 }
 
 TOXFile* ImpFilter::CreatePicture(const char* name, LONG offset, TWindow* parent) {

@@ -301,6 +301,21 @@ TEST_F(PluginHost, SupportsAsksIsSupportedAndWithoutItAcceptsNothing) {
   EXPECT_EQ(FindLoaderForMemory("x.tp", look), nullptr);
 }
 
+TEST_F(PluginHost, APluginThatFaultsInIsSupportedTakesNoFile) {
+  static InfoTable one{"00IN", {"One", "*.tp", "TP"}};
+  FakeLibrary& l = AddImporter("one.plg", &one);
+  ScanPluginFolder("C:\\prog\\tovix.exe");
+  os.faulting = &l;
+  unsigned char look[kLoaderLook] = {'T', 'P'};
+  EXPECT_EQ(FindLoaderForMemory("x.tp", look), nullptr);
+  // A bitmap goes on to the program's own reader.
+  look[0] = 'B', look[1] = 'M';
+  EXPECT_NE(dynamic_cast<BmpLoader*>(FindLoaderForMemory("x.bmp", look)), nullptr);
+  os.faulting = nullptr;
+  look[0] = 'T', look[1] = 'P';
+  EXPECT_EQ(FindLoaderForMemory("x.tp", look), FirstLoader()) << "the plug-in is asked again";
+}
+
 // ---- loading -----------------------------------------------------------------------------
 
 TEST_F(PluginHost, ImageSizeZeroGetsTheRowsPlusFourInFieldAndHeader) {
