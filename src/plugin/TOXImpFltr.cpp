@@ -27,7 +27,10 @@ int TOXImpFltr::Load(const void* image, DWORD length, TOXProgres* progress) {
   if (auto pictureInfo = PluginProc<GetPictureInfoProc>(library_, "GetPictureInfo")) {
     FreeBlock(&hText);
     PluginPictureInfo rec{};
-    if (CallPlugin(library_, [&] { return pictureInfo(src.buf, src.len, src.flag, &rec); }) == LoadOk && rec.hText) {
+    int rc = LoadOk;
+    // A plug-in that faulted is not trusted with the picture of that file either.
+    if (!RunPlugin(library_, [&] { rc = pictureInfo(src.buf, src.len, src.flag, &rec); })) return InternalErr;
+    if (rc == LoadOk && rec.hText) {
       hText = rec.hText;
       // The text is shown as a NUL-terminated string.
       if (!TerminatePluginText(&hText)) FreeBlock(&hText);

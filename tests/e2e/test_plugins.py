@@ -3,6 +3,8 @@ the checks of what a plug-in hands back, and its failures in the notice window."
 # depths: 24
 # timeout: 500
 
+import os
+
 import pictures as pic
 import plugintests as pt
 from resource_ids import IDC_PROGRESS_CANCEL as PROGRESS_CANCEL
@@ -74,6 +76,21 @@ class ImportFilterPlugins(pt.PluginCase):
             ("wide.tpa", dict(w=40000, h=1, bits=1), "UnknownType :"),
             ("shortrows.tpa", dict(w=64, h=64, bits=24, bitsbytes=1000), "BrokenFile  :"),
             ("shorttable.tpa", dict(bits=8, infobytes=40 + 4 * 200), "BrokenFile  :"),
+            # Sizes past the limits, also where width x height x bits passes 32 and 64 bits.
+            ("past32.tpa", dict(w=65536, h=65536, bits=24, bitsbytes=64), "UnknownType :"),
+            ("past64.tpa", dict(w=2 ** 31 - 1, h=2 ** 31 - 1, bits=24, bitsbytes=64), "UnknownType :"),
+            ("sides.tpa", dict(w=32767, h=32767, bits=24, bitsbytes=4096), "BrokenFile  :"),
+            ("negheight.tpa", dict(h=-3), "UnknownType :"),
+            ("negwidth.tpa", dict(w=-5), "UnknownType :"),
+            # An info block without its colour table.
+            ("notable8.tpa", dict(bits=8, infobytes=40), "BrokenFile  :"),
+            ("notable1.tpa", dict(bits=1, infobytes=40), "BrokenFile  :"),
+            # A header size that lies, more colours than the bits hold.
+            ("coresize.tpa", dict(bisize=12), "UnknownType :"),
+            ("hugesize.tpa", dict(bisize=2 ** 31 - 1), "UnknownType :"),
+            ("colours257.tpa", dict(bits=8, clrused=257), "BrokenFile  :"),
+            ("colours17.tpa", dict(bits=4, clrused=17), "BrokenFile  :"),
+            ("coloursneg.tpa", dict(bits=8, clrused=-1), "BrokenFile  :"),
         ]
         names = [self.write(n, pt.tp_file(**k)) for n, k, _ in cases]
         prog = self.start(exe, *names)
@@ -97,6 +114,43 @@ class ImportFilterPlugins(pt.PluginCase):
                 self.assertEqual((dib.width, dib.height, dib.bits), (w, h, bits))
                 want = pt.tp_rows(w, h, bits)
                 self.assertEqual(dib.rows()[:len(want)], want)
+        self.exit(prog)
+
+    def test_a_fault_in_any_call_refuses_that_file_and_keeps_what_the_user_had(self):
+        # Pictures open and a catalog file on disk; then files that make the plug-in fault in
+        # IsSupported (the file is taken by no reader), in GetPictureInfo and in GetPicture
+        # (the picture is refused), handed to the running program one after the other.
+        exe = pt.program_folder(self.root, "prog", ["tpfull"])
+        catalog = os.path.join(self.pics, "_thumbnl.tvx")
+        before = bytes(range(256)) * 8
+        with open(catalog, "wb") as f:
+            f.write(before)
+        open_ = [self.write("good.tpa", pt.tp_file(w=5, h=3)),
+                 self.write("pal.tpa", pt.tp_file(w=7, h=2, bits=8))]
+        prog = self.start(exe, *open_)
+        wins = self.windows(["good.tpa", "pal.tpa"])
+        faults = [("sup.tpa", dict(supfault=1), "UnknownType :"),
+                  ("info.tpa", dict(infofault=1), "InternalErr :"),
+                  ("get.tpa", dict(fault=1), "InternalErr :"),
+                  ("getwild.tpa", dict(fault=0x12345679), "InternalErr :")]
+        for i, (name, keys, text) in enumerate(faults):
+            with self.subTest(name):
+                self.assertEqual(self.start(exe, self.write(name, pt.tp_file(**keys))).wait(60), 0)
+                self.assertEqual(self.notice_lines(i + 1)[-1], "%s%s (%s)" % (text, name, self.windir))
+        self.assertTrue(prog.running())
+        self.assertEqual(sorted(self.probe.caption(h) for h in self.probe.find("TovixSMWPic")),
+                         ["good.tpa (5x3x24)", "pal.tpa (7x2x8)"])
+        for name, w, h, bits in (("good.tpa", 5, 3, 24), ("pal.tpa", 7, 2, 8)):
+            with self.subTest(name):
+                dib = self.copy(wins[name][0])
+                self.assertEqual((dib.width, dib.height, dib.bits), (w, h, bits))
+                want = pt.tp_rows(w, h, bits)
+                self.assertEqual(dib.rows()[:len(want)], want)
+        # The plug-in is asked again for the next file: one fault does not switch it off.
+        self.assertEqual(self.start(exe, self.write("later.tpa", pt.tp_file(w=3, h=3))).wait(60), 0)
+        self.windows(["later.tpa"])
+        with open(catalog, "rb") as f:
+            self.assertEqual(f.read(), before)
         self.exit(prog)
 
     def test_missing_getpicture_is_told_then_reported(self):

@@ -8,6 +8,8 @@
  *   infobytes, bitsbytes  sizes of the blocks handed back (a header that lies)
  *   error N             GetPicture returns N
  *   fault 1             GetPicture writes through a null pointer (after a progress call)
+ *   infofault 1, supfault 1  the same in GetPictureInfo, in IsSupported
+ *   bisize, clrused     biSize and biClrUsed of the header handed back (a header that lies)
  *   slow MS             sleeps MS after each row (progress is reported per row)
  *   text T              GetPictureInfo delivers T as the picture's text
  * A bitmap file with "TP" in its first reserved field is taken too and read as a 3 x 2 picture,
@@ -26,14 +28,15 @@
 #define EXPORT __declspec(dllexport)
 
 typedef struct {
-  long w, h, bits, xppm, yppm, sizezero, error, slow, fault;
+  long w, h, bits, xppm, yppm, sizezero, error, slow, fault, infofault, supfault, clrused;
+  long long bisize; /* -1: honest */
   long long infobytes, bitsbytes; /* -1: honest */
   char text[256];
 } Spec;
 
 static int ReadSpec(const char* data, size_t n, Spec* s) {
   memset(s, 0, sizeof *s);
-  s->w = 4, s->h = 3, s->bits = 24, s->infobytes = -1, s->bitsbytes = -1;
+  s->w = 4, s->h = 3, s->bits = 24, s->infobytes = -1, s->bitsbytes = -1, s->bisize = -1;
   if (n >= 8 && data[0] == 'B' && data[1] == 'M' && data[6] == 'T' && data[7] == 'P') {
     s->w = 3, s->h = 2;
     return 1;
@@ -62,6 +65,10 @@ static int ReadSpec(const char* data, size_t n, Spec* s) {
     else if (!strcmp(key, "error")) s->error = (long)x;
     else if (!strcmp(key, "slow")) s->slow = (long)x;
     else if (!strcmp(key, "fault")) s->fault = (long)x;
+    else if (!strcmp(key, "infofault")) s->infofault = (long)x;
+    else if (!strcmp(key, "supfault")) s->supfault = (long)x;
+    else if (!strcmp(key, "clrused")) s->clrused = (long)x;
+    else if (!strcmp(key, "bisize")) s->bisize = x;
     else if (!strcmp(key, "infobytes")) s->infobytes = x;
     else if (!strcmp(key, "bitsbytes")) s->bitsbytes = x;
   }
@@ -101,7 +108,9 @@ EXPORT int WINAPI GetPluginInfo(int index, LPSTR out, int outlen) {
 EXPORT int WINAPI IsSupported(LPCSTR name, void* data) {
   Spec s;
   (void)name;
-  return ReadSpec((const char*)data, TOVIX_LOOK_BYTES, &s);
+  int mine = ReadSpec((const char*)data, TOVIX_LOOK_BYTES, &s);
+  if (mine && s.supfault) *(volatile int*)(INT_PTR)(s.supfault - 1) = 1;
+  return mine;
 }
 #endif
 
@@ -110,6 +119,7 @@ EXPORT int WINAPI GetPictureInfo(LPCSTR buf, LONG len, UINT flag, PluginPictureI
   char data[4096];
   Spec s;
   if (!ReadSpec(data, Fetch(buf, len, flag, data), &s)) return TOVIX_ERR_UNKNOWNTYPE;
+  if (s.infofault) *(volatile int*)(INT_PTR)(s.infofault - 1) = 1;
   rec->hText = NULL;
   if (s.text[0]) {
     size_t n = strlen(s.text) + 1;
@@ -139,10 +149,11 @@ MAYBE_UNUSED static int Decode(LPCSTR buf, LONG len, UINT flag, HGLOBAL* info, H
   }
   int depth = (int)s.bits;
   int table = depth >= 1 && depth <= 8 ? 1 << depth : 0;
-  long long stride = ((long long)depth * (s.w > 0 ? s.w : 0) + 31) / 32 * 4;
-  long long rows = stride * (s.h > 0 ? s.h : 0);
+  /* Unsigned: a lying size may wrap, and then the honest block sizes are not handed back. */
+  unsigned long long stride = ((unsigned long long)depth * (s.w > 0 ? s.w : 0) + 31) / 32 * 4;
+  unsigned long long rows = stride * (unsigned long long)(s.h > 0 ? s.h : 0);
   long long ib = s.infobytes >= 0 ? s.infobytes : 40 + 4LL * table;
-  long long bb = s.bitsbytes >= 0 ? s.bitsbytes : rows;
+  long long bb = s.bitsbytes >= 0 ? s.bitsbytes : rows > (1ULL << 40) ? (1LL << 40) : (long long)rows;
   if (ib > (64 << 20) || bb > (256 << 20)) return TOVIX_ERR_MEMORYEMPTY;
   HGLOBAL hi = GlobalAlloc(GHND, (SIZE_T)(ib > 40 ? ib : 40));
   HGLOBAL hb = GlobalAlloc(GHND, (SIZE_T)(bb ? bb : 1));
@@ -152,8 +163,8 @@ MAYBE_UNUSED static int Decode(LPCSTR buf, LONG len, UINT flag, HGLOBAL* info, H
     return TOVIX_ERR_MEMORYEMPTY;
   }
   BYTE* pi = (BYTE*)GlobalLock(hi);
-  BITMAPINFOHEADER h = {40, s.w, s.h, 1, (WORD)depth, BI_RGB, s.sizezero ? 0 : (DWORD)rows,
-                        s.xppm, s.yppm, 0, 0};
+  BITMAPINFOHEADER h = {s.bisize >= 0 ? (DWORD)s.bisize : 40, s.w, s.h, 1, (WORD)depth, BI_RGB,
+                        s.sizezero ? 0 : (DWORD)rows, s.xppm, s.yppm, (DWORD)s.clrused, 0};
   memcpy(pi, &h, sizeof h);
   for (int i = 0; i < table && 40 + 4LL * i + 4 <= ib; ++i) {
     RGBQUAD q = {(BYTE)(i * 3), (BYTE)(255 - i), (BYTE)(i * 7), 0};
@@ -161,7 +172,7 @@ MAYBE_UNUSED static int Decode(LPCSTR buf, LONG len, UINT flag, HGLOBAL* info, H
   }
   GlobalUnlock(hi);
   BYTE* pb = (BYTE*)GlobalLock(hb);
-  for (long y = 0; y < s.h && (y + 1) * stride <= bb; ++y) {
+  for (long y = 0; y < s.h && (unsigned long long)(y + 1) * stride <= (unsigned long long)bb; ++y) {
     BYTE* row = pb + (s.h - 1 - y) * stride; /* bottom-up */
     for (long x = 0; x < s.w; ++x) {
       if (depth == 24) {
