@@ -1,6 +1,7 @@
 """Save as through its dialog with the keys a user presses: the suggested name is the picture's
 own file, replacing it is asked first (No keeps the file, Yes replaces it), and the save takes
-away the temporary files an earlier, killed save left in that folder."""
+away the temporary files an earlier, killed save left in that folder; a save that runs out of
+room says so and keeps the old file."""
 # depths: 24
 # timeout: 240
 import os
@@ -86,6 +87,52 @@ class SaveAs(e2e.TovixTestCase):
         self.assertEqual(len(saved), before.st_size)
         self.assertEqual(sorted(os.listdir(self.dir)), ["a.bmp", "~tvx0000.bak"])
         self.assertEqual(open(other, "rb").read(), b"mine")
+        self.probe.command(main, CM_EXIT)
+        self.assertEqual(prog.wait(60), 0)
+
+    def test_a_full_disk_keeps_the_old_file_and_says_so(self):
+        # The picture needs 16 KiB; no file of the program grows past 8 KiB, as on a full disk.
+        path = bmpfixture.write_bmp24(os.path.join(self.dir, "a.bmp"), 90, 60)
+        old = os.path.join(self.dir, "old.bmp")
+        mine = bytes(range(256)) * 20
+        with open(old, "wb") as f:
+            f.write(mine)
+        prog = self.start(e2e.TOVIX_EXE, e2e.winpath(path), file_size_limit=8192)
+        main = self.wait_window("TOXMAINWIN")
+        pic = self.wait_window("TovixSMWPic", timeout=30)
+        dialog = self.open_dialog(pic)
+        name = [c[0] for c in self.probe.children(dialog) if c[1] == IDC_NAME and c[2] == "Edit"][0]
+        self.probe.settext(name, "old.bmp")
+        box = self.prompt(dialog)
+        self.session.xdotool("key", "y")
+        self.wait_gone(dialog)
+        caution = self.until("the message", lambda: [h for h in self.dialogs() if h != box])[0]
+        texts = [c[3] for c in self.probe.children(caution)]
+        self.assertIn("Cannot write '%s'." % e2e.winpath(old), texts)
+        l, t, r, b = self.probe.rect(caution)["window"]
+        rows = pictures.Screen(self.screenshot("save-as-full-disk"), self.session.tmp).area(l, t, r, b)
+        self.assertGreater(pictures.light_share(rows), 0.5)
+        self.assertTrue(any(sum(p) < 150 for row in rows for p in row))
+        # The old file byte for byte, no temporary left, and the picture still there.
+        with open(old, "rb") as f:
+            self.assertEqual(f.read(), mine)
+        self.assertEqual(sorted(os.listdir(self.dir)), ["a.bmp", "old.bmp"])
+        self.probe.close(caution)
+        self.wait_gone(caution)
+        self.assertEqual(self.probe.find("TovixSMWPic"), [pic])
+        self.assertEqual(self.probe.info(pic)["visible"], "1")
+        # The program goes on: a second try says the same and still keeps the file.
+        dialog = self.open_dialog(pic)
+        self.probe.settext([c[0] for c in self.probe.children(dialog) if c[1] == IDC_NAME and c[2] == "Edit"][0],
+                           "old.bmp")
+        box = self.prompt(dialog)
+        self.session.xdotool("key", "y")
+        self.wait_gone(dialog)
+        caution = self.until("the message again", lambda: [h for h in self.dialogs() if h != box])[0]
+        self.probe.close(caution)
+        self.wait_gone(caution)
+        with open(old, "rb") as f:
+            self.assertEqual(f.read(), mine)
         self.probe.command(main, CM_EXIT)
         self.assertEqual(prog.wait(60), 0)
 
