@@ -285,6 +285,39 @@ class Archives(bt.BrowserChecks, pt.PluginCase):
                        lambda: self.probe.info(pic_win)["iconic"] == iconic)
         self.exit(prog)
 
+    def test_a_fault_in_the_extractor_costs_only_that_archive_or_member(self):
+        # The extractor writes through a null pointer while it lists an archive, while it looks
+        # a member up by its path, and while it takes a member out from the dialog's Open.
+        exe = pt.program_folder(self.root, "prog", ["tparc"])
+        good, rows = self.bmp(4, 3, (40, 160, 90))
+        listing = self.write("list.tva", archive([("a.bmp", good), ("fault.list", b"x")]))
+        getting = self.write("get.tva", archive([("a.bmp", good), ("fault.get", good)]))
+        whole = self.write("whole.tva", archive([("keep.bmp", good)]))
+        prog = self.start(exe, whole + "\\keep.bmp")
+        keep = self.windows(["keep.bmp"])["keep.bmp"][0]
+        self.assertEqual(self.start(exe, listing).wait(60), 0)
+        self.assertEqual(self.start(exe, getting + "\\fault.get").wait(60), 0)
+        # The listing's fault refuses the archive; a member that cannot be looked up is not read.
+        got = "ReadError   :fault.get (%sget.tva\\)" % self.windir
+        self.assertEqual(self.notice_lines(2), ["InternalErr :list.tva (%s)" % self.windir, got])
+        self.assertEqual(self.probe.find("OXArcDlg"), [])
+        self.assertEqual(self.start(exe, getting).wait(60), 0)
+        dlg = self.wait_window("OXArcDlg")
+        box = self.kids(dlg)[LIST]
+        self.assertEqual([ln.split()[0] for ln in self.probe.listbox(box)["items"]], ["a.bmp", "fault.get"])
+        self.select(dlg, box, 1)
+        self.probe.command(dlg, OPEN)
+        self.assertEqual(self.notice_lines(3)[-1], got)
+        # Then the other member of that archive opens from the same dialog.
+        self.select(dlg, box, 0)
+        self.probe.command(dlg, OPEN)
+        self.windows(["keep.bmp", "a.bmp"])
+        dib = self.copy(keep)
+        self.assertEqual(dib.rows()[:len(rows)], rows)
+        self.probe.post(dlg, WM_CLOSE)
+        self.wait_gone(dlg)
+        self.exit(prog)
+
     def test_paths_through_two_archives_and_long_member_names_open_the_picture(self):
         exe = pt.program_folder(self.root, "prog", ["tparc"])
         inner_bmp, inner_rows = self.bmp(6, 5, (10, 120, 250))

@@ -1,7 +1,10 @@
 /* The test archive extractor (not shipped). Its archives are "TVXARC1\n" followed by members,
  * each a 16-bit little-endian name length, the name (its folders separated by backslashes), a
  * 32-bit little-endian size and the bytes, stored plainly. A member may itself be such an
- * archive. The same source is built into the host tests of the archive host. */
+ * archive. The same source is built into the host tests of the archive host.
+ * To test the program's fault guard, a member named "fault.list" makes GetArchiveInfo write
+ * through a null pointer, and asking GetFileInfo or GetFile for a member named "fault.get" does
+ * the same. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -117,6 +120,12 @@ static int SameName(const Member* m, LPCSTR member) {
   return 1;
 }
 
+static int NameIs(const Member* m, const char* name) {
+  return m->nameLen == strlen(name) && memcmp(m->name, name, m->nameLen) == 0;
+}
+
+static void Fault(void) { *(volatile int*)(size_t)0 = 1; }
+
 static const char* const kInfo[] = {"00AM", "Test archive extractor", "*.tva", "Test archive"};
 
 EXPORT int WINAPI GetPluginInfo(int index, LPSTR out, int outlen) {
@@ -146,7 +155,10 @@ EXPORT int WINAPI GetArchiveInfo(LPCSTR buf, LONG len, UINT flag, HGLOBAL* list)
     free(owned);
     return TOVIX_ERR_UNKNOWNTYPE;
   }
-  while (NextMember(image, n, &m)) ++count;
+  while (NextMember(image, n, &m)) {
+    if (NameIs(&m, "fault.list")) Fault();
+    ++count;
+  }
   h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, (count + 1) * sizeof(ArchiveEntry));
   if (!h || !(e = (ArchiveEntry*)GlobalLock(h))) {
     if (h) GlobalFree(h);
@@ -173,6 +185,7 @@ EXPORT int WINAPI GetFileInfo(LPCSTR buf, LONG len, LPCSTR member, UINT flag, Ar
     free(owned);
     return TOVIX_ERR_UNKNOWNTYPE;
   }
+  if (!strcmp(member, "fault.get")) Fault();
   while (NextMember(image, n, &m))
     if (SameName(&m, member) && FillEntry(&m, base, rec)) {
       rc = 0;
@@ -189,6 +202,7 @@ static int CopyOut(const unsigned char* image, unsigned long n, HGLOBAL* out, Pr
   HGLOBAL h;
   void* p;
   if (!ParseMember(image, n, 0, &m)) return TOVIX_ERR_BROKENFILE;
+  if (NameIs(&m, "fault.get")) Fault();
   if (cb && cb(0, (int)m.size, lData)) return TOVIX_ERR_ABORTED;
   h = GlobalAlloc(GMEM_MOVEABLE, m.size ? m.size : 1);
   if (!h || !(p = GlobalLock(h))) {
