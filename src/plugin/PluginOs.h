@@ -25,8 +25,9 @@ class PluginOs {
   // A message to the user, answered before the call returns.
   virtual void Message(const char* text) = 0;
   // Runs call(arg), a call into library's code, and answers true when it returned. Where the
-  // system can, a fault inside the library's own code ends the call (answering false) instead
-  // of ending the program; by default the call simply runs.
+  // system can, a fault inside the library's own code, or one in what it called that nothing
+  // else catches, ends the call (answering false) instead of ending the program; by default the
+  // call simply runs.
   virtual bool Guarded(void* library, void (*call)(void*), void* arg) {
     (void)library;
     call(arg);

@@ -11,9 +11,10 @@ namespace {
 // The fault guard. A call into a plug-in runs inside a frame that __builtin_setjmp marks; when
 // the plug-in's own code faults (a bad pointer, a bad instruction, a division by zero), the
 // vectored handler sends the thread to a landing function that jumps back to that frame, so the
-// call ends as failed and the program goes on. Faults outside the plug-in's code, also in the
-// system libraries it calls, are left to the system as before: the guard cannot tell those
-// from the faults a library catches itself.
+// call ends as failed and the program goes on. A fault outside the plug-in's code during the
+// call (in the C library or a system library it called) is left to the handlers of those
+// libraries first, since the guard cannot tell it from one a library catches itself; only when
+// none takes it, and the program would end, the top-level filter lands it on the frame too.
 struct PluginFrame {
   void* jump[5];
   HMODULE module;
@@ -39,6 +40,15 @@ bool IsProgramFault(DWORD code) {
   }
 }
 
+LONG LandOnFrame(EXCEPTION_POINTERS* e, PluginFrame* frame) {
+  CONTEXT* c = e->ContextRecord;
+  // Land on the faulting thread's stack, below what the fault left, aligned as after a call.
+  c->Rsp = ((c->Rsp - 512) & ~static_cast<DWORD64>(15)) - 8;
+  c->Rcx = reinterpret_cast<DWORD64>(frame);
+  c->Rip = reinterpret_cast<DWORD64>(&LeavePlugin);
+  return EXCEPTION_CONTINUE_EXECUTION;
+}
+
 LONG CALLBACK PluginFaultHandler(EXCEPTION_POINTERS* e) {
   PluginFrame* frame = tFrame;
   if (!frame || !IsProgramFault(e->ExceptionRecord->ExceptionCode)) return EXCEPTION_CONTINUE_SEARCH;
@@ -47,12 +57,20 @@ LONG CALLBACK PluginFaultHandler(EXCEPTION_POINTERS* e) {
                           static_cast<LPCSTR>(e->ExceptionRecord->ExceptionAddress), &at) ||
       at != frame->module)
     return EXCEPTION_CONTINUE_SEARCH;
-  CONTEXT* c = e->ContextRecord;
-  // Land on the faulting thread's stack, below what the fault left, aligned as after a call.
-  c->Rsp = ((c->Rsp - 512) & ~static_cast<DWORD64>(15)) - 8;
-  c->Rcx = reinterpret_cast<DWORD64>(frame);
-  c->Rip = reinterpret_cast<DWORD64>(&LeavePlugin);
-  return EXCEPTION_CONTINUE_EXECUTION;
+  return LandOnFrame(e, frame);
+}
+
+LPTOP_LEVEL_EXCEPTION_FILTER gOuterFilter = nullptr;
+
+LONG WINAPI PluginUnhandledFilter(EXCEPTION_POINTERS* e) {
+  PluginFrame* frame = tFrame;
+  if (frame && IsProgramFault(e->ExceptionRecord->ExceptionCode)) return LandOnFrame(e, frame);
+  return gOuterFilter ? gOuterFilter(e) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+PVOID InstallFaultGuard() {
+  gOuterFilter = SetUnhandledExceptionFilter(PluginUnhandledFilter);
+  return AddVectoredExceptionHandler(1, PluginFaultHandler);
 }
 
 class Win32PluginOs : public PluginOs {
@@ -88,7 +106,7 @@ class Win32PluginOs : public PluginOs {
   }
   void Message(const char* text) override { ShowError(text); }
   bool Guarded(void* library, void (*call)(void*), void* arg) override {
-    static PVOID handler = AddVectoredExceptionHandler(1, PluginFaultHandler);
+    static PVOID handler = InstallFaultGuard();
     if (!handler) {
       call(arg);
       return true;

@@ -9,6 +9,7 @@
  *   error N             GetPicture returns N
  *   fault 1             GetPicture writes through a null pointer (after a progress call)
  *   infofault 1, supfault 1  the same in GetPictureInfo, in IsSupported
+ *   crtfault N          GetPicture hands the C library's memset a bad pointer (N bytes at 16)
  *   bisize, clrused     biSize and biClrUsed of the header handed back (a header that lies)
  *   slow MS             sleeps MS after each row (progress is reported per row)
  *   text T              GetPictureInfo delivers T as the picture's text
@@ -28,7 +29,7 @@
 #define EXPORT __declspec(dllexport)
 
 typedef struct {
-  long w, h, bits, xppm, yppm, sizezero, error, slow, fault, infofault, supfault, clrused;
+  long w, h, bits, xppm, yppm, sizezero, error, slow, fault, infofault, supfault, clrused, crtfault;
   long long bisize; /* -1: honest */
   long long infobytes, bitsbytes; /* -1: honest */
   char text[256];
@@ -67,6 +68,7 @@ static int ReadSpec(const char* data, size_t n, Spec* s) {
     else if (!strcmp(key, "fault")) s->fault = (long)x;
     else if (!strcmp(key, "infofault")) s->infofault = (long)x;
     else if (!strcmp(key, "supfault")) s->supfault = (long)x;
+    else if (!strcmp(key, "crtfault")) s->crtfault = (long)x;
     else if (!strcmp(key, "clrused")) s->clrused = (long)x;
     else if (!strcmp(key, "bisize")) s->bisize = x;
     else if (!strcmp(key, "infobytes")) s->infobytes = x;
@@ -146,6 +148,11 @@ MAYBE_UNUSED static int Decode(LPCSTR buf, LONG len, UINT flag, HGLOBAL* info, H
   if (s.fault) {
     if (cb) cb(0, 1, lData);
     *(volatile int*)(INT_PTR)(s.fault - 1) = 1;
+  }
+  if (s.crtfault) {
+    /* The fault happens inside the C library, not in this plug-in's code. */
+    void* (*volatile set)(void*, int, size_t) = memset;
+    set((void*)(INT_PTR)16, 0, (size_t)s.crtfault);
   }
   int depth = (int)s.bits;
   int table = depth >= 1 && depth <= 8 ? 1 << depth : 0;
