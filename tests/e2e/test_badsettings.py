@@ -54,14 +54,15 @@ def garbage_file():
 
 class GarbageSettings(ToolbarCase):
 
-    def test_garbage_in_every_key_starts_on_the_defaults_and_the_users_lines_stay(self):
-        data, lines = garbage_file()
+    def start_on(self, data, shot):
+        """Starts the program on the settings file DATA with a picture; checks that it comes up
+        on the defaults, drawn; ends it."""
         os.makedirs(os.path.dirname(self.ini.path), exist_ok=True)
         with open(self.ini.path, "wb") as f:
             f.write(data)
         pic.write_bmp(self.path("a.bmp"), 200, 150, 24, [[RED] * 200] * 150)
         prog = self.start_tovix(e2e.winpath(self.path("a.bmp")))
-        main = self.wait_window("TOXMAINWIN")
+        self.wait_window("TOXMAINWIN")
         win = self.windows(["a.bmp"])["a.bmp"][0]
         # The defaults: the toolbar follows the active picture and lies across, no menu bar on a
         # picture window that is not maximised, the picture drawn.
@@ -69,7 +70,7 @@ class GarbageSettings(ToolbarCase):
         client = self.probe.rect(bar)["client"]
         self.assertEqual((client[2] - client[0], client[3] - client[1]), (224, 24))
         self.assertIsNone(self.probe.menu(win))
-        screen = self.check_buttons(bar, "garbage-settings")
+        screen = self.check_buttons(bar, shot)
         l, t, r, b = self.probe.rect(win)["client"]
         self.assertEqual(screen.area(l + 10, t + 10, r - 10, t + 40), [[RED] * (r - l - 20)] * 30)
         # The notice window, at its garbage place, comes up whole inside the screen.
@@ -79,6 +80,11 @@ class GarbageSettings(ToolbarCase):
         self.assertTrue(0 <= nl < nr <= 1024 and 0 <= nt < nb <= 768, (nl, nt, nr, nb))
         self.assertEqual(self.probe.info(notice)["visible"], "1")
         self.exit(prog)
+        self.session.end_programs()
+
+    def test_garbage_in_every_key_starts_on_the_defaults_and_the_users_lines_stay(self):
+        data, lines = garbage_file()
+        self.start_on(data, "garbage-settings")
 
         # The user's lines are all still there, in their order; only keys the program writes
         # itself have another value. (The system's profile functions keep a line only up to a
@@ -93,6 +99,16 @@ class GarbageSettings(ToolbarCase):
         display = after.index(b"[Display]")
         self.assertEqual(after[display + 1], b"Mode=0")
         self.assertIn(b"rorigin=0", after[after.index(b"[ToolBar]"):])
+
+    def test_garbage_that_starts_like_a_wide_text_file_starts_on_the_defaults_twice(self):
+        # Two bytes FF FE at the start make the system read the file as UTF-16: every line is
+        # garbage then, and what the program writes at its end is added in UTF-16 after the
+        # user's bytes. The next start reads those and the garbage alike.
+        data = b"\xff\xfe" + garbage_file()[0]
+        self.start_on(data, "garbage-settings-wide")
+        self.assertTrue(self.ini.raw().startswith(data.rstrip(b"\r\n")))
+        kept = self.ini.raw()
+        self.start_on(kept, "garbage-settings-wide-again")
 
 
 if __name__ == "__main__":
