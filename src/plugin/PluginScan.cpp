@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <malloc.h>
+
 #include "AnsiName.h"
 #include "ImpFilter.h"
 #include "PluginOs.h"
@@ -18,6 +20,7 @@ namespace {
 struct PluginFrame {
   void* jump[5];
   HMODULE module;
+  volatile bool overflowed;  // the plug-in ran out of stack: its guard page is to be set again
   PluginFrame* outer;  // a plug-in may call back into the program, which may call a plug-in
 };
 thread_local PluginFrame* tFrame = nullptr;
@@ -36,14 +39,21 @@ bool IsProgramFault(DWORD code) {
     case EXCEPTION_DATATYPE_MISALIGNMENT:
       return true;
     default:
-      return false;  // a stack overflow leaves no room to land on
+      return false;
   }
 }
 
 LONG LandOnFrame(EXCEPTION_POINTERS* e, PluginFrame* frame) {
   CONTEXT* c = e->ContextRecord;
-  // Land on the faulting thread's stack, below what the fault left, aligned as after a call.
-  c->Rsp = ((c->Rsp - 512) & ~static_cast<DWORD64>(15)) - 8;
+  // Land on the faulting thread's stack, below what the fault left, aligned as after a call. A
+  // plug-in that ran out of stack left no room below: it lands below the frame instead, on the
+  // stack the plug-in's call had taken and gives up.
+  DWORD64 top = c->Rsp - 512;
+  if (e->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
+    frame->overflowed = true;
+    top = reinterpret_cast<DWORD64>(frame) - 4096;
+  }
+  c->Rsp = (top & ~static_cast<DWORD64>(15)) - 8;
   c->Rcx = reinterpret_cast<DWORD64>(frame);
   c->Rip = reinterpret_cast<DWORD64>(&LeavePlugin);
   return EXCEPTION_CONTINUE_EXECUTION;
@@ -51,7 +61,8 @@ LONG LandOnFrame(EXCEPTION_POINTERS* e, PluginFrame* frame) {
 
 LONG CALLBACK PluginFaultHandler(EXCEPTION_POINTERS* e) {
   PluginFrame* frame = tFrame;
-  if (!frame || !IsProgramFault(e->ExceptionRecord->ExceptionCode)) return EXCEPTION_CONTINUE_SEARCH;
+  const DWORD code = e->ExceptionRecord->ExceptionCode;
+  if (!frame || (!IsProgramFault(code) && code != EXCEPTION_STACK_OVERFLOW)) return EXCEPTION_CONTINUE_SEARCH;
   HMODULE at = nullptr;
   if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                           static_cast<LPCSTR>(e->ExceptionRecord->ExceptionAddress), &at) ||
@@ -116,6 +127,7 @@ class Win32PluginOs : public PluginOs {
     frame.outer = tFrame;
     if (__builtin_setjmp(frame.jump)) {
       tFrame = frame.outer;
+      if (frame.overflowed) _resetstkoflw();
       return false;
     }
     tFrame = &frame;

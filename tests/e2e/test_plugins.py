@@ -119,8 +119,8 @@ class ImportFilterPlugins(pt.PluginCase):
     def test_a_fault_in_any_call_refuses_that_file_and_keeps_what_the_user_had(self):
         # Pictures open and a catalog file on disk; then files that make the plug-in fault in
         # IsSupported (the file is taken by no reader), in GetPictureInfo and in GetPicture
-        # (the picture is refused), or the C library fault in GetPicture's call, handed to the
-        # running program one after the other.
+        # (the picture is refused), or the C library fault in GetPicture's call, or GetPicture
+        # running out of stack, handed to the running program one after the other.
         exe = pt.program_folder(self.root, "prog", ["tpfull"])
         catalog = os.path.join(self.pics, "_thumbnl.tvx")
         before = bytes(range(256)) * 8
@@ -135,7 +135,10 @@ class ImportFilterPlugins(pt.PluginCase):
                   ("get.tpa", dict(fault=1), "InternalErr :"),
                   ("getwild.tpa", dict(fault=0x12345679), "InternalErr :"),
                   # The fault inside the C library the plug-in called, not in the plug-in.
-                  ("crt.tpa", dict(crtfault=4096), "InternalErr :")]
+                  ("crt.tpa", dict(crtfault=4096), "InternalErr :"),
+                  # Out of stack, twice: the stack's guard is set again after the first.
+                  ("deep.tpa", dict(recurse=1), "InternalErr :"),
+                  ("deeper.tpa", dict(recurse=1), "InternalErr :")]
         for i, (name, keys, text) in enumerate(faults):
             with self.subTest(name):
                 self.assertEqual(self.start(exe, self.write(name, pt.tp_file(**keys))).wait(60), 0)

@@ -10,6 +10,7 @@
  *   fault 1             GetPicture writes through a null pointer (after a progress call)
  *   infofault 1, supfault 1  the same in GetPictureInfo, in IsSupported
  *   crtfault N          GetPicture hands the C library's memset a bad pointer (N bytes at 16)
+ *   recurse 1           GetPicture recurses until the stack runs out
  *   bisize, clrused     biSize and biClrUsed of the header handed back (a header that lies)
  *   slow MS             sleeps MS after each row (progress is reported per row)
  *   text T              GetPictureInfo delivers T as the picture's text
@@ -29,7 +30,7 @@
 #define EXPORT __declspec(dllexport)
 
 typedef struct {
-  long w, h, bits, xppm, yppm, sizezero, error, slow, fault, infofault, supfault, clrused, crtfault;
+  long w, h, bits, xppm, yppm, sizezero, error, slow, fault, infofault, supfault, clrused, crtfault, recurse;
   long long bisize; /* -1: honest */
   long long infobytes, bitsbytes; /* -1: honest */
   char text[256];
@@ -69,6 +70,7 @@ static int ReadSpec(const char* data, size_t n, Spec* s) {
     else if (!strcmp(key, "infofault")) s->infofault = (long)x;
     else if (!strcmp(key, "supfault")) s->supfault = (long)x;
     else if (!strcmp(key, "crtfault")) s->crtfault = (long)x;
+    else if (!strcmp(key, "recurse")) s->recurse = (long)x;
     else if (!strcmp(key, "clrused")) s->clrused = (long)x;
     else if (!strcmp(key, "bisize")) s->bisize = x;
     else if (!strcmp(key, "infobytes")) s->infobytes = x;
@@ -139,6 +141,16 @@ EXPORT int WINAPI GetPictureInfo(LPCSTR buf, LONG len, UINT flag, PluginPictureI
 
 static BYTE Pixel(int bits, long x, long y) { return (BYTE)((x + 2 * y) % (1L << bits)); }
 
+/* Never returns: each call takes another kilobyte of stack. */
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
+MAYBE_UNUSED static int Deeper(volatile int n) {
+  volatile char room[1024];
+  room[n & 1023] = (char)n;
+  return Deeper(n + 1) + room[0];
+}
+#pragma GCC diagnostic pop
+
 MAYBE_UNUSED static int Decode(LPCSTR buf, LONG len, UINT flag, HGLOBAL* info, HGLOBAL* bits,
                   ProgressCallback cb, LONG_PTR lData) {
   char data[4096];
@@ -149,6 +161,7 @@ MAYBE_UNUSED static int Decode(LPCSTR buf, LONG len, UINT flag, HGLOBAL* info, H
     if (cb) cb(0, 1, lData);
     *(volatile int*)(INT_PTR)(s.fault - 1) = 1;
   }
+  if (s.recurse) return Deeper(0);
   if (s.crtfault) {
     /* The fault happens inside the C library, not in this plug-in's code. */
     void* (*volatile set)(void*, int, size_t) = memset;
