@@ -13,7 +13,8 @@ namespace {
 // The fault guard. A call into a plug-in runs inside a frame that __builtin_setjmp marks; when
 // the plug-in's own code faults (a bad pointer, a bad instruction, a division by zero), the
 // vectored handler sends the thread to a landing function that jumps back to that frame, so the
-// call ends as failed and the program goes on. A fault outside the plug-in's code during the
+// call ends as failed and the program goes on; so does a plug-in that runs out of stack. What
+// the plug-in held (its memory, a lock of its own) stays held. A fault outside the plug-in's code during the
 // call (in the C library or a system library it called) is left to the handlers of those
 // libraries first, since the guard cannot tell it from one a library catches itself; only when
 // none takes it, and the program would end, the top-level filter lands it on the frame too.
