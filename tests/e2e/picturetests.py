@@ -10,6 +10,8 @@ import pictures as pic
 import tovixe2e as e2e
 from resource_ids import CM_COPY, CM_EXIT
 
+BLACK = (0, 0, 0)
+
 
 class PictureCase(e2e.TovixTestCase):
     """A test with a folder of its own (self.dir) for the pictures it opens."""
@@ -74,6 +76,36 @@ class PictureCase(e2e.TovixTestCase):
         block = self.probe.clip_dib()
         self.assertIsNotNone(block, "no CF_DIB on the clipboard")
         return pic.Dib(block)
+
+    def client_pixels(self, hwnd, name):
+        """The screen inside the client area, top-down rows."""
+        client = self.probe.rect(hwnd)["client"]
+        screen = pic.Screen(self.screenshot(name), self.session.tmp)
+        return screen.area(*client)
+
+    def centred(self, picture, cw, ch):
+        """The client area expected for PICTURE (top-down rows) centred on black."""
+        pw, ph = len(picture[0]), len(picture)
+        ox = (cw - pw + 1) >> 1 if pw < cw else 0
+        oy = (ch - ph + 1) >> 1 if ph < ch else 0
+        return [[picture[y - oy][x - ox] if 0 <= x - ox < pw and 0 <= y - oy < ph else BLACK
+                 for x in range(cw)] for y in range(ch)]
+
+    def assert_screen(self, hwnd, expected, name, timeout=40):
+        """Waits until the client area shows EXPECTED; on failure names the first wrong pixel."""
+        deadline = time.monotonic() + timeout
+        while True:
+            got = self.client_pixels(hwnd, name)
+            if got == expected:
+                return
+            if time.monotonic() > deadline:
+                break
+            time.sleep(0.5)
+        self.assertEqual((len(got[0]) if got else 0, len(got)), (len(expected[0]), len(expected)),
+                         "client size")
+        for y, (g, e) in enumerate(zip(got, expected)):
+            for x, (gp, ep) in enumerate(zip(g, e)):
+                self.assertEqual(gp, ep, "%s: pixel (%d, %d) of the client area" % (name, x, y))
 
     def exit(self, prog):
         """Ends the program through the main window's Exit; it must end cleanly."""

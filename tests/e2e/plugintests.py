@@ -39,13 +39,15 @@ def reference(path, options=()):
 
 
 def dib_pixels(dib):
-    """Top-down rows of (r, g, b) of a copied DIB of 8 or 24 bits."""
-    table = dib.table() if dib.bits == 8 else None
+    """Top-down rows of (r, g, b) of a copied DIB of 1, 4, 8 or 24 bits."""
+    table = dib.table() if dib.bits <= 8 else None
     out = []
     for y in reversed(range(dib.height)):
         row = dib.row(y)
         if table:
-            out.append([table[i] for i in row])
+            b = dib.bits
+            out.append([table[row[x * b // 8] >> (8 - b - x * b % 8) & ((1 << b) - 1)]
+                        for x in range(dib.width)])
         else:
             out.append([(row[3 * x + 2], row[3 * x + 1], row[3 * x]) for x in range(dib.width)])
     return out

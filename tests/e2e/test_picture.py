@@ -2,7 +2,6 @@
 pixels are painted, window geometry, magnification and the automatic resize."""
 # depths: 24
 # timeout: 400
-import time
 import unittest
 
 import pictures as pic
@@ -40,36 +39,6 @@ class PictureWindowOn24Bits(picturetests.PictureCase):
     def size(self, hwnd, which="window"):
         l, t, r, b = self.probe.rect(hwnd)[which]
         return r - l, b - t
-
-    def client_pixels(self, hwnd, name):
-        """The screen inside the client area, top-down rows."""
-        client = self.probe.rect(hwnd)["client"]
-        screen = pic.Screen(self.screenshot(name), self.session.tmp)
-        return screen.area(*client)
-
-    def centred(self, picture, cw, ch):
-        """The client area expected for PICTURE (top-down rows) centred on black."""
-        pw, ph = len(picture[0]), len(picture)
-        ox = (cw - pw + 1) >> 1 if pw < cw else 0
-        oy = (ch - ph + 1) >> 1 if ph < ch else 0
-        return [[picture[y - oy][x - ox] if 0 <= x - ox < pw and 0 <= y - oy < ph else BLACK
-                 for x in range(cw)] for y in range(ch)]
-
-    def assert_screen(self, hwnd, expected, name, timeout=40):
-        """Waits until the client area shows EXPECTED; on failure names the first wrong pixel."""
-        deadline = time.monotonic() + timeout
-        while True:
-            got = self.client_pixels(hwnd, name)
-            if got == expected:
-                return
-            if time.monotonic() > deadline:
-                break
-            time.sleep(0.5)
-        self.assertEqual((len(got[0]) if got else 0, len(got)), (len(expected[0]), len(expected)),
-                         "client size")
-        for y, (g, e) in enumerate(zip(got, expected)):
-            for x, (gp, ep) in enumerate(zip(g, e)):
-                self.assertEqual(gp, ep, "%s: pixel (%d, %d) of the client area" % (name, x, y))
 
     # -- tests
     def test_caption_and_copy_hold_the_picture_as_loaded(self):

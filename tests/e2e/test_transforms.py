@@ -120,11 +120,6 @@ class Transforms(picturetests.PictureCase):
         l, t, r, b = self.probe.rect(hwnd)["client"]
         return r - l, b - t
 
-    def client_pixels(self, hwnd, name):
-        screen = pic.Screen(self.screenshot(name), self.session.tmp)
-        return screen.area(*self.probe.rect(hwnd)["client"])
-
-
 
 class EditItems(Transforms):
     """The Edit popup's Undo and Redo items, set by the program as the popup opens."""
