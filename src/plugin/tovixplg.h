@@ -8,6 +8,9 @@
  * source builds for other targets).
  *
  * Export the functions from extern "C" code, with a .def file or __declspec(dllexport).
+ * plugins/example in Tovix's sources is a whole import filter written against this file alone.
+ *
+ * Tovix calls a plug-in from its one user-interface thread, one call at a time.
  *
  * Two kinds of plug-in exist, told apart by the tag GetPluginInfo(0) returns:
  *   "00IN"  import filter: decodes pictures (GetPictureInfo, GetPicture, GetPreview)
@@ -28,7 +31,8 @@
  *
  * buf/len/flag: with bit 0 of flag clear, buf is the path of the file and len the offset at
  * which the picture data begin in it (0, or 128 when the file has a 128-byte preamble); with
- * bit 0 set, buf points at the data in memory and len is their size in bytes.
+ * bit 0 set, buf points at the data in memory and len is their size in bytes. A path is in the
+ * system's ANSI code page, as CreateFileA and fopen take it.
  */
 #ifndef TOVIXPLG_H
 #define TOVIXPLG_H
@@ -84,6 +88,8 @@ extern "C" {
  * entry point (it carries the address of Tovix's progress receiver, which is why it is a
  * LONG_PTR). A nonzero result asks the plug-in to stop and return TOVIX_ERR_ABORTED.
  * Tovix passes a null callback when nothing shows progress; a plug-in checks before calling.
+ * Calling it once a row is cheap: Tovix redraws its progress bar and lets the user's Cancel
+ * through at most every 50 ms, and answers at once otherwise.
  */
 typedef int(WINAPI* ProgressCallback)(int done, int total, LONG_PTR lData);
 
@@ -135,10 +141,12 @@ static_assert(sizeof(ArchiveEntry) == 426, "ArchiveEntry is 426 bytes");
  * GetPicture(buf, len, flag, info, bits, cb, lData): decodes the picture. On success *info is
  *   a block with a 40-byte BITMAPINFOHEADER (biSize 40, biPlanes 1, biBitCount 1, 4, 8 or 24,
  *   biCompression BI_RGB, positive biWidth and biHeight of at most 32767, biSizeImage the size
- *   of the rows or 0) followed for up to 8 bits by the colour table (biClrUsed entries, or
- *   2^biBitCount when it is 0), and *bits a block with the rows, bottom row first, each padded
- *   to a multiple of 4 bytes. biXPelsPerMeter and biYPelsPerMeter give the pixel aspect (0 when
- *   unknown). Tovix refuses a header that breaks these rules.
+ *   of the rows, or 0 for rows of less than 2 GB) followed for up to 8 bits by the colour table
+ *   (biClrUsed entries, or 2^biBitCount when it is 0), and *bits a block with the rows, bottom
+ *   row first, each padded to a multiple of 4 bytes. biXPelsPerMeter and biYPelsPerMeter give the pixel aspect (0 when
+ *   unknown). Tovix refuses a header that breaks these rules, and blocks smaller than it says.
+ *   GetPicture is called on files IsSupported accepted, but checks every field itself before it
+ *   allocates anything: the data are outside input and a header may lie.
  *
  * GetPreview: as GetPicture, with flag 0, for a reduced picture that is cheaper to make than
  *   the whole one (the open dialog shows it). Optional: without it Tovix decodes in full.
