@@ -53,6 +53,10 @@ class ExamplePlugin(pt.PluginCase):
             if netpbm:
                 path = self.make(name + ".pnm", "rasttopnm %s > {}" % name)
             want[name] = reference(path)
+        # A file with a 128-byte preamble: the plug-in gets the offset of the picture.
+        self.write("preamble.ras", bytes(128) + self.read(os.path.join(self.pics, "true.ras")))
+        cases.append(("preamble.ras", None, 24, False))
+        want["preamble.ras"] = want["true.ras"]
         prog = self.start(exe, *[self.windir + c[0] for c in cases])
         wins = self.windows([c[0] for c in cases])
         for name, _, bits, _ in cases:
