@@ -23,8 +23,8 @@ TOOLS = {
     "apt-cache",
     # scripts/deps (the libraries cross-built from Debian's sources)
     "make", "nasm", "flock", "x86_64-w64-mingw32-ar", "x86_64-w64-mingw32-ranlib",
-    # fixtures of the import filter's tests
-    "cjpeg", "cwebp", "img2webp",
+    # fixtures of the import filter's tests, and of the example plug-in's (Sun raster)
+    "cjpeg", "cwebp", "img2webp", "pnmtorast", "rasttopnm",
     # the toolchains
     "clang", "clang++", "x86_64-w64-mingw32-gcc-posix", "x86_64-w64-mingw32-g++-posix",
     "x86_64-w64-mingw32-windres",

@@ -36,7 +36,10 @@ struct Temp {
   std::string operator()(const std::string& name) const { return dir + "/" + name; }
 };
 
-bool Shell(const std::string& cmd) { return std::system(("(" + cmd + ") >/dev/null 2>&1").c_str()) == 0; }
+// Runs cmd with Debian's ImageMagick and netpbm, whatever else PATH holds.
+bool Shell(const std::string& cmd) {
+  return std::system(("PATH=/usr/bin:/bin; (" + cmd + ") >/dev/null 2>&1").c_str()) == 0;
+}
 
 Bytes ReadAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
