@@ -1,25 +1,32 @@
 """The example import filter for plug-in authors (plugins/example, Sun raster) beside the
 program under Wine: files ImageMagick and netpbm write open with their caption, the clipboard
 copy holds the writer's own reading of them and the window shows it; a cut file and headers
-that lie get the program's error lines and no window."""
+that lie get the program's error lines and no window; the open dialog lists the format and
+previews a file through it."""
 # depths: 24
 # timeout: 400
 import os
 import struct
 import subprocess
 
+import pictures as pic
 import plugintests as pt
+import test_opendialog as od
 import tovixe2e as e2e
 from plugintests import CONVERT, dib_pixels, reference
+from resource_ids import IDC_OPEN_TYPES as TYPES
 
 EXAMPLE = os.path.join(e2e.BUILD_DIR, "examples", "example.plg")
 
 
+def program_with_example(root):
+    """A program folder of its own under ROOT with the example plug-in beside tovix.exe."""
+    with open(EXAMPLE, "rb") as f:
+        return pt.program_folder(root, "prog", extra={"example.plg": f.read()})
+
+
 class ExamplePlugin(pt.PluginCase):
     TOOLBAR = False  # the toolbar would lie over the pictures judged on the screen
-
-    def program(self):
-        return pt.program_folder(self.root, "prog", extra={"example.plg": self.read(EXAMPLE)})
 
     def make(self, name, command):
         """Runs the shell COMMAND in the pictures' folder, {} standing for NAME's path."""
@@ -33,7 +40,7 @@ class ExamplePlugin(pt.PluginCase):
             return f.read()
 
     def test_files_written_by_imagemagick_and_netpbm_show_their_pixels(self):
-        exe = self.program()
+        exe = program_with_example(self.root)
         pt.sources(self.pics)
         # Every pixel another colour, so that netpbm writes 24 bits.
         with open(os.path.join(self.pics, "many.ppm"), "wb") as f:
@@ -75,7 +82,7 @@ class ExamplePlugin(pt.PluginCase):
         self.exit(prog)
 
     def test_cut_files_and_headers_that_lie_get_error_lines(self):
-        exe = self.program()
+        exe = program_with_example(self.root)
         ok = self.read(self.make("ok.ras", CONVERT + " -size 30x20 gradient:red-blue SUN:{}"))
         rle = self.read(self.make("ok8.ras", CONVERT + " -size 30x20 gradient:red-blue -colors 8 ppm:- | "
                                              "pnmtorast > {}"))
@@ -107,3 +114,23 @@ class ExamplePlugin(pt.PluginCase):
         self.start(exe, self.windir + "ok.ras")
         self.windows(["ok.ras"])
         self.exit(prog)
+
+
+class ExamplePluginInTheOpenDialog(od.OpenDialogCase):
+    DEPTH = 24
+
+    def test_the_format_is_listed_and_a_file_previewed_through_getpicture(self):
+        exe = program_with_example(self.dir)
+        # Top half red, bottom half blue: the preview shows the rows the right way up.
+        w, h = 90, 60
+        rows = [[(230, 20, 10) if y < h // 2 else (10, 20, 230)] * w for y in range(h)]
+        pic.write_bmp(self.path("two.bmp"), w, h, 24, rows)
+        subprocess.run([CONVERT, self.path("two.bmp"), "SUN:" + self.path("two.ras")], check=True)
+        self.open_dialog(exe=exe)
+        self.assertIn("Sun raster", self.probe.combo(self.kids[TYPES])["items"])
+        # The plug-in has no GetPreview: the program decodes the whole picture for the box.
+        self.preview("two.ras")
+        x, y, ow, oh = self.picture_rect(w, h)
+        box = self.wait_box("example-preview", lambda r: r[y + oh // 4][x + ow // 2] == (230, 20, 10))
+        self.assertEqual(box[y + oh // 4][x + ow // 2], (230, 20, 10))
+        self.assertEqual(box[y + 3 * oh // 4][x + ow // 2], (10, 20, 230))
