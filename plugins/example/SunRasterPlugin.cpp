@@ -41,7 +41,7 @@ namespace {
 
 const DWORD kMagic = 0x59A66A95;
 const DWORD kHeaderBytes = 32;
-const LONG kMaxSide = 32767;         // Tovix refuses larger pictures
+const LONG kMaxSide = 32767;            // Tovix refuses larger pictures
 const long kMaxFileBytes = 0x7FFFFFFF;  // the interface passes sizes in 32 signed bits
 // The most bytes a run-length encoded byte can stand for: 0x80 255 v, 3 bytes, is 256 bytes.
 const unsigned long long kMaxRunGrowth = 86;
@@ -54,13 +54,13 @@ DWORD Be32(const BYTE* p) { return (DWORD)p[0] << 24 | (DWORD)p[1] << 16 | (DWOR
 // The header, checked against the data it came with.
 struct Raster {
   LONG width, height;
-  int depth;  // 1, 8, 24 or 32
-  int type;
-  int colours;             // entries of an RGB colour map, 0 without one
-  const BYTE* map;         // the colour map's reds; greens and blues follow
-  const BYTE* data;        // the rows, maybe run-length encoded
-  size_t dataBytes;        // what the file holds from there on
-  size_t rowBytes;         // one row as stored, padded to 2 bytes
+  int depth;          // 1, 8, 24 or 32
+  int type;           // kOldType .. kRgb
+  int colours;        // entries of an RGB colour map, 0 without one
+  const BYTE* map;    // the colour map's reds; greens and blues follow
+  const BYTE* data;   // the rows, maybe run-length encoded
+  size_t dataBytes;   // what the file holds from there on
+  size_t rowBytes;    // one row as stored, padded to 2 bytes
 };
 
 // Fills r from the size bytes at p; TOVIX_OK, or the code for what is wrong. Every size here
@@ -103,7 +103,7 @@ struct RowReader {
   const BYTE* at;
   const BYTE* end;
   bool encoded;
-  int run;   // bytes of the current run still to give
+  int run;  // bytes of the current run still to give
   BYTE value;
 
   // Fills row with n bytes; false when the data end first.

@@ -133,8 +133,9 @@ static_assert(sizeof(ArchiveEntry) == 426, "ArchiveEntry is 426 bytes");
  *   asks 2, 3, 4, 5, ... until 0 and makes one entry of its open list per format.
  *
  * IsSupported(name, data): nonzero when the plug-in reads the file. data holds its first 2048
- *   bytes (zero-filled past the end of a shorter file) or points at the whole image in memory;
- *   name is the file's path (or only its name). Decide by content where the format allows.
+ *   bytes (zero-filled past the end of a shorter file) or points at the whole image in memory
+ *   (also zero-filled up to 2048 bytes); name is the file's path (or only its name). Decide by
+ *   content where the format allows.
  *
  * GetPictureInfo(buf, len, flag, rec): fills rec; 0 on success. Optional.
  *
