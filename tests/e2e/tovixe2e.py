@@ -521,6 +521,10 @@ class Probe:
         return [int(f[0], 16) for f in self.lines("find", cls, title)
                 if pid is None or int(f[1]) == pid]
 
+    def titles(self, cls, title=""):
+        """{handle: caption} of the top-level windows of class CLS (title prefix TITLE)."""
+        return {int(f[0], 16): (f[3] if len(f) > 3 else "") for f in self.lines("titles", cls, title)}
+
     def wait(self, cls, title="", timeout=60):
         """The first window of class CLS to appear within TIMEOUT s, or None."""
         rows = self.lines("wait", cls, title, int(timeout * 1000), timeout=timeout + 30)
@@ -592,6 +596,15 @@ class Probe:
         if rc == 2:
             raise HarnessError("probe dde: bad arguments %r" % (data,))
         return connected, acks
+
+    def counts(self, hwnd):
+        """What the process of HWND holds, counted inside it by the hook DLL: 'gdi' (its GDI
+        objects, stock objects left out), 'gdi.<type>.<code>', 'windows', 'menus', 'private'
+        and 'workingset' (bytes), 'guiresources.gdi|user' (what GetGuiResources says)."""
+        rows = self.lines("counts", hex(hwnd))
+        if not rows:
+            raise HarnessError("probe counts 0x%x gave nothing" % hwnd)
+        return {f[0]: int(f[1]) for f in rows if len(f) > 1}
 
     def clip_formats(self):
         return {int(f[0]): (f[1] if len(f) > 1 else "") for f in self.lines("clip", "formats")}

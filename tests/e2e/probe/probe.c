@@ -5,6 +5,7 @@
  * failure of the platform call.
  *
  *   find CLASS [TITLEPREFIX]            top-level windows:   HWND pid tid
+ *   titles CLASS [TITLEPREFIX]          like find, each line ending in the window's caption
  *   wait CLASS [TITLEPREFIX] [MS]       like find, waiting up to MS (default 10000) for one
  *   children HWND [CLASS]               descendants:         HWND ctrlid class caption
  *   caption HWND                        the window text
@@ -14,7 +15,8 @@
  *   send HWND MSG WPARAM LPARAM [MS]    SendMessageTimeout; prints the result (decimal)
  *   command HWND ID [send]              WM_COMMAND ID, posted (or sent)
  *   dde SERVICE TOPIC ITEM DATA...      pokes each DATA as CF_TEXT; "hex:..." gives raw bytes,
- *                                       "file:PATH" a file's bytes; a zero is appended.
+ *                                       "file:PATH" a file's bytes, "list:PATH" one poke per
+ *                                       line of the file; a zero is appended.
  *                                       connect 1|0, then poke N ack 1|0 result-hex error-hex;
  *                                       exit 0 when all acked, 1 when one was not, 4 no
  *                                       conversation
@@ -25,6 +27,9 @@
  *                                       (sysinit: after the window's WM_INITMENUPOPUP handling)
  *                                       by the hook DLL probehook.dll beside this exe
  *   scroll HWND                         horz|vert pos min max page, read the same way
+ *   counts HWND                         key value lines: the GDI objects (by type), windows,
+ *                                       menus and private bytes of HWND's process, counted
+ *                                       inside it the same way (probehook.c says how)
  *   gui HWND                            the window's thread: capture, menuowner, active, focus
  *                                       (HWNDs), flags (hex), then cursor (the current cursor
  *                                       handle) and classcursor (the window class's)
@@ -57,7 +62,7 @@
 
 static int usage(void)
 {
-    fputs("usage: probe find|wait|children|caption|rect|info|post|send|command|dde|clip|listbox|menu|scroll|\n"
+    fputs("usage: probe find|titles|wait|children|caption|rect|info|post|send|command|dde|clip|listbox|menu|scroll|counts|\n"
           "gui|metrics|move|dpichanged|foreground|press|combo|settext|type ...\n",
           stderr);
     return 2;
@@ -101,6 +106,7 @@ static void put_caption(HWND h)
 struct find_ctx {
     const char *cls, *title;
     int found;
+    int captions;  /* "titles": each line ends in the window's caption */
 };
 
 static BOOL CALLBACK find_cb(HWND h, LPARAM lp)
@@ -115,16 +121,21 @@ static BOOL CALLBACK find_cb(HWND h, LPARAM lp)
             return TRUE;
     }
     DWORD pid = 0, tid = GetWindowThreadProcessId(h, &pid);
-    printf("0x%llx\t%lu\t%lu\n", (unsigned long long)(UINT_PTR)h, pid, tid);
+    printf("0x%llx\t%lu\t%lu", (unsigned long long)(UINT_PTR)h, pid, tid);
+    if (c->captions) {
+        putchar('\t');
+        put_caption(h);
+    }
+    putchar('\n');
     c->found++;
     return TRUE;
 }
 
-static int cmd_find(int argc, char **argv, int wait)
+static int cmd_find(int argc, char **argv, int wait, int captions)
 {
     if (argc < 1)
         return usage();
-    struct find_ctx c = {argv[0], argc > 1 && argv[1][0] ? argv[1] : NULL, 0};
+    struct find_ctx c = {argv[0], argc > 1 && argv[1][0] ? argv[1] : NULL, 0, captions};
     DWORD limit = wait && argc > 2 ? (DWORD)parse_num(argv[2]) : 10000;
     DWORD start = GetTickCount();
     for (;;) {
@@ -336,6 +347,19 @@ static unsigned char *poke_bytes(const char *arg, DWORD *len)
     return b;
 }
 
+/* Pokes one block and prints its line; a refused poke makes *rc 1. */
+static void poke_one(DWORD inst, HCONV conv, HSZ item, unsigned char *data, DWORD len, int n, int *rc)
+{
+    DWORD result = 0;
+    HDDEDATA r = DdeClientTransaction(data, len, conv, item, CF_TEXT, XTYP_POKE, 5000, &result);
+    /* The acknowledgement is the DDE_FACK bit of the result. Windows fails a refused poke
+     * with DMLERR_NOTPROCESSED; Wine lets the transaction succeed with a result of 0. */
+    int ack = r && (result & DDE_FACK) ? 1 : 0;
+    printf("poke\t%d\tack\t%d\t0x%lx\t0x%x\n", n, ack, (unsigned long)result, r ? 0 : DdeGetLastError(inst));
+    if (!ack && *rc == 0)
+        *rc = 1;
+}
+
 static int cmd_dde(int argc, char **argv)
 {
     if (argc < 3)
@@ -355,24 +379,32 @@ static int cmd_dde(int argc, char **argv)
         printf("error\t0x%x\n", DdeGetLastError(inst));
         rc = 4;
     }
+    int n = 0;
     for (int i = 3; conv && i < argc; ++i) {
+        if (strncmp(argv[i], "list:", 5) == 0) {
+            FILE *f = fopen(argv[i] + 5, "rb");
+            if (!f) {
+                printf("poke\t%d\tbad-argument\n", n++);
+                rc = 2;
+                continue;
+            }
+            char line[4096];
+            while (fgets(line, sizeof line, f)) {
+                line[strcspn(line, "\r\n")] = 0;
+                poke_one(inst, conv, item, (unsigned char *)line, (DWORD)strlen(line) + 1, n++, &rc);
+            }
+            fclose(f);
+            continue;
+        }
         DWORD len = 0;
         unsigned char *data = poke_bytes(argv[i], &len);
         if (!data) {
-            printf("poke\t%d\tbad-argument\n", i - 3);
+            printf("poke\t%d\tbad-argument\n", n++);
             rc = 2;
             continue;
         }
-        DWORD result = 0;
-        HDDEDATA r = DdeClientTransaction(data, len, conv, item, CF_TEXT, XTYP_POKE, 5000, &result);
+        poke_one(inst, conv, item, data, len, n++, &rc);
         free(data);
-        /* The acknowledgement is the DDE_FACK bit of the result. Windows fails a refused poke
-         * with DMLERR_NOTPROCESSED; Wine lets the transaction succeed with a result of 0. */
-        int ack = r && (result & DDE_FACK) ? 1 : 0;
-        printf("poke\t%d\tack\t%d\t0x%lx\t0x%x\n", i - 3, ack, (unsigned long)result,
-               r ? 0 : DdeGetLastError(inst));
-        if (!ack && rc == 0)
-            rc = 1;
     }
     if (conv)
         DdeDisconnect(conv);
@@ -593,6 +625,17 @@ static int cmd_scroll(int argc, char **argv)
     return 0;
 }
 
+static int cmd_counts(int argc, char **argv)
+{
+    if (argc < 1)
+        return usage();
+    int rc = hook_query(parse_hwnd(argv[0]), 4);
+    if (rc)
+        return rc;
+    fputs(menu_dump ? menu_dump : "", stdout);
+    return menu_dump ? 0 : 1;
+}
+
 static int hook_query(HWND target, int kind)
 {
     DWORD tid = GetWindowThreadProcessId(target, NULL);
@@ -784,8 +827,9 @@ int main(int argc, char **argv)
     argc -= 2;
     argv += 2;
     int rc;
-    if (!strcmp(c, "find")) rc = cmd_find(argc, argv, 0);
-    else if (!strcmp(c, "wait")) rc = cmd_find(argc, argv, 1);
+    if (!strcmp(c, "find")) rc = cmd_find(argc, argv, 0, 0);
+    else if (!strcmp(c, "titles")) rc = cmd_find(argc, argv, 0, 1);
+    else if (!strcmp(c, "wait")) rc = cmd_find(argc, argv, 1, 0);
     else if (!strcmp(c, "children")) rc = cmd_children(argc, argv);
     else if (!strcmp(c, "caption")) rc = cmd_caption(argc, argv);
     else if (!strcmp(c, "rect")) rc = cmd_rect(argc, argv);
@@ -799,6 +843,7 @@ int main(int argc, char **argv)
     else if (!strcmp(c, "listbox")) rc = cmd_listbox(argc, argv);
     else if (!strcmp(c, "menu")) rc = cmd_menu(argc, argv);
     else if (!strcmp(c, "scroll")) rc = cmd_scroll(argc, argv);
+    else if (!strcmp(c, "counts")) rc = cmd_counts(argc, argv);
     else if (!strcmp(c, "gui")) rc = cmd_gui(argc, argv);
     else if (!strcmp(c, "metrics")) rc = cmd_metrics();
     else if (!strcmp(c, "move")) rc = cmd_move(argc, argv);

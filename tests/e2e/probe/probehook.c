@@ -13,8 +13,19 @@
  * the two characters "\t", and a backslash, as in a path, becomes two).
  *
  * Scroll bars: one line per bar, "horz|vert <pos> <min> <max> <page>" (all 0 when the bar has
- * no scroll information). */
+ * no scroll information).
+ *
+ * Counts (lParam 4): what the process holds, one "key value" line each, for the soak runs that
+ * look for leaks. GetGuiResources answers 0 under Wine, so the GDI objects are counted in the
+ * process's own GDI handle table (the one the PEB points to, as on Windows), by type; the
+ * windows of every thread of the process (top-level, children and message-only), the menus
+ * (every USER handle value IsMenu takes), the private bytes (GetProcessMemoryInfo) and, beside
+ * them, what GetGuiResources says:
+ *   gdi N, gdi.dc N, gdi.bitmap N, ..., windows N, menus N, private N, workingset N,
+ *   guiresources.gdi N, guiresources.user N */
 #include <windows.h>
+#include <psapi.h>
+#include <tlhelp32.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -101,6 +112,122 @@ static void init_popups(HWND hwnd, HMENU menu, int depth)
     }
 }
 
+/* One entry of the GDI handle table (the layout Windows and Wine share, 24 bytes). */
+struct gdi_entry {
+    unsigned long long object;
+    unsigned long owner;
+    unsigned short unique;
+    unsigned char type;
+    unsigned char flags;
+    unsigned long long user;
+};
+
+static const struct {
+    unsigned char type;
+    const char *name;
+} gdi_types[] = {
+    {0x01, "dc"}, {0x04, "region"}, {0x05, "bitmap"}, {0x08, "palette"}, {0x0a, "font"},
+    {0x10, "brush"}, {0x30, "pen"}, {0x50, "extpen"}, {0x41, "memdc"}, {0x09, "bitmap"},
+};
+
+static void put_count(struct buf *b, const char *key, unsigned long long n)
+{
+    char line[96];
+    snprintf(line, sizeof line, "%s\t%llu\n", key, n);
+    puts_(b, line);
+}
+
+static BOOL CALLBACK count_child(HWND h, LPARAM lp)
+{
+    (void)h;
+    ++*(unsigned long *)lp;
+    return TRUE;
+}
+
+static BOOL CALLBACK count_top(HWND h, LPARAM lp)
+{
+    ++*(unsigned long *)lp;
+    EnumChildWindows(h, count_child, lp);
+    return TRUE;
+}
+
+static unsigned long count_windows(void)
+{
+    unsigned long n = 0;
+    DWORD pid = GetCurrentProcessId();
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snap == INVALID_HANDLE_VALUE)
+        return 0;
+    THREADENTRY32 te;
+    te.dwSize = sizeof te;
+    for (BOOL ok = Thread32First(snap, &te); ok; ok = Thread32Next(snap, &te))
+        if (te.th32OwnerProcessID == pid)
+            EnumThreadWindows(te.th32ThreadID, count_top, (LPARAM)&n);
+    CloseHandle(snap);
+    /* Message-only windows are not among a thread's windows. */
+    for (HWND h = FindWindowExA(HWND_MESSAGE, NULL, NULL, NULL); h; h = FindWindowExA(HWND_MESSAGE, h, NULL, NULL)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(h, &owner);
+        if (owner == pid)
+            ++n;
+    }
+    return n;
+}
+
+static void dump_counts(struct buf *b)
+{
+#ifdef _WIN64
+    const unsigned char *peb = (const unsigned char *)__readgsqword(0x60);
+    const struct gdi_entry *table = *(const struct gdi_entry *const *)(peb + 0xf8);
+#else
+    const unsigned char *peb = (const unsigned char *)__readfsdword(0x30);
+    const struct gdi_entry *table = *(const struct gdi_entry *const *)(peb + 0x94);
+#endif
+    unsigned long by_type[sizeof gdi_types / sizeof gdi_types[0]] = {0};
+    unsigned long total = 0, other = 0, stock = 0;
+    for (unsigned i = 0; table && i < 0x10000; ++i) {
+        const struct gdi_entry *e = &table[i];
+        if (!e->type)
+            continue;
+        if (e->unique & 0x80) { /* a stock object: the system's, not the program's */
+            ++stock;
+            continue;
+        }
+        ++total;
+        size_t t = 0;
+        while (t < sizeof gdi_types / sizeof gdi_types[0] && gdi_types[t].type != e->type)
+            ++t;
+        if (t < sizeof gdi_types / sizeof gdi_types[0])
+            ++by_type[t];
+        else
+            ++other;
+    }
+    put_count(b, "gdi", total);
+    for (size_t t = 0; t < sizeof gdi_types / sizeof gdi_types[0]; ++t) {
+        char key[32];
+        snprintf(key, sizeof key, "gdi.%s.%02x", gdi_types[t].name, gdi_types[t].type);
+        put_count(b, key, by_type[t]);
+    }
+    put_count(b, "gdi.other", other);
+    put_count(b, "gdi.stock", stock);
+    put_count(b, "windows", count_windows());
+    /* A USER handle's low word alone names it (any generation): every even value from 0x20. */
+    unsigned long menus = 0;
+    for (unsigned v = 0x20; v < 0x10000; v += 2)
+        if (IsMenu((HMENU)(UINT_PTR)v))
+            ++menus;
+    put_count(b, "menus", menus);
+    PROCESS_MEMORY_COUNTERS_EX pm;
+    memset(&pm, 0, sizeof pm);
+    pm.cb = sizeof pm;
+    if (GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS *)&pm, sizeof pm)) {
+        put_count(b, "private", pm.PrivateUsage);
+        put_count(b, "workingset", pm.WorkingSetSize);
+    }
+    put_count(b, "guiresources.gdi", GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
+    put_count(b, "guiresources.user", GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS));
+}
+
 __declspec(dllexport) LRESULT CALLBACK ProbeGetMsgHook(int code, WPARAM wp, LPARAM lp)
 {
     static UINT msg;
@@ -109,6 +236,16 @@ __declspec(dllexport) LRESULT CALLBACK ProbeGetMsgHook(int code, WPARAM wp, LPAR
     MSG *m = (MSG *)lp;
     if (code == HC_ACTION && wp == PM_REMOVE && m && m->message == msg && m->hwnd) {
         HWND reply = (HWND)m->wParam;
+        if (m->lParam == 4) {
+            struct buf b = {0};
+            dump_counts(&b);
+            COPYDATASTRUCT cd = {0x434e5453, (DWORD)b.len, b.p};
+            DWORD_PTR r;
+            SendMessageTimeoutA(reply, WM_COPYDATA, (WPARAM)m->hwnd, (LPARAM)&cd, SMTO_NORMAL, 5000, &r);
+            free(b.p);
+            m->message = WM_NULL;
+            return CallNextHookEx(NULL, code, wp, lp);
+        }
         if (m->lParam == 2) {
             struct buf b = {0};
             static const int bars[2] = {SB_HORZ, SB_VERT};

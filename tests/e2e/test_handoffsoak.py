@@ -1,0 +1,91 @@
+"""Nothing lost and nothing kept: twenty second starts at once hand their pictures to the first
+instance and end, a few hundred DDE pokes of pictures and missing names open or report every
+name with the program's GDI objects, windows, menus and private bytes flat, and open/close
+cycles of pictures, catalogs, archives and text browsers bring them back. (The long runs of the
+same: bench/soak/handoff.)"""
+# depths: 24
+# timeout: 400
+import os
+import time
+
+import leakcheck as lc
+import tovixe2e as e2e
+from resource_ids import CM_EXIT
+
+
+class HandOffSoak(e2e.TovixTestCase):
+    DEPTH = 24
+
+    def viewer(self):
+        prog = self.start_tovix()
+        main = self.wait_window("TOXMAINWIN")
+        return lc.Viewer(self, prog, main)
+
+    def exit(self, viewer):
+        self.probe.command(viewer.main, CM_EXIT)
+        self.assertEqual(viewer.prog.wait(60), 0)
+        self.until("no tovix.exe left in the prefix",
+                   lambda: lc.tovix_processes(self.session.prefix) == [], timeout=30)
+
+    def assertFlat(self, before, after, limit):
+        """Windows and menus the same, GDI objects and private bytes within LIMIT per cent."""
+        self.assertEqual((after["windows"], after["menus"]), (before["windows"], before["menus"]),
+                         (before, after))
+        for k in ("gdi", "private"):
+            self.assertLessEqual(lc.growth(before[k], after[k]), limit, (k, before, after))
+
+    def test_twenty_second_starts_at_once_hand_their_pictures_to_the_first_instance(self):
+        v = self.viewer()
+        d = os.path.join(self.session.tmp, "second")
+        names = ["s%02d.bmp" % i for i in range(20)]
+        starts = [self.start_tovix(p) for p in lc.pictures(d, names)]
+
+        def captions():
+            return {h: t.split(" (")[0] for h, t in self.probe.titles("TovixSMWPic").items()}
+
+        self.until("all twenty pictures open", lambda: set(captions().values()) >= set(names), timeout=120)
+        self.assertEqual(sorted(captions().values()), names)  # each once
+        # All in the first instance; every second start handed over, ended with 0, and no
+        # process of it is left.
+        self.assertEqual({int(self.probe.info(h)["pid"]) for h in captions()},
+                         {int(self.probe.info(v.main)["pid"])})
+        self.assertEqual(self.probe.find("TOXMAINWIN"), [v.main])
+        for p in starts:
+            self.assertEqual(p.wait(60), 0)
+        self.until("only the first instance left",
+                   lambda: lc.tovix_processes(self.session.prefix) == [v.prog.pid], timeout=30)
+        self.exit(v)
+
+    def test_hundreds_of_pokes_open_or_report_every_name_with_the_counts_flat(self):
+        v = self.viewer()
+        d = os.path.join(self.session.tmp, "pokes")
+        names = ["p%02d.bmp" % i for i in range(90)]
+        paths = lc.pictures(d, names)
+        missing = ["gone%d.bmp" % i for i in range(10)]
+        pokes = paths[:45] + [e2e.winpath(os.path.join(d, m)) for m in missing] + paths[45:]
+        figures = []
+        for batch in range(3):
+            opened, reported, lost, acked = v.hand_over(pokes, names, missing, timeout=60)
+            self.assertEqual((opened, reported, lost, acked), (90, 10, 0, 100), batch)
+            self.assertTrue(v.settle(), batch)
+            figures.append(v.snapshot())
+        # After the first hundred the program holds no more for each further hundred.
+        self.assertFlat(figures[0], figures[-1], 5)
+        self.exit(v)
+
+    def test_open_close_cycles_bring_the_counts_back(self):
+        v = self.viewer()
+        cycles = lc.Cycles(v, os.path.join(self.session.tmp, "cycles"))
+        for name, cycle in cycles.kinds():
+            for _ in range(2):  # what a first open sets up once (caches, the plug-in) stays
+                cycle()
+            start = v.snapshot()
+            for i in range(30):
+                cycle()
+            self.assertFlat(start, v.snapshot(), 2)
+        self.exit(v)
+
+
+if __name__ == "__main__":
+    import unittest
+    unittest.main()
