@@ -463,7 +463,9 @@ Toolbar* CreateToolbar(TSmartMenuWin* owner, bool againstWorkArea, bool horizont
   return t;
 }
 
-void DestroyToolbar(Toolbar* toolbar) { delete toolbar; }
+// The window goes first, while the object still takes its messages, so that its clean-up runs
+// (it revokes the drop target and stops the timer).
+void DestroyToolbar(Toolbar* toolbar) { TWindow::SafeDelete(toolbar); }
 
 void PlaceToolbar(Toolbar* toolbar, bool againstWorkArea) {
   if (toolbar) toolbar->SetPlacementMode(againstWorkArea);

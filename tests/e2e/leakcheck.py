@@ -4,8 +4,9 @@ open/close cycles of each kind of window, and the tovix.exe processes left in a 
 
 What a process holds is counted inside it by the probe's hook DLL (probe counts): its GDI
 objects from its GDI handle table, its windows and its menus; GetGuiResources answers 0 under
-Wine. The private bytes come from Linux (/proc/PID/smaps_rollup: the pages of the Wine process
-that are its own), as GetProcessMemoryInfo's PrivateUsage is 0 under Wine.
+Wine. The private bytes are its committed private pages (VirtualQuery), as GetProcessMemoryInfo's
+PrivateUsage is 0 under Wine; beside them the bytes in use in its heaps, and (not judged: pages
+come and go with the kernel's paging) the Wine process's own resident pages from Linux.
 """
 
 import os
@@ -19,7 +20,10 @@ from resource_ids import CM_DOCFIRST, IDC_ARC_OPEN
 WM_CLOSE = 0x10
 WM_COMMAND = 0x111
 # The figures a snapshot keeps, in the order they are shown.
-FIGURES = ("gdi", "windows", "menus", "private")
+FIGURES = ("gdi", "windows", "menus", "private", "heap")
+# Shown beside them, not judged: the device contexts, each with its clip region and surface.
+# Wine keeps the DCs of GetDC and BeginPaint in a cache that grows to the most windows painting
+# at the same moment (with 90 pictures opening together it settles at 66 within 400 pokes).
 
 
 def tovix_processes(prefix):
@@ -67,10 +71,12 @@ class Viewer:
         self.prog, self.main = prog, main
 
     def snapshot(self):
-        """{figure: value} of FIGURES, taken while nothing is being opened."""
+        """{figure: value} of FIGURES and 'dcs', taken while nothing is being opened. 'gdi' are
+        the GDI objects apart from the device contexts (see FIGURES)."""
         c = self.probe.counts(self.main)
-        return {"gdi": c["gdi"], "windows": c["windows"], "menus": c["menus"],
-                "private": private_bytes(self.prog.pid)}
+        dcs = c["gdi.dc.01"] + c["gdi.memdc.41"]
+        return {"gdi": c["gdi"] - dcs - c["gdi.region.04"] - c["gdi.bitmap.05"], "dcs": dcs, "windows": c["windows"], "menus": c["menus"],
+                "private": c["committed"], "heap": c["heap"], "linux": private_bytes(self.prog.pid)}
 
     def notices(self):
         """The lines of the notice window (none without it)."""
@@ -155,7 +161,7 @@ class Cycles:
     def _poke(self, name):
         connected, acks = self.probe.dde_poke("Tovix", "OpenFile", "FileName", name)
         if not (connected and acks == [True]):
-            raise e2e.HarnessError("the poke of %s was not taken" % name)
+            raise e2e.HarnessError("the poke of %s was not taken (connected %s, acks %s)" % (name, connected, acks))
 
     def _wait(self, cls, title, what):
         h = self.probe.wait(cls, title, 60)

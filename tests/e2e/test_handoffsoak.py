@@ -28,10 +28,11 @@ class HandOffSoak(e2e.TovixTestCase):
                    lambda: lc.tovix_processes(self.session.prefix) == [], timeout=30)
 
     def assertFlat(self, before, after, limit):
-        """Windows and menus the same, GDI objects and private bytes within LIMIT per cent."""
-        self.assertEqual((after["windows"], after["menus"]), (before["windows"], before["menus"]),
-                         (before, after))
-        for k in ("gdi", "private"):
+        """Windows, menus and GDI objects (but the DCs Wine keeps) the same, the heaps' bytes and
+        the private bytes within LIMIT per cent."""
+        self.assertEqual((after["windows"], after["menus"], after["gdi"]),
+                         (before["windows"], before["menus"], before["gdi"]), (before, after))
+        for k in ("heap", "private"):
             self.assertLessEqual(lc.growth(before[k], after[k]), limit, (k, before, after))
 
     def test_twenty_second_starts_at_once_hand_their_pictures_to_the_first_instance(self):
@@ -70,7 +71,9 @@ class HandOffSoak(e2e.TovixTestCase):
             self.assertTrue(v.settle(), batch)
             figures.append(v.snapshot())
         # After the first hundred the program holds no more for each further hundred.
-        self.assertFlat(figures[0], figures[-1], 5)
+        # (Before the toolbar of each picture was destroyed with its clean-up, each picture left
+        # its drop target registered: 440 bytes, 6 % of the heap for each hundred.)
+        self.assertFlat(figures[0], figures[-1], 2)
         self.exit(v)
 
     def test_open_close_cycles_bring_the_counts_back(self):

@@ -599,8 +599,9 @@ class Probe:
 
     def counts(self, hwnd):
         """What the process of HWND holds, counted inside it by the hook DLL: 'gdi' (its GDI
-        objects, stock objects left out), 'gdi.<type>.<code>', 'windows', 'menus', 'private'
-        and 'workingset' (bytes), 'guiresources.gdi|user' (what GetGuiResources says)."""
+        objects, stock objects left out), 'gdi.<type>.<code>', 'windows', 'menus', 'committed'
+        (committed private bytes), 'heap' (bytes in use in its heaps), 'private' and
+        'workingset' (GetProcessMemoryInfo), 'guiresources.gdi|user' (GetGuiResources)."""
         rows = self.lines("counts", hex(hwnd))
         if not rows:
             raise HarnessError("probe counts 0x%x gave nothing" % hwnd)

@@ -30,6 +30,8 @@
  *   counts HWND                         key value lines: the GDI objects (by type), windows,
  *                                       menus and private bytes of HWND's process, counted
  *                                       inside it the same way (probehook.c says how)
+ *   counts HWND blocks [SIZE]           "size count" of the busy blocks of its heaps; with
+ *                                       SIZE the address and bytes (hex) of each such block
  *   gui HWND                            the window's thread: capture, menuowner, active, focus
  *                                       (HWNDs), flags (hex), then cursor (the current cursor
  *                                       handle) and classcursor (the window class's)
@@ -629,7 +631,10 @@ static int cmd_counts(int argc, char **argv)
 {
     if (argc < 1)
         return usage();
-    int rc = hook_query(parse_hwnd(argv[0]), 4);
+    int kind = 4;
+    if (argc > 1 && strcmp(argv[1], "blocks") == 0)
+        kind = argc > 2 ? 0x10000 + (int)parse_num(argv[2]) : 5;
+    int rc = hook_query(parse_hwnd(argv[0]), kind);
     if (rc)
         return rc;
     fputs(menu_dump ? menu_dump : "", stdout);

@@ -19,9 +19,10 @@
  * look for leaks. GetGuiResources answers 0 under Wine, so the GDI objects are counted in the
  * process's own GDI handle table (the one the PEB points to, as on Windows), by type; the
  * windows of every thread of the process (top-level, children and message-only), the menus
- * (every USER handle value IsMenu takes), the private bytes (GetProcessMemoryInfo) and, beside
+ * (every USER handle value IsMenu takes), the private bytes and, beside
  * them, what GetGuiResources says:
- *   gdi N, gdi.dc N, gdi.bitmap N, ..., windows N, menus N, private N, workingset N,
+ *   gdi N, gdi.dc N, gdi.bitmap N, ..., windows N, menus N, committed N (the committed private
+ *   pages, bytes), heap N (bytes in use in the process's heaps), private N, workingset N,
  *   guiresources.gdi N, guiresources.user N */
 #include <windows.h>
 #include <psapi.h>
@@ -174,13 +175,67 @@ static unsigned long count_windows(void)
     return n;
 }
 
+/* Blocks (lParam 5): "size count" of the busy blocks of the process's heaps, by size, so that
+ * two dumps show which blocks a leak leaves behind. */
+static int cmp_size(const void *a, const void *b)
+{
+    SIZE_T x = *(const SIZE_T *)a, y = *(const SIZE_T *)b;
+    return x < y ? -1 : x > y;
+}
+
+static void dump_blocks(struct buf *b, SIZE_T only)
+{
+    size_t n = 0, cap = 1 << 16;
+    SIZE_T *sizes = malloc(cap * sizeof *sizes);
+    HANDLE heaps[64];
+    DWORD nheaps = GetProcessHeaps(64, heaps);
+    for (DWORD i = 0; sizes && i < nheaps && i < 64; ++i) {
+        PROCESS_HEAP_ENTRY he;
+        he.lpData = NULL;
+        if (!HeapLock(heaps[i]))
+            continue;
+        while (HeapWalk(heaps[i], &he))
+            if ((he.wFlags & PROCESS_HEAP_ENTRY_BUSY) && n < cap) {
+                sizes[n++] = he.cbData;
+                if (only && he.cbData == only) {
+                    /* the block's bytes in hex, to tell whose it is */
+                    char line[32];
+                    snprintf(line, sizeof line, "%p\t", he.lpData);
+                    puts_(b, line);
+                    for (SIZE_T k = 0; k < he.cbData && k < 256; ++k) {
+                        snprintf(line, sizeof line, "%02x", ((const unsigned char *)he.lpData)[k]);
+                        puts_(b, line);
+                    }
+                    puts_(b, "\n");
+                }
+            }
+        HeapUnlock(heaps[i]);
+    }
+    if (!sizes || only) {
+        free(sizes);
+        return;
+    }
+    qsort(sizes, n, sizeof *sizes, cmp_size);
+    for (size_t i = 0; i < n;) {
+        size_t j = i;
+        while (j < n && sizes[j] == sizes[i])
+            ++j;
+        char line[64];
+        snprintf(line, sizeof line, "%llu\t%llu\n", (unsigned long long)sizes[i], (unsigned long long)(j - i));
+        puts_(b, line);
+        i = j;
+    }
+    free(sizes);
+}
+
 static void dump_counts(struct buf *b)
 {
+    const unsigned char *teb = (const unsigned char *)NtCurrentTeb();
 #ifdef _WIN64
-    const unsigned char *peb = (const unsigned char *)__readgsqword(0x60);
+    const unsigned char *peb = *(const unsigned char *const *)(teb + 0x60);
     const struct gdi_entry *table = *(const struct gdi_entry *const *)(peb + 0xf8);
 #else
-    const unsigned char *peb = (const unsigned char *)__readfsdword(0x30);
+    const unsigned char *peb = *(const unsigned char *const *)(teb + 0x30);
     const struct gdi_entry *table = *(const struct gdi_entry *const *)(peb + 0x94);
 #endif
     unsigned long by_type[sizeof gdi_types / sizeof gdi_types[0]] = {0};
@@ -217,6 +272,30 @@ static void dump_counts(struct buf *b)
         if (IsMenu((HMENU)(UINT_PTR)v))
             ++menus;
     put_count(b, "menus", menus);
+    /* What Windows calls the private bytes: the committed private pages (GetProcessMemoryInfo's
+     * PrivateUsage is 0 under Wine), and the bytes in use in the process's heaps. */
+    unsigned long long committed = 0, heap = 0;
+    MEMORY_BASIC_INFORMATION mbi;
+    for (const char *a = 0; VirtualQuery(a, &mbi, sizeof mbi) == sizeof mbi; a = (const char *)mbi.BaseAddress + mbi.RegionSize) {
+        if (mbi.State == MEM_COMMIT && mbi.Type == MEM_PRIVATE)
+            committed += mbi.RegionSize;
+        if (!mbi.RegionSize)
+            break;
+    }
+    HANDLE heaps[64];
+    DWORD nheaps = GetProcessHeaps(64, heaps);
+    for (DWORD i = 0; i < nheaps && i < 64; ++i) {
+        PROCESS_HEAP_ENTRY he;
+        he.lpData = NULL;
+        if (!HeapLock(heaps[i]))
+            continue;
+        while (HeapWalk(heaps[i], &he))
+            if (he.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                heap += he.cbData;
+        HeapUnlock(heaps[i]);
+    }
+    put_count(b, "committed", committed);
+    put_count(b, "heap", heap);
     PROCESS_MEMORY_COUNTERS_EX pm;
     memset(&pm, 0, sizeof pm);
     pm.cb = sizeof pm;
@@ -236,9 +315,12 @@ __declspec(dllexport) LRESULT CALLBACK ProbeGetMsgHook(int code, WPARAM wp, LPAR
     MSG *m = (MSG *)lp;
     if (code == HC_ACTION && wp == PM_REMOVE && m && m->message == msg && m->hwnd) {
         HWND reply = (HWND)m->wParam;
-        if (m->lParam == 4) {
+        if (m->lParam == 4 || m->lParam == 5 || m->lParam >= 0x10000) {
             struct buf b = {0};
-            dump_counts(&b);
+            if (m->lParam == 4)
+                dump_counts(&b);
+            else
+                dump_blocks(&b, m->lParam == 5 ? 0 : (SIZE_T)m->lParam - 0x10000);
             COPYDATASTRUCT cd = {0x434e5453, (DWORD)b.len, b.p};
             DWORD_PTR r;
             SendMessageTimeoutA(reply, WM_COPYDATA, (WPARAM)m->hwnd, (LPARAM)&cd, SMTO_NORMAL, 5000, &r);
