@@ -6,6 +6,7 @@ import tempfile
 import unittest
 
 import bmpfixture
+import leakcheck
 import tovixe2e as e2e
 
 SAMPLES = os.path.join(e2e.ROOT, "samples")
@@ -77,6 +78,8 @@ class StartUpOn24Bits(e2e.TovixTestCase):
                 self.assertEqual(p.wait(60), 0)
         self.probe.command(mains[0], CM_EXIT)
         self.assertEqual(running[0].wait(60), 0)
+        # Nothing of any start is left running in the prefix.
+        self.until("no tovix.exe left", lambda: leakcheck.tovix_processes(self.session.prefix) == [], timeout=30)
 
 
 class StartUpOn8Bits(e2e.TovixTestCase):
