@@ -124,10 +124,13 @@ class Viewer:
                 seen.update(new)
                 self.close_all(new)
                 last = time.monotonic()
+            # The notice window keeps only its newest lines: what it shows now adds to what
+            # it showed before.
             lines = self.notices()
             now = {ln.split(":", 1)[1].split(" (")[0] for ln in lines if ":" in ln}
-            if len(now) > len(reported):
-                reported, last = now, time.monotonic()
+            if not now <= reported:
+                reported |= now
+                last = time.monotonic()
             if want_pics <= set(seen.values()) and want_missing <= reported:
                 break
             time.sleep(0.1)
