@@ -15,7 +15,7 @@ import zipfile
 
 import bmpfixture
 import tovixe2e as e2e
-from resource_ids import CM_DOCFIRST, IDC_ARC_OPEN
+from resource_ids import CM_DOCFIRST, CM_EXIT, IDC_ARC_OPEN
 
 WM_CLOSE = 0x10
 WM_COMMAND = 0x111
@@ -101,19 +101,29 @@ class Viewer:
             time.sleep(0.1)
         return False
 
-    def hand_over(self, names, pictures, missing, timeout=300):
+    def waiting(self):
+        """How many names the load queue window lists (0 without it)."""
+        for h in self.probe.find("TovixQueue"):
+            for c in self.probe.children(h):
+                if c[2].lower() == "listbox":
+                    return self.probe.listbox(c[0])["count"]
+        return 0
+
+    def hand_over(self, names, pictures, missing, timeout=300, after_poke=None):
         """Pokes NAMES (Windows paths, one conversation) and closes each picture as it appears,
         until every one of PICTURES (captions' name parts) has opened and every one of MISSING
         (file names) has its notice line, or TIMEOUT s pass without progress. Then the notice
         window is closed too. Returns (opened, reported, lost, acked): the pictures seen (each
         window counted), the missing names reported, the names neither opened nor reported,
-        the pokes taken."""
+        the pokes taken. AFTER_POKE is called once the last poke was taken."""
         listing = os.path.join(self.session.tmp, "pokes.txt")
         with open(listing, "w", encoding="cp1252", newline="\r\n") as f:
             f.write("".join(n + "\n" for n in names))
         connected, acks = self.probe.dde_poke("Tovix", "OpenFile", "FileName",
                                               "list:" + e2e.winpath(listing))
         acked = sum(acks) if connected else 0
+        if after_poke:
+            after_poke()
         seen, reported = {}, set()
         want_pics, want_missing = set(pictures), set(missing)
         last = time.monotonic()
@@ -216,6 +226,30 @@ class Cycles:
         """(name, cycle) of each kind, the text browser's last (its picture stays open)."""
         return [("picture", self.picture_cycle), ("catalog", self.catalog_cycle),
                 ("archive", self.archive_cycle), ("text", self.text_cycle)]
+
+
+class LeakChecks:
+    """What the leak tests share (mixed into an e2e.TovixTestCase): a first instance, its exit
+    with nothing left in the prefix, and the check that the counts stayed flat."""
+
+    def viewer(self):
+        prog = self.start_tovix()
+        main = self.wait_window("TOXMAINWIN")
+        return Viewer(self, prog, main)
+
+    def exit(self, viewer):
+        self.probe.command(viewer.main, CM_EXIT)
+        self.assertEqual(viewer.prog.wait(60), 0)
+        self.until("no tovix.exe left in the prefix",
+                   lambda: tovix_processes(self.session.prefix) == [], timeout=30)
+
+    def assertFlat(self, before, after, limit):
+        """Windows, menus and GDI objects (but the DCs Wine keeps) the same, the heaps' bytes and
+        the private bytes within LIMIT per cent."""
+        self.assertEqual((after["windows"], after["menus"], after["gdi"]),
+                         (before["windows"], before["menus"], before["gdi"]), (before, after))
+        for k in ("heap", "private"):
+            self.assertLessEqual(growth(before[k], after[k]), limit, (k, before, after))
 
 
 def pictures(folder, names, w=40, h=30):

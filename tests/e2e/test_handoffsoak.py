@@ -1,39 +1,17 @@
 """Nothing lost and nothing kept: twenty second starts at once hand their pictures to the first
-instance and end, a few hundred DDE pokes of pictures and missing names open or report every
-name with the program's GDI objects, windows, menus and private bytes flat, and open/close
-cycles of pictures, catalogs, archives and text browsers bring them back. (The long runs of the
-same: bench/soak/handoff.)"""
+instance and end, and a few hundred DDE pokes of pictures and missing names open or report
+every name with the program's GDI objects, windows, menus, heaps and private bytes flat. (The
+long runs of the same: bench/soak/handoff; open/close cycles: test_openclosecycles.py.)"""
 # depths: 24
 # timeout: 400
 import os
-import time
 
 import leakcheck as lc
 import tovixe2e as e2e
-from resource_ids import CM_EXIT
 
 
-class HandOffSoak(e2e.TovixTestCase):
+class HandOffSoak(lc.LeakChecks, e2e.TovixTestCase):
     DEPTH = 24
-
-    def viewer(self):
-        prog = self.start_tovix()
-        main = self.wait_window("TOXMAINWIN")
-        return lc.Viewer(self, prog, main)
-
-    def exit(self, viewer):
-        self.probe.command(viewer.main, CM_EXIT)
-        self.assertEqual(viewer.prog.wait(60), 0)
-        self.until("no tovix.exe left in the prefix",
-                   lambda: lc.tovix_processes(self.session.prefix) == [], timeout=30)
-
-    def assertFlat(self, before, after, limit):
-        """Windows, menus and GDI objects (but the DCs Wine keeps) the same, the heaps' bytes and
-        the private bytes within LIMIT per cent."""
-        self.assertEqual((after["windows"], after["menus"], after["gdi"]),
-                         (before["windows"], before["menus"], before["gdi"]), (before, after))
-        for k in ("heap", "private"):
-            self.assertLessEqual(lc.growth(before[k], after[k]), limit, (k, before, after))
 
     def test_twenty_second_starts_at_once_hand_their_pictures_to_the_first_instance(self):
         v = self.viewer()
@@ -74,18 +52,6 @@ class HandOffSoak(e2e.TovixTestCase):
         # (Before the toolbar of each picture was destroyed with its clean-up, each picture left
         # its drop target registered: 440 bytes, 6 % of the heap for each hundred.)
         self.assertFlat(figures[0], figures[-1], 2)
-        self.exit(v)
-
-    def test_open_close_cycles_bring_the_counts_back(self):
-        v = self.viewer()
-        cycles = lc.Cycles(v, os.path.join(self.session.tmp, "cycles"))
-        for name, cycle in cycles.kinds():
-            for _ in range(2):  # what a first open sets up once (caches, the plug-in) stays
-                cycle()
-            start = v.snapshot()
-            for i in range(30):
-                cycle()
-            self.assertFlat(start, v.snapshot(), 2)
         self.exit(v)
 
 
