@@ -19,6 +19,7 @@ int gFailAlloc = 0;
 int gFailLock = 0;
 int gLive = 0;
 int gLocks = 0;
+uint64_t gAllocated = 0;
 
 bool Tick(int& counter) {
   if (counter <= 0) return false;
@@ -51,6 +52,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     if (bytes > kEnds) std::memset(b->data + bytes - kEnds, 0xA5, kEnds < bytes - kEnds ? kEnds : bytes - kEnds);
   }
   ++gLive;
+  gAllocated += bytes;
   return reinterpret_cast<HGLOBAL>(b);
 }
 
@@ -60,6 +62,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, SIZE_T bytes, UINT flags) {
   unsigned char* p = static_cast<unsigned char*>(std::realloc(b->data, bytes ? bytes : 1));
   if (!p) return nullptr;
   if ((flags & GMEM_ZEROINIT) && bytes > b->size) std::memset(p + b->size, 0, bytes - b->size);
+  if (bytes > b->size) gAllocated += bytes - b->size;
   b->data = p;
   b->size = bytes;
   return h;
@@ -102,5 +105,6 @@ void FailAllocAt(int n) { gFailAlloc = n; }
 void FailLockAt(int n) { gFailLock = n; }
 int LiveBlocks() { return gLive; }
 int OpenLocks() { return gLocks; }
+uint64_t AllocatedBytes() { return gAllocated; }
 void Reset() { gFailAlloc = gFailLock = 0; }
 }  // namespace hostmem

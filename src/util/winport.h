@@ -109,6 +109,8 @@ void FailLockAt(int n);
 int LiveBlocks();
 // Locks taken and not yet released, over all live blocks.
 int OpenLocks();
+// Bytes of every block allocated so far (growth by re-allocation included), freed or not.
+uint64_t AllocatedBytes();
 // Turns failures off (does not free anything).
 void Reset();
 }  // namespace hostmem
