@@ -420,13 +420,45 @@ def lzh_fields(d):
     level = d[20]
     if level == 2:
         fields = [Field("headersize", 0, 2), Field("packed", 7, 4), Field("original", 11, 4),
-                  Field("time", 15, 4), Field("attribute", 19, 1), Field("level", 20, 1), Field("crc", 21, 2),
-                  Field("os", 23, 1), Field("extsize", 24, 2)]
+                  Field("time", 15, 4), Field("attribute", 19, 1), Field("level", 20, 1), Field("filecrc", 21, 2),
+                  Field("os", 23, 1), Field("extsize", 24, 2), Field("headercrc", 27, 2), Field("ext1size", 29, 2)]
     else:
         fields = [Field("headersize", 0, 1), Field("checksum", 1, 1), Field("packed", 7, 4),
                   Field("original", 11, 4), Field("time", 15, 4), Field("attribute", 19, 1),
                   Field("level", 20, 1), Field("namelen", 21, 1)]
     return fields + [Field("method", 2, 5)]
+
+
+def crc16(data):
+    crc = 0
+    for b in data:
+        crc ^= b
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
+
+
+def lzh_fix(d, field):
+    """The header's sum (levels 0 and 1) or CRC (level 2) made right."""
+    if field.name in ("checksum", "headercrc") or len(d) < 22:
+        return d
+    if d[20] == 2:
+        # The CRC of the whole header is in its common extension (type 0), its field 0 meanwhile.
+        n, pos = le(d, 0, 2), 24
+        if n > len(d) or n < 26:
+            return d
+        h = bytearray(d[:n])
+        while 0 < le(h, pos, 2) and pos + 5 <= n:
+            if h[pos + 2] == 0:
+                h[pos + 3:pos + 5] = b"\0\0"
+                h[pos + 3:pos + 5] = struct.pack("<H", crc16(h))
+                break
+            pos += le(h, pos, 2)
+        return bytes(h) + d[n:]
+    n = d[0] + 2
+    if n > len(d):
+        return d
+    return d[:1] + bytes([sum(d[2:n]) & 0xFF]) + d[2:]
 
 
 def lzh_end(d):
@@ -485,6 +517,20 @@ def rar_fields(d):
         ("file.headsize", 25, 2), ("file.packsize", 27, 4), ("file.unpsize", 31, 4), ("file.hostos", 35, 1),
         ("file.filecrc", 36, 4), ("file.time", 40, 4), ("file.unpver", 44, 1), ("file.method", 45, 1),
         ("file.namesize", 46, 2), ("file.attr", 48, 4))]
+
+
+def rar_fix(d, field):
+    """RAR 4: the archive and file headers' CRCs (the low half of a CRC-32 of the header from
+    its type on) made right."""
+    if d[:7] == b"Rar!\x1a\x07\x01" or field.name.endswith("crc") or len(d) < 27:
+        return d
+    out = bytearray(d)
+    for at in (7, 7 + le(d, 12, 2)):
+        n = le(d, at + 5, 2)
+        if n < 7 or at + n > len(d):
+            break
+        out[at:at + 2] = struct.pack("<H", zlib.crc32(bytes(out[at + 2:at + n])) & 0xFFFF)
+    return bytes(out)
 
 
 def rar_end(d):
@@ -589,7 +635,7 @@ FORMATS = [
     # libarchive.plg
     Format("lzh", "lzh", lambda t: archive_seed(t, lambda o, c: run("jlha", "a", o, "sub/a.txt", "b.txt", cwd=c,
                                                                     env=dict(os.environ, LC_ALL="C.UTF-8")),
-                                                "a.lzh"), lzh_fields, end=lzh_end, reader="libarchive.plg"),
+                                                "a.lzh"), lzh_fields, end=lzh_end, fix=lzh_fix, reader="libarchive.plg"),
     Format("7z", "7z", lambda t: archive_seed(t, lambda o, c: run("7z", "a", "-t7z", "-ms=on", o, "sub/a.txt",
                                                                   "b.txt", cwd=c), "a.7z"),
            fixed(SEVENZIP), end=lambda d: 32, fix=sevenzip_fix, reader="libarchive.plg"),
@@ -599,7 +645,7 @@ FORMATS = [
     Format("cab", "cab", lambda t: archive_seed(t, lambda o, c: run("gcab", "-c", "-z", o, "sub/a.txt", "b.txt",
                                                                     cwd=c), "a.cab"),
            cab_fields, end=cab_end, reader="libarchive.plg"),
-    Format("rar4", "rar", rar_seed("rar.rar"), rar_fields, end=rar_end, reader="libarchive.plg"),
+    Format("rar4", "rar", rar_seed("rar.rar"), rar_fields, end=rar_end, fix=rar_fix, reader="libarchive.plg"),
     Format("rar5", "rar", rar_seed("rar5_stored.rar"), rar_fields, end=rar_end, reader="libarchive.plg"),
     Format("iso", "iso", lambda t: archive_seed(t, lambda o, c: run("xorriso", "-report_about", "SORRY", "-as", "mkisofs", "-quiet", "-o", o,
                                                                     "sub/a.txt", "b.txt", cwd=c), "a.iso"),
