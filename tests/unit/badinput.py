@@ -371,6 +371,38 @@ def tga_end(d):
     return 18 + d[0] + (le(d, 5, 2) * ((d[7] + 7) // 8) if d[1] else 0)
 
 
+def tiff_fields(d):
+    """The header and every entry of the first directory (tag, type, count, value)."""
+    ifd = le(d, 4, 4)
+    fields = [Field("byteorder", 0, 2), Field("magic", 2, 2), Field("ifdoffset", 4, 4), Field("entries", ifd, 2)]
+    for i in range(le(d, ifd, 2)):
+        at, tag = ifd + 2 + 12 * i, le(d, ifd + 2 + 12 * i, 2)
+        fields += [Field("tag%d.type" % tag, at + 2, 2), Field("tag%d.count" % tag, at + 4, 4),
+                   Field("tag%d.value" % tag, at + 8, 4)]
+    return fields
+
+
+def tiff_declared(d):
+    if len(d) < 8 or d[:4] != b"II*\0":
+        return None
+    ifd, size = le(d, 4, 4), {}
+    for i in range(le(d, ifd, 2) if ifd + 2 <= len(d) else 0):
+        at = ifd + 2 + 12 * i
+        if at + 12 > len(d):
+            return None
+        if le(d, at, 2) in (256, 257):
+            size[le(d, at, 2)] = le(d, at + 8, 2 if le(d, at + 2, 2) == 3 else 4)
+    return (size[256], size[257]) if len(size) == 2 else None
+
+
+ICO = [Field("reserved", 0, 2), Field("type", 2, 2), Field("count", 4, 2), Field("entry.width", 6, 1),
+       Field("entry.height", 7, 1), Field("entry.colors", 8, 1), Field("entry.planes", 10, 2),
+       Field("entry.bitcount", 12, 2), Field("entry.bytes", 14, 4), Field("entry.offset", 18, 4),
+       Field("image.biSize", 22, 4), Field("image.biWidth", 26, 4), Field("image.biHeight", 30, 4),
+       Field("image.biPlanes", 34, 2), Field("image.biBitCount", 36, 2), Field("image.biCompression", 38, 4),
+       Field("image.biSizeImage", 42, 4), Field("image.biClrUsed", 54, 4)]
+
+
 # ZIP: the local header, the central directory header and the end record of a one-member archive.
 def zip_seed(tmp):
     src = os.path.join(tmp, "zsrc")
@@ -630,6 +662,10 @@ FORMATS = [
            declared=lambda d: (le(d, 12, 2), le(d, 14, 2)) if len(d) >= 16 else None, reader="stb.plg"),
     Format("tga-rle", "tga", lambda t: convert(t, "-compress", "RLE", "TGA:"), fixed(TGA), end=tga_end,
            declared=lambda d: (le(d, 12, 2), le(d, 14, 2)) if len(d) >= 16 else None, reader="stb.plg"),
+    # wic.plg: the formats it offers (those no other reader takes), through the system's codecs.
+    Format("tiff", "tif", lambda t: convert(t, "-depth", "8", "-compress", "none", "TIFF:"), tiff_fields,
+           end=lambda d: le(d, 4, 4) + 2 + 12 * le(d, le(d, 4, 4), 2) + 4, declared=tiff_declared, reader="wic.plg"),
+    Format("ico", "ico", lambda t: convert(t, "ICO:"), fixed(ICO), end=lambda d: 62, reader="wic.plg"),
     # zip.plg
     Format("zip", "zip", zip_seed, zip_fields, end=len, reader="zip.plg"),
     # libarchive.plg
