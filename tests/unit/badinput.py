@@ -255,6 +255,41 @@ def png_declared(d):
     return (be(d, 16, 4), be(d, 20, 4)) if len(d) >= 24 else None
 
 
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def png_text_seed(tmp):
+    """A PNG with a resolution and the three kinds of text chunk before its pixels (and the
+    tEXt chunks ImageMagick writes after them)."""
+    d = convert(tmp, "-density", "72", "-units", "PixelsPerInch", "PNG24:")
+    at = d.index(b"IDAT") - 4
+    text = (png_chunk(b"tEXt", b"Comment\0a comment") +
+            png_chunk(b"zTXt", b"Title\0\0" + zlib.compress(b"a zipped title")) +
+            png_chunk(b"iTXt", b"Author\0\1\0en\0Autor\0" + zlib.compress(b"somebody")) +
+            png_chunk(b"iTXt", b"Note\0\0\0de\0Notiz\0plain"))
+    return d[:at] + text + d[at:]
+
+
+def png_text_fields(d):
+    fields = png_fields(d)
+    pos = 8
+    while pos + 8 <= len(d):
+        kind, n = d[pos + 4:pos + 8], be(d, pos, 4)
+        body = pos + 8
+        if kind == b"pHYs":
+            fields += [Field("pHYs.x", body, 4, ">"), Field("pHYs.y", body + 4, 4, ">"), Field("pHYs.unit", body + 8, 1)]
+        elif kind in (b"zTXt", b"iTXt"):
+            key = d.index(b"\0", body)
+            fields.append(Field("%s@%d.flag" % (kind.decode(), pos), key + 1, 1))
+            if kind == b"iTXt":
+                fields.append(Field("%s@%d.method" % (kind.decode(), pos), key + 2, 1))
+        elif pos > png_end(d) and kind != b"IEND":
+            fields.append(Field("%s@%d.length" % (kind.decode(), pos), pos, 4, ">"))
+        pos += 12 + n
+    return fields
+
+
 def gif_fields(d):
     fields = [Field("screen.width", 6, 2), Field("screen.height", 8, 2), Field("screen.packed", 10, 1),
               Field("screen.background", 11, 1), Field("screen.aspect", 12, 1)]
@@ -309,6 +344,69 @@ def jpeg_fields(d):
             q = pos + 5 + 2 * n
             fields += [Field(p + "Ss", q, 1), Field(p + "Se", q + 1, 1), Field(p + "AhAl", q + 2, 1)]
     return fields
+
+
+def exif_app1(orientation):
+    ifd = struct.pack("<H", 2) + struct.pack("<HHII", 0x010F, 2, 4, 0x00534554) + \
+        struct.pack("<HHIHH", 0x0112, 3, 1, orientation, 0) + b"\0\0\0\0"
+    body = b"Exif\0\0II*\0" + struct.pack("<I", 8) + ifd
+    return b"\xff\xe1" + struct.pack(">H", len(body) + 2) + body
+
+
+def jpeg_exif_seed(tmp):
+    """A JPEG with a JFIF density, an EXIF orientation of 6 (turned clockwise) and a comment."""
+    d = convert(tmp, "-density", "72", "-units", "PixelsPerInch", "-comment", "a comment", "-quality", "80", "JPEG:")
+    at = 4 + be(d, 4, 2)
+    comment = b"a comment"
+    return d[:at] + exif_app1(6) + b"\xff\xfe" + struct.pack(">H", len(comment) + 2) + comment + d[at:]
+
+
+def jpeg_exif_fields(d):
+    fields = jpeg_fields(d)
+    for marker, pos in jpeg_segments(d):
+        body = pos + 4
+        if marker == 0xE0:
+            fields += [Field("JFIF.units", body + 7, 1), Field("JFIF.xdensity", body + 8, 2, ">"),
+                       Field("JFIF.ydensity", body + 10, 2, ">"), Field("JFIF.thumbwidth", body + 12, 1),
+                       Field("JFIF.thumbheight", body + 13, 1)]
+        elif marker == 0xE1 and d[body:body + 6] == b"Exif\0\0":
+            t = body + 6
+            fields += [Field("EXIF.byteorder", t, 2), Field("EXIF.magic", t + 2, 2), Field("EXIF.ifd", t + 4, 4),
+                       Field("EXIF.entries", t + 8, 2)]
+            for i in range(2):
+                e = t + 10 + 12 * i
+                fields += [Field("EXIF.entry%d.tag" % i, e, 2), Field("EXIF.entry%d.type" % i, e + 2, 2),
+                           Field("EXIF.entry%d.count" % i, e + 4, 4), Field("EXIF.entry%d.value" % i, e + 8, 4)]
+    return fields
+
+
+def jpeg_exif_declared(d):
+    """The frame's size, its sides swapped when the EXIF orientation (the first SHORT entry of
+    tag 0x112 of the first directory, 1 to 8) turns it by a quarter."""
+    size = jpeg_declared(d)
+    if not size:
+        return None
+    orientation = 1
+    for marker, pos in jpeg_segments(d):
+        n = be(d, pos + 2, 2) - 2
+        t, tn = pos + 10, n - 6
+        if marker != 0xE1 or n < 14 or d[pos + 4:pos + 10] != b"Exif\0\0" or pos + 4 + n > len(d):
+            continue
+        order = {b"II*\0": "little", b"MM\0*": "big"}.get(d[t:t + 4])
+        if order:
+            get = lambda at, w: int.from_bytes(d[t + at:t + at + w], order)
+            ifd = get(4, 4)
+            if ifd <= tn and tn - ifd >= 2:
+                for i in range(get(ifd, 2)):
+                    e = ifd + 2 + 12 * i
+                    if e + 12 > tn:
+                        break
+                    if get(e, 2) == 0x112 and get(e + 2, 2) == 3:
+                        if 1 <= get(e + 8, 2) <= 8:
+                            orientation = get(e + 8, 2)
+                        break
+        break
+    return size[::-1] if orientation >= 5 else size
 
 
 def jpeg_end(d):
@@ -401,6 +499,35 @@ ICO = [Field("reserved", 0, 2), Field("type", 2, 2), Field("count", 4, 2), Field
        Field("image.biSize", 22, 4), Field("image.biWidth", 26, 4), Field("image.biHeight", 30, 4),
        Field("image.biPlanes", 34, 2), Field("image.biBitCount", 36, 2), Field("image.biCompression", 38, 4),
        Field("image.biSizeImage", 42, 4), Field("image.biClrUsed", 54, 4)]
+
+
+def hdr_fields(d):
+    """The size line's two numbers, as text, and the first row's run-length header."""
+    line = d.index(b"\n\n") + 2
+    end = d.index(b"\n", line)
+    y, x = line + 3, d.index(b"+X ", line) + 3
+    return [TextField("Y", y, d.index(b" ", y) - y), TextField("X", x, end - x), Field("row.marker", end + 1, 2),
+            Field("row.width", end + 3, 2, ">"), Field("row.firstrun", end + 5, 1)]
+
+
+def hdr_declared(d):
+    try:
+        line = d[d.index(b"\n\n") + 2:].split(b"\n", 1)[0].split()
+        return (int(line[3]), int(line[1]))
+    except (ValueError, IndexError):
+        return None
+
+
+PSD = [Field(n, o, w, ">") for n, o, w in (
+    ("version", 4, 2), ("channels", 12, 2), ("height", 14, 4), ("width", 18, 4), ("depth", 22, 2), ("mode", 24, 2),
+    ("colormodelength", 26, 4))]
+
+
+def psd_fields(d):
+    at = 30 + be(d, 26, 4)
+    fields = PSD + [Field("resourceslength", at, 4, ">")]
+    at += 4 + be(d, at, 4)
+    return fields + [Field("layerslength", at, 4, ">"), Field("compression", at + 4 + be(d, at, 4), 2, ">")]
 
 
 # ZIP: the local header, the central directory header and the end record of a one-member archive.
@@ -645,12 +772,16 @@ FORMATS = [
            fix=png_fix, reader="stb.plg"),
     Format("png-palette", "png", lambda t: convert(t, "-colors", "5", "PNG8:"), png_fields, end=png_end,
            declared=png_declared, fix=png_fix, reader="stb.plg"),
+    Format("png-text", "png", png_text_seed, png_text_fields, end=png_end, declared=png_declared, fix=png_fix,
+           reader="stb.plg"),
     Format("gif", "gif", lambda t: convert(t, "-colors", "6", "GIF:"), gif_fields, end=gif_end,
            declared=lambda d: (le(d, 6, 2), le(d, 8, 2)) if len(d) >= 10 else None, reader="stb.plg"),
     Format("jpeg", "jpg", lambda t: convert(t, "-quality", "80", "JPEG:"), jpeg_fields, end=jpeg_end,
            declared=jpeg_declared, reader="stb.plg"),
     Format("jpeg-progressive", "jpg", lambda t: convert(t, "-quality", "80", "-interlace", "JPEG", "JPEG:"),
            jpeg_fields, end=jpeg_end, declared=jpeg_declared, reader="stb.plg"),
+    Format("jpeg-exif", "jpg", jpeg_exif_seed, jpeg_exif_fields, end=jpeg_end, declared=jpeg_exif_declared,
+           reader="stb.plg"),
     Format("webp-vp8", "webp", lambda t: convert(t, "-quality", "80", "WEBP:"), webp_fields, end=webp_end,
            declared=webp_declared, reader="stb.plg"),
     Format("webp-vp8l", "webp", lambda t: convert(t, "-define", "webp:lossless=true", "WEBP:"), webp_fields,
@@ -660,6 +791,12 @@ FORMATS = [
            reader="stb.plg"),
     Format("tga", "tga", lambda t: convert(t, "TGA:"), fixed(TGA), end=tga_end,
            declared=lambda d: (le(d, 12, 2), le(d, 14, 2)) if len(d) >= 16 else None, reader="stb.plg"),
+    Format("tga-palette", "tga", lambda t: convert(t, "-colors", "6", "-type", "Palette", "TGA:"), fixed(TGA),
+           end=tga_end, declared=lambda d: (le(d, 12, 2), le(d, 14, 2)) if len(d) >= 16 else None, reader="stb.plg"),
+    Format("hdr", "hdr", lambda t: convert(t, "HDR:"), hdr_fields, end=lambda d: hdr_fields(d)[-1].offset + 1,
+           declared=hdr_declared, reader="stb.plg"),
+    Format("psd", "psd", lambda t: convert(t, "PSD:"), psd_fields, end=lambda d: psd_fields(d)[-1].offset + 2,
+           declared=lambda d: (be(d, 18, 4), be(d, 14, 4)) if len(d) >= 22 else None, reader="stb.plg"),
     Format("tga-rle", "tga", lambda t: convert(t, "-compress", "RLE", "TGA:"), fixed(TGA), end=tga_end,
            declared=lambda d: (le(d, 12, 2), le(d, 14, 2)) if len(d) >= 16 else None, reader="stb.plg"),
     # wic.plg: the formats it offers (those no other reader takes), through the system's codecs.

@@ -122,8 +122,8 @@ BadOutcome LibArc(const BadInput& c) {
 }  // namespace
 
 TEST(PluginBadInput, StbFilterGivesAPictureOrAnError) {
-  for (const char* format : {"png", "png-palette", "gif", "jpeg", "jpeg-progressive", "webp-vp8", "webp-vp8l",
-                             "webp-vp8x", "tga", "tga-rle"})
+  for (const char* format : {"png", "png-palette", "png-text", "gif", "jpeg", "jpeg-progressive", "jpeg-exif",
+                             "webp-vp8", "webp-vp8l", "webp-vp8x", "tga", "tga-palette", "tga-rle", "hdr", "psd"})
     SweepBadInput(format, Stb);
 }
 
