@@ -32,6 +32,8 @@ TOOLS = {
     "Xvfb", "wineserver", "wineboot", "xdotool", "convert",
     # archives made for the archive extractors' tests, and the peers of their benchmark
     "7z", "jlha", "bsdtar",
+    # the valid files the bad-input cases start from (tests/unit/badinput.py)
+    "zip", "gcab", "xorriso",
 }
 
 
