@@ -268,8 +268,10 @@ void Rotate24Blocks(int x0, int x1, int w, int h, const uint8_t* src, size_t ss,
           return CW ? dst + (size_t)(w - 1 - col) * ds + (size_t)y * 3
                     : dst + (size_t)col * ds + (size_t)(h - 16 - y) * 3;
         };
+        // A single block has no second block, whose columns may lie past the picture.
         TOVIX_UNROLL
-        for (int k = 0; k < 4; ++k) R::Join(piece + k, row(x + k), row(x + 4 + k));
+        for (int k = 0; k < 4; ++k)
+          R::Join(piece + k, row(x + k), R::kCols == 8 ? row(x + 4 + k) : nullptr);
       }
   }
 }
