@@ -25,6 +25,14 @@ class SaveAs(e2e.TovixTestCase):
     def dialogs(self):
         return [h for h in self.probe.find("#32770") if self.probe.info(h).get("visible") == "1"]
 
+    def caution_saying(self, text):
+        """The visible message box that shows text; under load a box may be up a moment before
+        its texts are."""
+        for h in self.dialogs():
+            if text in [c[3] for c in self.probe.children(h)]:
+                return h
+        return None
+
     def open_dialog(self, pic):
         self.probe.foreground(pic)
         self.until("picture active", lambda: self.probe.info(pic)["foreground"] == "1")
@@ -103,12 +111,10 @@ class SaveAs(e2e.TovixTestCase):
         dialog = self.open_dialog(pic)
         name = [c[0] for c in self.probe.children(dialog) if c[1] == IDC_NAME and c[2] == "Edit"][0]
         self.probe.settext(name, "old.bmp")
-        box = self.prompt(dialog)
+        self.prompt(dialog)
         self.session.xdotool("key", "y")
         self.wait_gone(dialog)
-        caution = self.until("the message", lambda: [h for h in self.dialogs() if h != box])[0]
-        texts = [c[3] for c in self.probe.children(caution)]
-        self.assertIn("Cannot write '%s'." % e2e.winpath(old), texts)
+        caution = self.until("the message", lambda: self.caution_saying("Cannot write '%s'." % e2e.winpath(old)))
         l, t, r, b = self.probe.rect(caution)["window"]
         rows = pictures.Screen(self.screenshot("save-as-full-disk"), self.session.tmp).area(l, t, r, b)
         self.assertGreater(pictures.light_share(rows), 0.5)
@@ -125,10 +131,11 @@ class SaveAs(e2e.TovixTestCase):
         dialog = self.open_dialog(pic)
         self.probe.settext([c[0] for c in self.probe.children(dialog) if c[1] == IDC_NAME and c[2] == "Edit"][0],
                            "old.bmp")
-        box = self.prompt(dialog)
+        self.prompt(dialog)
         self.session.xdotool("key", "y")
         self.wait_gone(dialog)
-        caution = self.until("the message again", lambda: [h for h in self.dialogs() if h != box])[0]
+        caution = self.until("the message again",
+                             lambda: self.caution_saying("Cannot write '%s'." % e2e.winpath(old)))
         self.probe.close(caution)
         self.wait_gone(caution)
         with open(old, "rb") as f:
