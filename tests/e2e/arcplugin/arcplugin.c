@@ -4,7 +4,7 @@
  * archive. The same source is built into the host tests of the archive host.
  * To test the program's fault guard, a member named "fault.list" makes GetArchiveInfo write
  * through a null pointer, and asking GetFileInfo or GetFile for a member named "fault.get" does
- * the same. */
+ * the same (in the Windows build only). */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -124,7 +124,13 @@ static int NameIs(const Member* m, const char* name) {
   return m->nameLen == strlen(name) && memcmp(m->name, name, m->nameLen) == 0;
 }
 
+/* Only the Windows build faults on command: the host build runs under the fuzzer, which would
+ * stop at a fault planted on purpose. */
+#ifdef _WIN32
 static void Fault(void) { *(volatile int*)(size_t)0 = 1; }
+#else
+static void Fault(void) {}
+#endif
 
 static const char* const kInfo[] = {"00AM", "Test archive extractor", "*.tva", "Test archive"};
 
