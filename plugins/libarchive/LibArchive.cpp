@@ -13,6 +13,9 @@
 namespace {
 constexpr size_t kBlock = 1 << 18;  // bytes handed to libarchive per read
 constexpr size_t kStep = 1 << 20;   // bytes unpacked between progress reports
+// A member's block is made at once up to this many times the archive's size (deflate packs at most
+// about 1 000 to 1; the rarer better packers grow the block as they unpack).
+constexpr uint64_t kPlausibleRatio = 1024;
 constexpr size_t kMaxText = sizeof(ArchiveEntry{}.path) - 1;
 constexpr int kPassedFailed = 100;  // a member passed on the way to another did not unpack
 
@@ -243,12 +246,17 @@ struct LibArcSession::Reader {
     std::vector<BYTE> grown;  // for a member of unknown size
     TGlobalBlock block;
     TGlobalLock<BYTE> bytes;
-    uint64_t cap = 0;
+    uint64_t cap = 0;   // the declared size
+    uint64_t room = 0;  // what the block holds so far
     if (known) {
       cap = static_cast<uint64_t>(declared);
-      block = TGlobalBlock(GlobalAlloc(GMEM_MOVEABLE, static_cast<size_t>(cap)));
+      // Room at once for what the archive can plausibly unpack to; past that the block grows as
+      // the data comes, so a member that declares a gigabyte in a few bytes of archive costs no
+      // gigabyte before its data is seen to be missing.
+      room = std::min<uint64_t>(cap, std::max<uint64_t>(kStep, kPlausibleRatio * (in ? in->Size() : 0)));
+      block = TGlobalBlock(GlobalAlloc(GMEM_MOVEABLE, static_cast<size_t>(room)));
       if (!block) return TOVIX_ERR_MEMORYEMPTY;
-      if (cap) {
+      if (room) {
         bytes = TGlobalLock<BYTE>(block.get());
         if (!bytes) return TOVIX_ERR_MEMORYERROR;
       }
@@ -260,8 +268,18 @@ struct LibArcSession::Reader {
       BYTE* to = &beyond;
       size_t want = 1;
       if (known && done < cap) {
+        if (done == room) {
+          room = std::min<uint64_t>(cap, 2 * room);
+          bytes.Unlock();
+          HGLOBAL bigger = GlobalReAlloc(block.get(), static_cast<size_t>(room), GMEM_MOVEABLE);
+          if (!bigger) return TOVIX_ERR_MEMORYEMPTY;
+          block.Release();  // the old handle is no longer valid when the block moved
+          block = TGlobalBlock(bigger);
+          bytes = TGlobalLock<BYTE>(block.get());
+          if (!bytes) return TOVIX_ERR_MEMORYERROR;
+        }
         to = bytes.get() + done;
-        want = static_cast<size_t>(std::min<uint64_t>(cap - done, kStep));
+        want = static_cast<size_t>(std::min<uint64_t>(room - done, kStep));
       } else if (!known) {
         if (grown.size() > kLibArcMaxMember) return TOVIX_ERR_NOTSUPPORTED;
         grown.resize(static_cast<size_t>(done) + kStep);
