@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LibArchive.h"
+#include "AsciiNames.h"
 
 namespace {
 void Fail(int line) {
@@ -20,15 +21,6 @@ void Fail(int line) {
   std::abort();
 }
 #define Check(ok) ((ok) ? (void)0 : Fail(__LINE__))
-
-bool Ascii(const std::u16string& w, std::string* out) {
-  out->clear();
-  for (char16_t c : w) {
-    if (c == 0 || c > 0x7F) return false;
-    out->push_back(static_cast<char>(c));
-  }
-  return true;
-}
 
 class Named : public MemoryArchiveReader {
  public:

@@ -9,19 +9,11 @@
 #include <vector>
 
 #include "ZipArchive.h"
+#include "AsciiNames.h"
 
 namespace {
 void Check(bool ok) {
   if (!ok) std::abort();
-}
-
-bool Ascii(const std::u16string& w, std::string* out) {
-  out->clear();
-  for (char16_t c : w) {
-    if (c == 0 || c > 0x7F) return false;
-    out->push_back(static_cast<char>(c));
-  }
-  return true;
 }
 
 void Take(ZipReader& in, uint64_t position) {

@@ -14,6 +14,7 @@
 #include "PluginDib.h"
 #include "StbFilter.h"
 #include "ZipArchive.h"
+#include "AsciiNames.h"
 
 namespace {
 std::vector<BYTE> Look(const BadInput& c) {
@@ -50,15 +51,6 @@ BadOutcome Stb(const BadInput& c) {
   o.height = dib.height;
   dib.Free();
   return o;
-}
-
-bool Ascii(const std::u16string& w, std::string* out) {
-  out->clear();
-  for (char16_t c : w) {
-    if (c == 0 || c > 0x7F) return false;
-    out->push_back(static_cast<char>(c));
-  }
-  return true;
 }
 
 BadOutcome Zip(const BadInput& c) {
